@@ -1,0 +1,61 @@
+# Front door: `make run` and `make test` set up the machine, build and go.
+# Run from the repository root; the program reads data/ relative to it.
+
+BUILD      ?= build
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+
+# Debian packages the build, the program and the headless tests need.
+PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
+           libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
+           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool
+BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev libbenchmark-dev valgrind
+FUZZ_PACKAGES  = clang libclang-rt-14-dev
+
+.PHONY: all run test bench setup setup-bench build configure clean test-sanitize
+
+all: build
+
+define ensure_packages
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:" $$missing; \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing </dev/null || \
+	      { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing </dev/null; }; \
+	  else \
+	    echo "Missing packages. Install them with:"; \
+	    echo "  sudo apt-get install" $$missing; \
+	    exit 1; \
+	  fi; \
+	fi
+endef
+
+setup:
+	$(call ensure_packages,$(PACKAGES))
+
+setup-bench:
+	$(call ensure_packages,$(PACKAGES) $(BENCH_PACKAGES))
+
+configure: setup
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/lumivar
+
+test: build
+	LUMIVAR_NONINTERACTIVE=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DLUMIVAR_SANITIZE=ON"
+
+bench: setup-bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMIVAR_BENCH=ON -DLUMIVAR_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	@if [ -x build-bench/bench/run-benchmarks ]; then ./build-bench/bench/run-benchmarks; else echo "no benchmarks built"; fi
+
+clean:
+	rm -rf $(BUILD) build-sanitize build-bench

@@ -59,3 +59,11 @@ bench: setup-bench
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-bench
+
+# Regenerate the committed assets (deterministic).
+.PHONY: font room
+font: build
+	./$(BUILD)/tools/fontgen/lumivar-fontgen data/font.bmp
+
+room: build
+	./$(BUILD)/tools/roomgen/lumivar-roomgen data/027model

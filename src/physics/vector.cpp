@@ -1,0 +1,34 @@
+#include "physics/vector.h"
+
+#include <cmath>
+
+void normalize(Vec3& a) {
+    const float len = length(a);
+    // Written so that a length that is not a number also lands here.
+    if (!(len > 0.0f)) {
+        a = Vec3();
+        return;
+    }
+    a.x /= len;
+    a.y /= len;
+    a.z /= len;
+}
+
+double angleBetween(const Vec3& a, const Vec3& b) {
+    const float c = dot(a, b) / (length(a) * length(b));
+    const double angle = std::acos(static_cast<double>(c));
+    return std::isfinite(angle) ? angle : 0.0;
+}
+
+void rotateAboutAxis(Vec3& v, float degrees, const Vec3& axis) {
+    const float theta = degrees * kRadiansPerDegree;
+    Vec3 n = axis;
+    normalize(n);
+    const float c = static_cast<float>(std::cos(static_cast<double>(theta)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(theta)));
+    const float k = 1.0f - c;
+    const float x = v.x, y = v.y, z = v.z;
+    v.x = x * (c + n.x * n.x * k) + y * (n.x * n.y * k - n.z * s) + z * (n.x * n.z * k + n.y * s);
+    v.y = x * (n.x * n.y * k + n.z * s) + y * (c + n.y * n.y * k) + z * (n.y * n.z * k - n.x * s);
+    v.z = x * (n.x * n.z * k - n.y * s) + y * (n.y * n.z * k + n.x * s) + z * (c + n.z * n.z * k);
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "physics/geometry.h"
+#include "physics/vector.h"
+
+namespace {
+
+void expectNear(const Vec3& got, const Vec3& want, float tolerance) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+TEST(Geometry, ClosestPointOnSegmentCases) {
+    struct Case {
+        const char* name;
+        Vec3 p, a, b, want;
+    } cases[] = {
+        {"beyond the start", {-3, 1, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}},
+        {"beyond the end", {5, -1, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}},
+        {"level with the end", {2, 7, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}},
+        {"inside", {1.5f, 4, 4}, {0, 0, 0}, {2, 0, 0}, {1.5f, 0, 0}},
+        {"zero length gives the start", {9, 9, 9}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(closestPointOnSegment(c.p, c.a, c.b), c.want, 1e-6f);
+    }
+}
+
+TEST(Geometry, PointInTriangleCases) {
+    const Vec3 a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+    struct Case {
+        const char* name;
+        Vec3 p;
+        bool inside;
+    } cases[] = {
+        {"centroid", {1.0f / 3, 1.0f / 3, 0}, true},
+        {"corner", {1, 0, 0}, false},
+        {"edge midpoint", {0.5f, 0, 0}, true},
+        {"just outside an edge, within the tolerance", {0.5f, -0.005f, 0}, true},
+        {"outside the tolerance", {0.5f, -0.01f, 0}, false},
+        {"far outside", {5, 5, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(pointInTriangle(k.p, a, b, c), k.inside);
+    }
+}
+
+TEST(Geometry, SphereTouchesEdgeCases) {
+    const Vec3 a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
+    struct Case {
+        const char* name;
+        Vec3 p;
+        float r;
+        bool touches;
+    } cases[] = {
+        {"exactly r from the first edge", {1, -0.5f, 0}, 0.5f, false},
+        {"a little more than the distance", {1, -0.5f, 0}, 0.5001f, true},
+        {"near the second edge only", {1.5f, 1.5f, 0}, 0.75f, true},
+        {"near the third edge only", {-0.25f, 1, 0}, 0.3f, true},
+        {"above the middle, out of reach", {0.5f, 0.5f, 3}, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(sphereTouchesEdge(k.p, k.r, a, b, c), k.touches);
+    }
+}
+
+TEST(Geometry, ProjectOntoPlaneCases) {
+    struct Case {
+        const char* name;
+        Vec3 X, nA, nB;
+        float D;
+        Vec3 want;
+    } cases[] = {
+        {"zero normal keeps X", {3, 5, 7}, {0, 0, 0}, {0, 0, 0}, 1, {3, 5, 7}},
+        {"zero direction, real plane", {3, 5, 7}, {0, 0, 0}, {0, 1, 0}, -1, {3, 5, 7}},
+        {"direction parallel to the plane", {3, 5, 7}, {1, 0, 0}, {0, 1, 0}, -1, {3, 5, 7}},
+        {"perpendicular foot, long normal", {3, 5, 7}, {0, 2, 0}, {0, 2, 0}, -2, {3, 1, 7}},
+        {"from behind the plane", {3, -5, 7}, {0, 2, 0}, {0, 2, 0}, -2, {3, 1, 7}},
+        {"oblique direction", {0, 1, 0}, {1, 1, 0}, {0, 1, 0}, 0, {-1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(projectOntoPlane(c.X, c.nA, c.nB, c.D), c.want, 1e-6f);
+    }
+}
+
+TEST(Geometry, IntersectRaySphereCases) {
+    struct Case {
+        const char* name;
+        Vec3 P, V, S;
+        float R;
+        int count;
+        double t1, t2;
+    } cases[] = {
+        {"zero direction", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1, 0, 0, 0},
+        {"miss", {0, 5, 0}, {1, 0, 0}, {0, 0, 0}, 1, 0, 0, 0},
+        {"tangent", {-3, 1, 0}, {1, 0, 0}, {0, 0, 0}, 1, 1, 3, 3},
+        {"from the centre", {1, 2, 3}, {0, 0, 2}, {1, 2, 3}, 1, 2, 0.5, -0.5},
+        {"through from outside", {-5, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, 2, 6, 4},
+        {"pointing away", {-5, 0, 0}, {-2, 0, 0}, {0, 0, 0}, 1, 2, -2, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double t1 = 99, t2 = 99;
+        EXPECT_EQ(intersectRaySphere(c.P, c.V, c.S, c.R, t1, t2), c.count);
+        EXPECT_NEAR(t1, c.t1, 1e-12);
+        EXPECT_NEAR(t2, c.t2, 1e-12);
+    }
+}
+
+}  // namespace

@@ -27,6 +27,10 @@ enum class Answer { Ok, Yes, No };
 Answer messageBox(const char* text, const char* caption, Icon icon,
                   Buttons buttons = Buttons::Ok, Answer unattended = Answer::Ok);
 
+// True when boxes cannot or must not wait for a person: LUMIVAR_NONINTERACTIVE=1,
+// the offscreen or dummy video driver, or no display at all.
+bool messageBoxesUnattended();
+
 // Windows-1250 bytes to UTF-8; writes at most `size` bytes including the NUL.
 void cp1250ToUtf8(const char* text, char* out, int size);
 
@@ -77,7 +81,7 @@ Clock& clock();
 void setClock(Clock* replacement);  // nullptr restores the real one
 
 // ---------------------------------------------------------------------------
-// OpenGL (gl_context.cpp)
+// OpenGL (gl_context.cpp). Windows, contexts and events: platform/window.h.
 
 // Entry point by name (wglGetProcAddress). Also answers the layer's own
 // off-screen-surface functions, registered under their WGL names.

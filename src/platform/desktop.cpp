@@ -1,0 +1,124 @@
+// The real desktop on SDL: global pointer state and warping, cursor
+// visibility, and the main window's rectangles.
+//
+// Where the pointer cannot be warped (Wayland, some remote desktops), mouse
+// look still needs "put the cursor back at the centre, read how far it moved".
+// The first failed warp while the cursor is hidden switches to SDL's relative
+// mouse mode, and the cursor position becomes a virtual one: the last warp
+// target plus the relative motion reported since.
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+
+#include <SDL.h>
+
+namespace platform {
+namespace {
+
+struct Borders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+Borders lastBorders;
+
+class SdlDesktop : public Desktop {
+public:
+    bool cursorPosition(Point& screen) override {
+        if (virtualCursor_) {
+            screen = virtualPosition_;
+            return true;
+        }
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        screen = {x, y};
+        return true;
+    }
+
+    void setCursorPosition(Point screen) override {
+        if (!virtualCursor_ && SDL_WarpMouseGlobal(screen.x, screen.y) == 0) return;
+        if (!virtualCursor_ && counter_ < 0 && SDL_SetRelativeMouseMode(SDL_TRUE) == 0) virtualCursor_ = true;
+        if (virtualCursor_) {
+            virtualPosition_ = screen;
+            return;
+        }
+        // Last resort: warp inside the window, which most systems allow.
+        if (SDL_Window* window = internal::mainWindow()) {
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(window, &wx, &wy);
+            SDL_WarpMouseInWindow(window, screen.x - wx, screen.y - wy);
+        }
+    }
+
+    int showCursor(bool show) override {
+        counter_ += show ? 1 : -1;
+        if (counter_ >= 0 && virtualCursor_) {
+            // A visible cursor must be the real one again.
+            SDL_SetRelativeMouseMode(SDL_FALSE);
+            virtualCursor_ = false;
+        }
+        SDL_ShowCursor(counter_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        return counter_;
+    }
+
+    bool windowRect(Rect& screen) override {
+        SDL_Window* window = internal::mainWindow();
+        if (!window) return false;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        const Borders b = borders(window);
+        screen = {x - b.left, y - b.top, x + w + b.right, y + h + b.bottom};
+        return true;
+    }
+
+    bool clientRect(Rect& client) override {
+        SDL_Window* window = internal::mainWindow();
+        if (!window) return false;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        client = {0, 0, w, h};
+        return true;
+    }
+
+    Rect adjustedWindowRect(int width, int height, bool fullscreenStyle) override {
+        if (fullscreenStyle) return {0, 0, width, height};
+        Borders b = lastBorders;
+        if (SDL_Window* window = internal::mainWindow()) {
+            if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) b = borders(window);
+        }
+        return {-b.left, -b.top, width + b.right, height + b.bottom};
+    }
+
+    void noteMotion(int dx, int dy) {
+        if (!virtualCursor_) return;
+        virtualPosition_.x += dx;
+        virtualPosition_.y += dy;
+    }
+
+private:
+    static Borders borders(SDL_Window* window) {
+        Borders b;
+        if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return Borders{};
+        lastBorders = b;
+        return b;
+    }
+
+    int counter_ = 0;  // ShowCursor's display counter: visible while >= 0
+    bool virtualCursor_ = false;
+    Point virtualPosition_;
+};
+
+SdlDesktop realDesktop;
+Desktop* current = &realDesktop;
+
+}  // namespace
+
+Desktop& desktop() { return *current; }
+
+void setDesktop(Desktop* replacement) { current = replacement ? replacement : &realDesktop; }
+
+namespace internal {
+
+void noteMouseMotion(int dx, int dy) { realDesktop.noteMotion(dx, dy); }
+
+}  // namespace internal
+}  // namespace platform

@@ -1,0 +1,111 @@
+// The SDL event queue, read one message at a time and turned into the
+// messages the window procedure knows.
+#include "platform/platform_internal.h"
+#include "platform/window.h"
+
+#include <SDL.h>
+
+namespace platform {
+namespace {
+
+bool quitPosted = false;
+int quitCode = 0;
+
+const int kF10 = 0x79;  // with Alt combinations, a system key
+
+bool isMainWindow(Uint32 windowId) {
+    SDL_Window* main = internal::mainWindow();
+    return main && SDL_GetWindowID(main) == windowId;
+}
+
+Message translateWindowEvent(const SDL_WindowEvent& event) {
+    Message message;
+    if (!isMainWindow(event.windowID)) return message;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            message.kind = MessageKind::Size;
+            message.width = event.data1;
+            message.height = event.data2;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            message.kind = MessageKind::Activate;
+            message.minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            message.kind = MessageKind::Activate;
+            message.minimised = isMinimised(mainWindow());
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            message.kind = MessageKind::Close;
+            break;
+        default:
+            break;
+    }
+    return message;
+}
+
+Message translateKey(const SDL_KeyboardEvent& event) {
+    Message message;
+    const int key = virtualKeyFromSdl(event.keysym.sym);
+    if (key == 0) return message;
+    message.key = key;
+    const bool system = (event.keysym.mod & KMOD_ALT) != 0 || key == kF10 || key == 0x12;
+    if (system) {
+        message.kind = MessageKind::SystemKey;
+    } else {
+        message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+    }
+    return message;
+}
+
+Message translateButton(const SDL_MouseButtonEvent& event) {
+    Message message;
+    if (event.button == SDL_BUTTON_LEFT) {
+        message.key = 1;
+    } else if (event.button == SDL_BUTTON_RIGHT) {
+        message.key = 2;
+    } else {
+        return message;
+    }
+    message.kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::ButtonDown : MessageKind::ButtonUp;
+    return message;
+}
+
+}  // namespace
+
+bool peekMessage(Message& message) {
+    SDL_Event event;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event)) {
+        message = Message{};
+        switch (event.type) {
+            case SDL_QUIT: message.kind = MessageKind::Close; break;  // e.g. SIGINT or SIGTERM
+            case SDL_WINDOWEVENT: message = translateWindowEvent(event.window); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: message = translateKey(event.key); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: message = translateButton(event.button); break;
+            case SDL_MOUSEMOTION: internal::noteMouseMotion(event.motion.xrel, event.motion.yrel); break;
+            default: break;
+        }
+        return true;
+    }
+    if (quitPosted) {
+        quitPosted = false;
+        message = Message{};
+        message.kind = MessageKind::Quit;
+        message.exitCode = quitCode;
+        return true;
+    }
+    return false;
+}
+
+void postQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// What the files of the platform layer share with each other and nobody else.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform {
+namespace internal {
+
+// The program's one window, as created by createWindow; null when none.
+SDL_Window* mainWindow();
+void setMainWindow(SDL_Window* window);
+
+// The display mode of the last successful changeDisplayMode; false when the
+// desktop's own mode is in force.
+bool fullscreenMode(SDL_DisplayMode& mode);
+
+// Pointer motion from the event queue, for the desktop's virtual cursor
+// where the pointer cannot be warped.
+void noteMouseMotion(int dx, int dy);
+
+}  // namespace internal
+}  // namespace platform

@@ -1,8 +1,22 @@
-// Images in main memory and the file readers that make them (BMP, TGA, JPEG).
+// Images in main memory, the file readers that make them (BMP, TGA, JPEG)
+// and the resampling that brings them to texture sizes.
 //
-// Every reader delivers rows bottom row first, unpadded, as OpenGL expects
-// texture rows. A read that fails gives an Image whose pixels are null.
+// Contract:
+// - Every reader delivers rows bottom row first, left to right, unpadded, as
+//   OpenGL expects texture rows. Pixel (x, y) channel k lives at byte
+//   ((y * width) + x) * bytesPerPixel + k.
+// - A read that fails gives an Image whose pixels are null; its other fields
+//   are then without meaning. Readers never show a message; the JPEG decoder's
+//   own warnings and errors go to standard error.
+// - Sizes: a side above kMaxImageSide or a pixel buffer above kMaxImageBytes
+//   is refused before anything is allocated, by readers and resampling alike.
+// - The pixel buffer is malloc'd; whoever holds the Image releases it with
+//   std::free.
+// - Cost: readers and resampling run once per texture at load time; the
+//   resampler keeps a float copy of its source (4 bytes per channel).
 #pragma once
+
+#include <cstddef>
 
 struct Image {
     int bytesPerPixel = 0;  // 1 grey, 3 colour, 4 colour and a fourth byte
@@ -12,5 +26,66 @@ struct Image {
     unsigned char bgrOrder = 0;       // 1: blue, green, red (, fourth) byte order
 };
 
-// Chooses the reader by the file name's extension.
+// The largest texture side drivers allow; the room's textures are at most 2048.
+constexpr int kMaxImageSide = 16384;
+// 8192 x 8192 with four bytes per pixel: far above any texture the program
+// uses, low enough that a hostile header cannot ask for gigabytes.
+constexpr std::size_t kMaxImageBytes = std::size_t(256) << 20;
+
+// True when width x height x bytesPerPixel is a buffer the limits above allow
+// (sides positive, bytesPerPixel 1 to 4).
+bool imageSizeAcceptable(long long width, long long height, int bytesPerPixel);
+
+// ---------------------------------------------------------------------------
+// Readers (read_image.cpp, read_bmp.cpp, read_tga.cpp, read_jpeg.cpp)
+
+// Chooses the reader by the file name's extension: the text after the last
+// '.', at most its first four characters, ASCII lower-cased: "bmp", "tga",
+// "jpg" or "jpeg". Anything else yields no image.
 Image readImage(const char* fileName);
+
+// Uncompressed BMP of 1, 4, 8, 24 or 32 bits, bottom-up, information header
+// of 40, 108 or 124 bytes. Palette images become red-green-blue; 24-bit
+// images whose rows need no padding and all 32-bit images keep the file's
+// blue-green-red order (bgrOrder 1). A palette index past the colour table
+// gives black.
+Image readBmp(const char* fileName);
+
+// TGA: run-length true colour (type 10, 24 or 32 bits) as red-green-blue;
+// every other type as uncompressed 24 or 32 bits in the file's blue-green-red
+// order (bgrOrder 1) or 16 bits as red-green-blue. Files stored top-first or
+// right-to-left are turned into the usual order. Pixels missing from a
+// truncated file are zero.
+Image readTga(const char* fileName);
+
+// JPEG through libjpeg's defaults: colour as red-green-blue, greyscale as one
+// byte. A decoding error gives no image; it never ends the program.
+Image readJpeg(const char* fileName);
+
+// Reverses the order of the rows in place. No pixels: nothing happens.
+void flipRows(Image& image);
+
+// ---------------------------------------------------------------------------
+// Resampling (resample.cpp). Every operation returns a new Image with a
+// freshly allocated buffer (null on failure) and the source's bytesPerPixel
+// and bgrOrder; the source is only read. All channels are treated alike.
+
+// Brings the image to power-of-two sides no larger than maxTextureSize:
+// non-power-of-two sides are stretched to the next power of two by
+// resampleBilinear, then sides above the limit are halved. Replaces the image
+// in place, releasing every intermediate buffer. 1 on success; 0 when there
+// are no pixels, maxTextureSize is below 1 or a step fails (the image then
+// holds no pixels).
+int fitTextureSize(Image& image, int maxTextureSize);
+
+// Output column j samples source position j / (newWidth - 1) * width, so the
+// last column lands one past the last source column and takes the edge value;
+// rows alike. A target side of 1 samples position 0. Channel values are
+// truncated toward zero.
+Image resampleBilinear(const Image& source, int newWidth, int newHeight);
+
+// Box-filter halvings, integer averages truncated. halveWidth needs a width
+// of at least 2, halveHeight a height of at least 2, halveBoth both.
+Image halveWidth(const Image& source);
+Image halveHeight(const Image& source);
+Image halveBoth(const Image& source);

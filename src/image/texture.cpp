@@ -16,6 +16,10 @@ Texture::~Texture() {
     std::free(image.pixels);
 }
 
+int fitTextureSize(Texture& texture, int maxTextureSize) {
+    return fitTextureSize(texture.image, maxTextureSize);
+}
+
 void swapRedBlue(Image& image) {
     if (!image.bgrOrder || image.bytesPerPixel <= 2 || !image.pixels) return;
     const long count = static_cast<long>(image.width) * image.height;

@@ -1,9 +1,23 @@
 // Texture: an image file turned into an OpenGL 2D texture object.
 //
 // Loading and upload need a current context and live in the GL half of the
-// image library; the record and its destruction do not, so the model can
-// own textures in pure code. The GL half installs the name deleter the first
-// time it creates a texture object.
+// image library (texture_gl.cpp); the record and its destruction do not, so
+// the model can own textures in pure code. The GL half installs the name
+// deleter the first time it creates a texture object.
+//
+// load(file, repeat, filterType, compress):
+//   repeat      nonzero GL_REPEAT, else edge clamping (GL_CLAMP without the
+//               edge-clamp extension)
+//   filterType  0 nearest, 1 linear, 2 linear with nearest mipmap, 3 linear
+//               with linear mipmap; below 0 linear, above 3 linear with
+//               mipmaps built
+//   compress    nonzero: a compressed internal format when the driver has
+//               texture compression
+// A file that yields no image shows a box naming it (caption "Nenájdený
+// súbor") and sets sceneFailed. After a successful load image.pixels is null
+// and image keeps the uploaded size, bytesPerPixel and bgrOrder; a failed
+// load keeps any existing texture object. fileName and image.pixels are
+// malloc'd (the destructor frees them with std::free).
 #pragma once
 
 #include "image/image.h"
@@ -23,6 +37,10 @@ public:
     unsigned int textureName = 0;  // 0 while no texture object exists
     char* fileName = nullptr;      // owned copy of the last successfully loaded name
 };
+
+// fitTextureSize (image.h) on the texture's image, with the driver's limit
+// passed in (the GL half passes ext::maxTextureSize).
+int fitTextureSize(Texture& texture, int maxTextureSize);
 
 // Exchanges bytes 0 and 2 of every pixel when bgrOrder is set and the image
 // has more than 2 bytes per pixel; clears bgrOrder.

@@ -1,0 +1,39 @@
+// Helpers shared by the readers and the resampler; not part of the public API.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "image/image.h"
+
+namespace image_detail {
+
+// A zero-filled buffer of width x height x bytesPerPixel bytes, or null when
+// the size is refused or memory is short.
+inline unsigned char* allocatePixels(long long width, long long height, int bytesPerPixel) {
+    if (!imageSizeAcceptable(width, height, bytesPerPixel)) return nullptr;
+    return static_cast<unsigned char*>(
+        std::calloc(static_cast<std::size_t>(width * height), static_cast<std::size_t>(bytesPerPixel)));
+}
+
+inline uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Closes the file when the reader returns, on every path.
+struct FileCloser {
+    std::FILE* file;
+    explicit FileCloser(std::FILE* f) : file(f) {}
+    ~FileCloser() {
+        if (file) std::fclose(file);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+};
+
+// Bytes from the current position to the end of the file; -1 when unknown.
+long long bytesRemaining(std::FILE* file);
+
+}  // namespace image_detail

@@ -1,0 +1,55 @@
+// Reader choice by extension, row flipping and the size limits.
+#include <cstring>
+
+#include "image/image_internal.h"
+
+bool imageSizeAcceptable(long long width, long long height, int bytesPerPixel) {
+    if (width < 1 || height < 1 || bytesPerPixel < 1 || bytesPerPixel > 4) return false;
+    if (width > kMaxImageSide || height > kMaxImageSide) return false;
+    // Sides are bounded above, so the product cannot overflow 64 bits.
+    return static_cast<unsigned long long>(width * height * bytesPerPixel) <= kMaxImageBytes;
+}
+
+namespace image_detail {
+
+long long bytesRemaining(std::FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
+    return end - here;
+}
+
+}  // namespace image_detail
+
+Image readImage(const char* fileName) {
+    if (!fileName) return Image{};
+    const char* dot = std::strrchr(fileName, '.');
+    if (!dot) return Image{};
+    // Only the first four characters count: "jpeg" is the longest extension.
+    char extension[5] = {};
+    for (int i = 0; i < 4 && dot[1 + i] != '\0'; ++i) {
+        char c = dot[1 + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        extension[i] = c;
+    }
+    if (std::strcmp(extension, "bmp") == 0) return readBmp(fileName);
+    if (std::strcmp(extension, "jpg") == 0 || std::strcmp(extension, "jpeg") == 0) return readJpeg(fileName);
+    if (std::strcmp(extension, "tga") == 0) return readTga(fileName);
+    return Image{};
+}
+
+void flipRows(Image& image) {
+    if (!image.pixels || image.width < 1 || image.height < 2) return;
+    // Swapping row pairs in place needs no second buffer, so it cannot fail.
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * image.bytesPerPixel;
+    unsigned char* top = image.pixels;
+    unsigned char* bottom = image.pixels + rowBytes * (image.height - 1);
+    for (; top < bottom; top += rowBytes, bottom -= rowBytes) {
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const unsigned char t = top[i];
+            top[i] = bottom[i];
+            bottom[i] = t;
+        }
+    }
+}

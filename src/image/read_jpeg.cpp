@@ -1,0 +1,111 @@
+// JPEG through libjpeg's 6b interface, every decompression parameter at its
+// default.
+//
+// libjpeg's standard error manager ends the process on a decoding error; a
+// corrupt texture must instead reach the caller as "no image", so the error
+// exit jumps back here. longjmp skips C++ destructors, so everything the
+// decode owns lives in one malloc'd record released by hand.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "image/image_internal.h"
+
+using namespace image_detail;
+
+namespace {
+
+// What libjpeg may allocate for itself (a progressive file keeps every
+// coefficient, about 2 bytes per sample). Beyond it decoding fails with an
+// error instead of exhausting memory.
+constexpr long kDecoderMemoryLimit = static_cast<long>(2 * kMaxImageBytes + (std::size_t(16) << 20));
+
+struct ErrorManager {
+    jpeg_error_mgr standard;  // first, so libjpeg's pointer is also ours
+    std::jmp_buf back;
+};
+
+void returnToReader(j_common_ptr cinfo) {
+    ErrorManager* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->output_message)(cinfo);  // the standard text, on standard error
+    std::longjmp(manager->back, 1);
+}
+
+// Touched on both sides of setjmp, so kept out of automatic storage.
+struct Decode {
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    std::FILE* file;
+    unsigned char* pixels;
+    JSAMPROW* rows;
+    bool created;
+};
+
+void release(Decode* d) {
+    if (d->created) jpeg_destroy_decompress(&d->cinfo);
+    if (d->file) std::fclose(d->file);
+    std::free(d->rows);
+    std::free(d->pixels);
+    std::free(d);
+}
+
+}  // namespace
+
+Image readJpeg(const char* fileName) {
+    Decode* d = static_cast<Decode*>(std::calloc(1, sizeof(Decode)));
+    if (!d) return Image{};
+    d->file = std::fopen(fileName, "rb");
+    if (!d->file) {
+        release(d);
+        return Image{};
+    }
+
+    d->cinfo.err = jpeg_std_error(&d->error.standard);
+    d->error.standard.error_exit = returnToReader;
+    if (setjmp(d->error.back)) {
+        release(d);
+        return Image{};
+    }
+    jpeg_create_decompress(&d->cinfo);
+    d->created = true;
+    d->cinfo.mem->max_memory_to_use = kDecoderMemoryLimit;
+    jpeg_stdio_src(&d->cinfo, d->file);
+    jpeg_read_header(&d->cinfo, TRUE);
+    // Refuse absurd sizes before the decoder allocates for them.
+    if (!imageSizeAcceptable(d->cinfo.image_width, d->cinfo.image_height, d->cinfo.num_components)) {
+        release(d);
+        return Image{};
+    }
+    jpeg_start_decompress(&d->cinfo);
+
+    const int width = static_cast<int>(d->cinfo.output_width);
+    const int height = static_cast<int>(d->cinfo.output_height);
+    const int bytesPerPixel = d->cinfo.output_components;
+    d->pixels = allocatePixels(width, height, bytesPerPixel);
+    d->rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * (height > 0 ? height : 1)));
+    if (!d->pixels || !d->rows) {
+        release(d);
+        return Image{};
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+    for (int i = 0; i < height; ++i) d->rows[i] = d->pixels + rowBytes * i;
+    while (d->cinfo.output_scanline < d->cinfo.output_height) {
+        const JDIMENSION next = d->cinfo.output_scanline;
+        jpeg_read_scanlines(&d->cinfo, d->rows + next, d->cinfo.output_height - next);
+    }
+    jpeg_finish_decompress(&d->cinfo);
+
+    Image out;
+    out.width = width;
+    out.height = height;
+    out.bytesPerPixel = bytesPerPixel;
+    out.pixels = d->pixels;
+    d->pixels = nullptr;
+    release(d);
+    flipRows(out);  // the decoder gives the top row first
+    return out;
+}

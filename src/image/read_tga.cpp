@@ -1,0 +1,134 @@
+// Truevision TGA: run-length and uncompressed true colour.
+#include <cstring>
+
+#include "image/image_internal.h"
+
+using namespace image_detail;
+
+namespace {
+
+constexpr int kHeaderBytes = 18;
+constexpr int kTypeRunLength = 10;
+constexpr unsigned char kRightOrigin = 0x10;  // descriptor: rows stored right to left
+constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored first
+
+Image emptyOfSize(int width, int height, int bytesPerPixel) {
+    Image out;
+    out.pixels = allocatePixels(width, height, bytesPerPixel);
+    if (!out.pixels) return out;
+    out.width = width;
+    out.height = height;
+    out.bytesPerPixel = bytesPerPixel;
+    return out;
+}
+
+// Reads up to `count` pixels into a zeroed buffer. Of a file that ends early,
+// the pixels it does not hold in full stay zero.
+void readWholePixels(std::FILE* file, unsigned char* buffer, std::size_t count, int bytesPerPixel) {
+    const std::size_t wanted = count * bytesPerPixel;
+    const std::size_t got = std::fread(buffer, 1, wanted, file);
+    const std::size_t whole = got - got % bytesPerPixel;
+    std::memset(buffer + whole, 0, got - whole);
+}
+
+// Packets until every pixel is produced; a packet crossing the end is cut.
+// A file that ends early leaves the remaining pixels zero.
+void decodeRunLength(std::FILE* file, Image& out) {
+    const int bpp = out.bytesPerPixel;
+    const long long total = static_cast<long long>(out.width) * out.height;
+    unsigned char* dst = out.pixels;
+    long long done = 0;
+    unsigned char pixel[4];
+    while (done < total) {
+        const int h = std::fgetc(file);
+        if (h == EOF) return;
+        const bool run = h >= 128;
+        long long count = run ? h - 127 : h + 1;
+        if (count > total - done) count = total - done;
+        if (run && std::fread(pixel, 1, bpp, file) != static_cast<std::size_t>(bpp)) return;
+        for (long long i = 0; i < count; ++i, dst += bpp) {
+            if (!run && std::fread(pixel, 1, bpp, file) != static_cast<std::size_t>(bpp)) return;
+            dst[0] = pixel[2];
+            dst[1] = pixel[1];
+            dst[2] = pixel[0];
+            if (bpp == 4) dst[3] = pixel[3];
+        }
+        done += count;
+    }
+}
+
+// 16-bit pixels: x RRRRR GGGGG BBBBB, little-endian; the top bit is ignored.
+bool decode16(std::FILE* file, Image& out) {
+    const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
+    unsigned char* packed = static_cast<unsigned char*>(std::calloc(count, 2));
+    if (!packed) return false;
+    readWholePixels(file, packed, count, 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned v = le16(packed + 2 * i);
+        out.pixels[3 * i + 0] = static_cast<unsigned char>((v >> 7) & 0xF8);
+        out.pixels[3 * i + 1] = static_cast<unsigned char>((v >> 2) & 0xF8);
+        out.pixels[3 * i + 2] = static_cast<unsigned char>((v & 0x1F) << 3);
+    }
+    std::free(packed);
+    return true;
+}
+
+void mirrorColumns(Image& image) {
+    const int bpp = image.bytesPerPixel;
+    for (int y = 0; y < image.height; ++y) {
+        unsigned char* left = image.pixels + static_cast<std::size_t>(y) * image.width * bpp;
+        unsigned char* right = left + static_cast<std::size_t>(image.width - 1) * bpp;
+        for (; left < right; left += bpp, right -= bpp) {
+            unsigned char t[4];
+            std::memcpy(t, left, bpp);
+            std::memcpy(left, right, bpp);
+            std::memcpy(right, t, bpp);
+        }
+    }
+}
+
+}  // namespace
+
+Image readTga(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (!file) return Image{};
+    FileCloser closer(file);
+
+    unsigned char header[kHeaderBytes];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return Image{};
+    const int idLength = header[0];
+    const int type = header[2];
+    const int width = le16(header + 12);
+    const int height = le16(header + 14);
+    const int depth = header[16];
+    const unsigned char descriptor = header[17];
+    // The image ID is skipped; a colour map is not (true-colour files have none).
+    if (std::fseek(file, idLength, SEEK_CUR) != 0) return Image{};
+
+    Image out;
+    if (type == kTypeRunLength) {
+        if (depth != 24 && depth != 32) return Image{};
+        out = emptyOfSize(width, height, depth / 8);
+        if (!out.pixels) return Image{};
+        decodeRunLength(file, out);
+    } else if (depth == 24 || depth == 32) {
+        out = emptyOfSize(width, height, depth / 8);
+        if (!out.pixels) return Image{};
+        readWholePixels(file, out.pixels, static_cast<std::size_t>(width) * height, out.bytesPerPixel);
+        out.bgrOrder = 1;
+    } else if (depth == 16) {
+        out = emptyOfSize(width, height, 3);
+        if (!out.pixels) return Image{};
+        if (!decode16(file, out)) {
+            std::free(out.pixels);
+            return Image{};
+        }
+    } else {
+        return Image{};
+    }
+
+    // Every reader delivers bottom row first, left to right.
+    if (descriptor & kTopOrigin) flipRows(out);
+    if (descriptor & kRightOrigin) mirrorColumns(out);
+    return out;
+}

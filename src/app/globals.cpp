@@ -9,5 +9,7 @@ int configHeight = 600;
 int configColorBits = 16;
 int windowWidth = 0;
 int windowHeight = 0;
+platform::Window* mainWindow = nullptr;
+platform::Context* mainRC = nullptr;
 Scene* scene = nullptr;
 int sceneFailed = 0;

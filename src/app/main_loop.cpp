@@ -1,0 +1,65 @@
+// The main loop: polls, never waits; one Scene frame and one swap per pass.
+#include "app/app.h"
+
+#include "platform/window.h"
+#include "scene/scene.h"
+
+namespace {
+
+const int kEscape = 27;
+const int kF4 = 115;
+
+}  // namespace
+
+LoopStep runLoopIteration() {
+    LoopStep step;
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+        if (message.kind == platform::MessageKind::Quit) {
+            step.ended = true;
+            step.exitCode = message.exitCode;
+            return step;
+        }
+        windowProcedure(message);
+    }
+    if (windowActive && scene) {
+        scene->runFrame();
+        step.framed = true;
+    }
+    // Escape ends the loop without presenting this pass's frame; minimised,
+    // the loop keeps swapping.
+    const bool ending = keys[kEscape] != 0;
+    if (!ending) {
+        platform::swapBuffers(mainWindow);
+        step.swapped = true;
+    }
+    if (keys[kF4]) {
+        keys[kF4] = 0;
+        delete scene;
+        scene = nullptr;
+        destroyWindow();
+        fullscreen = fullscreen ? 0 : 1;
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+            step.ended = true;
+            step.exitCode = 0;
+            return step;
+        }
+        step.rebuilt = true;
+    }
+    if (ending) {
+        step.ended = true;
+        step.exitCode = 0;
+    }
+    return step;
+}
+
+int runMainLoop() {
+    LoopStep step;
+    do {
+        step = runLoopIteration();
+    } while (!step.ended);
+    delete scene;
+    scene = nullptr;
+    destroyWindow();
+    return step.exitCode;
+}

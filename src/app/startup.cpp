@@ -1,0 +1,24 @@
+// The program from start to end: configuration, the full-screen question,
+// the window, the loop.
+#include "app/app.h"
+
+#include "app/config.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+int appMain() {
+    if (readStartupConfig()) {
+        using platform::Answer;
+        const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
+        const char* caption = isEnglish ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
+        // Unattended, the answer is No: a test or a headless run stays windowed.
+        if (platform::messageBox(text, caption, platform::Icon::Question, platform::Buttons::YesNo, Answer::No) ==
+            Answer::No) {
+            fullscreen = 0;
+        }
+    }
+    int exitCode = 0;
+    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) exitCode = runMainLoop();
+    platform::stopVideo();
+    return exitCode;
+}

@@ -1,0 +1,161 @@
+// JPEG reader: files written by libjpeg's own compressor in the test.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "image/image.h"
+#include "image_files.h"
+
+namespace {
+
+// Writes top row first, as JPEG stores it; quality 100 keeps flat areas exact
+// within a step or two.
+void writeJpeg(const std::string& path, int width, int height, int components, const Bytes& topFirst) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(topFirst.data() + size_t(cinfo.next_scanline) * width * components);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+Bytes readFile(const std::string& path) {
+    Bytes b;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return b;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) b.push_back(uint8_t(c));
+    std::fclose(f);
+    return b;
+}
+
+// Picture: top half one colour, bottom half another, 16 x 16.
+Bytes twoBands(int components, const uint8_t* top, const uint8_t* bottom) {
+    Bytes b;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int k = 0; k < components; ++k) b.push_back(y < 8 ? top[k] : bottom[k]);
+    return b;
+}
+
+void expectNear(const unsigned char* got, const uint8_t* want, int n, const char* where) {
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(int(got[k]), int(want[k]), 3) << where << " channel " << k;
+}
+
+TEST(JpegReader, GreyAndColourArriveBottomRowFirst) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        int components;
+        uint8_t top[3], bottom[3];
+    } cases[] = {
+        {"grey.jpg", 1, {20}, {230}},
+        {"colour.jpeg", 3, {200, 30, 40}, {10, 60, 220}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        writeJpeg(path, 16, 16, c.components, twoBands(c.components, c.top, c.bottom));
+        Image image = readImage(path.c_str());
+        ASSERT_NE(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 16);
+        EXPECT_EQ(image.height, 16);
+        EXPECT_EQ(image.bytesPerPixel, c.components);
+        EXPECT_EQ(image.bgrOrder, 0);
+        const size_t rowBytes = size_t(16) * c.components;
+        expectNear(image.pixels, c.bottom, c.components, "first row in memory");
+        expectNear(image.pixels + rowBytes * 15 + (15 * c.components), c.top, c.components, "last row");
+        std::free(image.pixels);
+    }
+}
+
+// Decoding errors come back as "no image"; the process goes on.
+TEST(JpegReader, CorruptFilesYieldNoImage) {
+    ScratchDir dir;
+    const std::string good = dir.file("good.jpg");
+    const uint8_t grey[] = {128};
+    writeJpeg(good, 16, 16, 1, twoBands(1, grey, grey));
+    const Bytes valid = readFile(good);
+    ASSERT_GT(valid.size(), 200u);
+
+    Bytes headerOnly(valid.begin(), valid.begin() + 20);
+    Bytes hugeFrame = valid;
+    // The frame header (FF C0) carries height and width after length and precision.
+    for (size_t i = 0; i + 8 < hugeFrame.size(); ++i)
+        if (hugeFrame[i] == 0xFF && hugeFrame[i + 1] == 0xC0) {
+            hugeFrame[i + 5] = hugeFrame[i + 7] = 0x80;
+            hugeFrame[i + 6] = hugeFrame[i + 8] = 0x00;
+            break;
+        }
+    Bytes badTables = valid;
+    // Damage the Huffman table definitions (FF C4): a table with impossible counts.
+    for (size_t i = 0; i + 20 < badTables.size(); ++i)
+        if (badTables[i] == 0xFF && badTables[i + 1] == 0xC4) {
+            for (size_t k = i + 5; k < i + 21; ++k) badTables[k] = 0xFF;
+            break;
+        }
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"not a JPEG at all", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}},
+        {"empty file", Bytes{}},
+        {"cut inside the headers", headerOnly},
+        {"32768 x 32768 frame", hugeFrame},
+        {"broken Huffman table", badTables},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("bad.jpg", c.bytes);
+        testing::internal::CaptureStderr();
+        Image image = readJpeg(path.c_str());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.pixels, nullptr);
+        std::free(image.pixels);
+    }
+    EXPECT_EQ(readJpeg("no/such/file.jpg").pixels, nullptr);
+}
+
+// A file cut in its compressed data is something libjpeg only warns about:
+// the picture arrives with the missing part filled in.
+TEST(JpegReader, TruncatedDataStillDecodes) {
+    ScratchDir dir;
+    const std::string good = dir.file("noise.jpg");
+    Bytes noise(64 * 64);
+    uint32_t state = 12345;
+    for (uint8_t& v : noise) v = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    writeJpeg(good, 64, 64, 1, noise);
+    const Bytes valid = readFile(good);
+    ASSERT_GT(valid.size(), 2000u);
+    const std::string path = dir.write("cut.jpg", Bytes(valid.begin(), valid.begin() + valid.size() / 2));
+    testing::internal::CaptureStderr();
+    Image image = readJpeg(path.c_str());
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 64);
+    EXPECT_FALSE(messages.empty()) << "libjpeg's warning goes to standard error";
+    std::free(image.pixels);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The swept sphere: first contact with one triangle, then stop-and-slide
+// over the gathered list.
+#include <cmath>
+
+#include "physics/collision.h"
+#include "physics/geometry.h"
+#include "physics/vector.h"
+
+namespace {
+
+// A plane closer to the centre than this share of the radius cuts into the
+// sphere; the margin keeps a sphere resting on a surface, which rounding may
+// leave a hair under R from it, on the swept path instead.
+constexpr float kEmbeddedShare = 0.9999f;
+// Motion towards a plane slower than this (in dot(S - Q, V)) is no motion
+// towards it: rounding cannot then make a sphere at rest hit a plane.
+constexpr float kTowardsPlaneThreshold = 0.000001f;
+// A pass starts with no embedded contact: any real squared distance is below.
+constexpr float kNoEmbedded = 1e15f;
+// Above this, nearest embedded still holds its start value.
+constexpr float kNoEmbeddedSeen = 5e14f;
+// After a contact the sphere backs off by this share of N (length R), so the
+// next pass does not start touching the surface it just met.
+constexpr float kBackOff = 0.000001f;
+// A slide whose squared length is at most this is dropped: too short to matter
+// and it would only spend passes.
+constexpr float kSmallestMotionSquared = 1e-8f;
+// Contacts resolved per call at most; what is left after that is dropped.
+constexpr int kMaxPasses = 10;
+
+}  // namespace
+
+bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact) {
+    const Vec3& A0 = t.corner0;
+    const Vec3& A1 = t.corner1;
+    const Vec3& A2 = t.corner2;
+    const Vec3& n = t.normal;
+
+    const float D = -dot(n, A0);
+    const float a = dot(n, S) + D;
+    Vec3 Q = a > 0.0f ? S - R * n : S + R * n;
+
+    Vec3 W;
+    if (kEmbeddedShare * R > std::fabs(a)) {
+        W = S - a * n;
+    } else {
+        if (dot(S - Q, V) > -kTowardsPlaneThreshold) return false;
+        const float h = dot(n, Q) + D;
+        const float k = dot(n, normalized(V));
+        const float lenV = length(V);
+        float s = 0.0f;
+        if (k != 0.0f) {
+            s = -(h / k) / lenV;
+            if (s > 1.0f) return false;
+        }
+        if (s < -R / lenV) return false;
+        W = Q + s * V;
+    }
+
+    if (pointInTriangle(W, A0, A1, A2)) {
+        contact.polygonPoint = W;
+        contact.spherePoint = Q;
+        contact.travel = W - Q;
+        return true;
+    }
+
+    // Only the rim can be touched: the nearest point of the three edges, ties
+    // to the later edge.
+    const Vec3 E01 = closestPointOnSegment(W, A0, A1);
+    const Vec3 E12 = closestPointOnSegment(W, A1, A2);
+    const Vec3 E20 = closestPointOnSegment(W, A2, A0);
+    const float d01 = lengthSquared(W - E01);
+    const float d12 = lengthSquared(W - E12);
+    const float d20 = lengthSquared(W - E20);
+    Vec3 P;
+    if (d01 >= d12)
+        P = d20 <= d12 ? E20 : E12;
+    else
+        P = d20 <= d01 ? E20 : E01;
+
+    double t1 = 0.0, t2 = 0.0;
+    if (intersectRaySphere(P, V, S, R, t1, t2) == 0) return false;
+    double tt;
+    if (t1 > 0.0) {
+        if (t2 >= 0.0) return false;  // moving away from P
+        tt = std::fabs(t1) >= std::fabs(t2) ? t2 : t1;  // P is inside: the smaller move
+    } else {
+        if (t2 >= 0.0) return false;
+        if (t1 < -1.0) return false;  // reached only after more than the whole motion
+        tt = t1;
+    }
+    Q = Vec3(static_cast<float>(P.x + tt * V.x), static_cast<float>(P.y + tt * V.y),
+             static_cast<float>(P.z + tt * V.z));
+    contact.polygonPoint = P;
+    contact.spherePoint = Q;
+    contact.travel = P - Q;
+    return true;
+}
+
+Vec3 sweepSphere(const std::vector<CollisionTriangle>& list, const Vec3& destination, const Vec3& start, float R) {
+    Vec3 S = start;
+    Vec3 target = destination;
+    Vec3 V = target - S;
+    const Vec3 V0 = V;
+    Vec3 bestTravel = V;
+    const float R2 = R * R;
+
+    for (int pass = 0;;) {
+        float nearestEmbedded = kNoEmbedded;
+        bool recorded = false;
+        Vec3 Q, P;
+        for (const CollisionTriangle& triangle : list) {
+            Contact c;
+            if (!triangleContact(triangle, S, V, R, c)) continue;
+            const float I = lengthSquared(c.polygonPoint - S);
+            bool take = false;
+            if (I < R2) {
+                if (I < nearestEmbedded) {
+                    take = true;
+                    nearestEmbedded = I;
+                }
+            } else if (nearestEmbedded > kNoEmbeddedSeen && lengthSquared(c.travel) < lengthSquared(bestTravel)) {
+                take = true;
+            }
+            if (take) {
+                recorded = true;
+                Q = c.spherePoint;
+                P = c.polygonPoint;
+                bestTravel = c.travel;
+            }
+        }
+
+        if (!recorded) {
+            S = S + bestTravel;  // free: bestTravel is still V
+            break;
+        }
+
+        const Vec3 N = S - Q;
+        const Vec3 X = projectOntoPlane(Q + V, N, N, -dot(N, P));
+        Vec3 slide = X - P;
+        if (dot(V0, slide) < 0.0f) slide = Vec3();
+        S = S + bestTravel;
+        S = S + kBackOff * N;
+        target = S + slide;
+        V = target - S;
+        bestTravel = V;
+        ++pass;
+        if (!(lengthSquared(V) > kSmallestMotionSquared && pass < kMaxPasses)) break;
+    }
+    return S;
+}

@@ -18,6 +18,10 @@ bool bitsMatch(Uint32 format, int bits) {
     return static_cast<int>(SDL_BITSPERPIXEL(format)) == bits || static_cast<int>(SDL_BYTESPERPIXEL(format)) * 8 == bits;
 }
 
+bool matches(const SDL_DisplayMode& mode, int width, int height, int bits) {
+    return mode.w == width && mode.h == height && bitsMatch(mode.format, bits);
+}
+
 }  // namespace
 
 DisplayChange changeDisplayMode(int width, int height, int bits) {
@@ -27,12 +31,19 @@ DisplayChange changeDisplayMode(int width, int height, int bits) {
     if (count < 0) return DisplayChange::Failed;
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
-        if (mode.w == width && mode.h == height && bitsMatch(mode.format, bits)) {
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 && matches(mode, width, height, bits)) {
             chosenMode = mode;
             haveMode = true;
             return DisplayChange::Successful;
         }
+    }
+    // Some drivers (offscreen, some virtual displays) list no modes but the
+    // desktop's own.
+    SDL_DisplayMode desktopMode;
+    if (SDL_GetDesktopDisplayMode(display, &desktopMode) == 0 && matches(desktopMode, width, height, bits)) {
+        chosenMode = desktopMode;
+        haveMode = true;
+        return DisplayChange::Successful;
     }
     return DisplayChange::BadMode;
 }

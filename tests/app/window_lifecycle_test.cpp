@@ -1,0 +1,261 @@
+// The shell's window, procedure and loop on SDL's offscreen driver, driven
+// through the same event queue that real input arrives on.
+#include "app/app.h"
+#include "app/globals.h"
+#include "platform/window.h"
+#include "scene/scene.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LUMIVAR_NONINTERACTIVE", "1", 1);
+        std::memset(keys, 0, sizeof keys);
+        isEnglish = 1;
+        windowActive = 1;
+        configWidth = 320;
+        configHeight = 240;
+        configColorBits = 32;
+    }
+    void TearDown() override {
+        delete scene;
+        scene = nullptr;
+        destroyWindow();
+        drain();
+        std::memset(keys, 0, sizeof keys);
+        windowActive = 1;
+    }
+
+    // Opens the shell's window; skips the test where no GL window can exist.
+    void open(unsigned char fullscreenFlag = 0) {
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreenFlag)) {
+            GTEST_SKIP() << "no OpenGL window on this machine";
+        }
+    }
+
+    static Uint32 windowId() { return SDL_GetWindowID(SDL_GL_GetCurrentWindow()); }
+
+    static void pushWindowEvent(Uint8 which) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = windowId();
+        event.window.event = which;
+        SDL_PushEvent(&event);
+    }
+
+    static void pushKey(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = windowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+
+    static void pushButton(Uint32 type, Uint8 button) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = windowId();
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+
+    // Runs the window procedure over everything queued, as the loop would.
+    static void drain() {
+        platform::Message message;
+        while (platform::peekMessage(message)) {
+            if (message.kind != platform::MessageKind::Quit) windowProcedure(message);
+        }
+    }
+};
+
+TEST_F(Shell, CreateAndDestroyTwice) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(mainWindow, nullptr);
+        ASSERT_NE(mainRC, nullptr);
+        EXPECT_EQ(platform::currentContext(), mainRC);
+        EXPECT_EQ(windowWidth, 320);
+        EXPECT_EQ(windowHeight, 240);
+        EXPECT_EQ(fullscreen, 0);
+        delete scene;
+        scene = nullptr;
+        destroyWindow();
+        EXPECT_EQ(mainWindow, nullptr);
+        EXPECT_EQ(mainRC, nullptr);
+        EXPECT_EQ(platform::mainWindow(), nullptr);
+        destroyWindow();  // nothing left: must be harmless
+    }
+}
+
+TEST_F(Shell, SizeMessageReachesOnlyAnExistingScene) {
+    platform::Message size;
+    size.kind = platform::MessageKind::Size;
+    size.width = 640;
+    size.height = 480;
+    windowWidth = windowHeight = 0;
+    EXPECT_EQ(windowProcedure(size), 0);  // no Scene: nothing happens
+    EXPECT_EQ(windowWidth, 0);
+
+    open();
+    windowProcedure(size);
+    EXPECT_EQ(windowWidth, 640);
+    EXPECT_EQ(windowHeight, 480);
+}
+
+TEST_F(Shell, KeysButtonsAndSystemKeys) {
+    open();
+    drain();
+    const struct {
+        const char* name;
+        void (*push)();
+        int entry;
+        unsigned char expected;
+    } steps[] = {
+        {"W down", [] { pushKey(SDL_KEYDOWN, SDLK_w); }, 'W', 1},
+        {"W up", [] { pushKey(SDL_KEYUP, SDLK_w); }, 'W', 0},
+        {"left button down", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, 1, 1},
+        {"left button up", [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }, 1, 0},
+        {"right button down", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); }, 2, 1},
+        {"right button up", [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT); }, 2, 0},
+        {"middle button ignored", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE); }, 3, 0},
+        {"Alt+F4 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT); }, 115, 0},
+        {"F10 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F10); }, 121, 0},
+        {"Shift held", [] { pushKey(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_RSHIFT); }, 0x10, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.push();
+        drain();
+        EXPECT_EQ(keys[step.entry], step.expected);
+    }
+}
+
+// A consumer clears a one-shot key; the keyboard's auto-repeat sets it again.
+TEST_F(Shell, AutoRepeatSetsTheEntryAgain) {
+    open();
+    pushKey(SDL_KEYDOWN, SDLK_DOWN);
+    drain();
+    ASSERT_EQ(keys[0x28], 1);
+    keys[0x28] = 0;
+    pushKey(SDL_KEYDOWN, SDLK_DOWN, KMOD_NONE, 1);
+    drain();
+    EXPECT_EQ(keys[0x28], 1);
+}
+
+TEST_F(Shell, MinimiseStopsFramesAndKeepsSwapping) {
+    open();
+    LoopStep step = runLoopIteration();
+    EXPECT_TRUE(step.framed);
+    EXPECT_TRUE(step.swapped);
+
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    step = runLoopIteration();
+    EXPECT_EQ(windowActive, 0);
+    EXPECT_FALSE(step.framed);
+    EXPECT_TRUE(step.swapped);
+    EXPECT_FALSE(step.ended);
+
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    step = runLoopIteration();
+    EXPECT_EQ(windowActive, 1);
+    EXPECT_TRUE(step.framed);
+}
+
+TEST_F(Shell, CloseEndsWithCodeZero) {
+    open();
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    const LoopStep step = runLoopIteration();
+    EXPECT_TRUE(step.ended);
+    EXPECT_EQ(step.exitCode, 0);
+    EXPECT_FALSE(step.framed) << "the quit message ends the loop before a frame";
+}
+
+TEST_F(Shell, EscapeEndsWithoutAFinalSwap) {
+    open();
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    const LoopStep step = runLoopIteration();
+    EXPECT_TRUE(step.ended);
+    EXPECT_EQ(step.exitCode, 0);
+    EXPECT_TRUE(step.framed);
+    EXPECT_FALSE(step.swapped);
+}
+
+TEST_F(Shell, RunMainLoopTearsDownAndReturnsTheExitCode) {
+    open();
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_EQ(runMainLoop(), 0);
+    EXPECT_EQ(scene, nullptr);
+    EXPECT_EQ(mainWindow, nullptr);
+}
+
+// F4 rebuilds window and Scene in the other mode; the key table and the
+// language survive. The offscreen display has one mode, 1024 x 768.
+TEST_F(Shell, F4RebuildsInTheOtherModeAndKeepsState) {
+    configWidth = 1024;
+    configHeight = 768;
+    open();
+    ASSERT_EQ(fullscreen, 0);
+    isEnglish = 0;
+    keys['W'] = 1;
+    const platform::Window* before = mainWindow;
+
+    pushKey(SDL_KEYDOWN, SDLK_F4);
+    LoopStep step = runLoopIteration();
+    EXPECT_TRUE(step.rebuilt);
+    EXPECT_FALSE(step.ended);
+    EXPECT_EQ(fullscreen, 1);
+    EXPECT_NE(scene, nullptr);
+    EXPECT_NE(mainWindow, nullptr);
+    EXPECT_NE(mainWindow, before);
+    EXPECT_EQ(keys[115], 0);
+    EXPECT_EQ(keys['W'], 1);
+    EXPECT_EQ(isEnglish, 0);
+    EXPECT_EQ(platform::currentContext(), mainRC);
+
+    pushKey(SDL_KEYDOWN, SDLK_F4);
+    step = runLoopIteration();
+    EXPECT_TRUE(step.rebuilt);
+    EXPECT_EQ(fullscreen, 0);
+    int width = 0, height = 0;
+    platform::windowSize(mainWindow, width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+}
+
+// A display that has no such mode: the reason, then the windowed fall-back
+// question, answered Yes when nobody is there.
+TEST_F(Shell, RefusedDisplayModeFallsBackToAWindow) {
+    configWidth = 640;
+    configHeight = 480;
+    testing::internal::CaptureStderr();
+    if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 1)) {
+        testing::internal::GetCapturedStderr();
+        GTEST_SKIP() << "no OpenGL window on this machine";
+    }
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fullscreen, 0);
+    EXPECT_NE(scene, nullptr);
+    EXPECT_NE(messages.find("Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"),
+              std::string::npos)
+        << messages;
+}
+
+}  // namespace

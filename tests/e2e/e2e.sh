@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# End-to-end cases: the real lumivar binary under Xvfb, driven by xdotool.
+#
+#   e2e.sh <lumivar binary> <case>
+#
+# Runs from the repository root (the program reads data/ there). Exits 77
+# (CTest: skipped) when xvfb-run or xdotool is missing.
+#
+# Adding a case: write a function case_<name> below using the helpers, and
+# add <name> to LUMIVAR_E2E_CASES in tests/e2e/CMakeLists.txt.
+set -u
+
+BINARY=${1:?usage: e2e.sh <lumivar binary> <case>}
+CASE=${2:?usage: e2e.sh <lumivar binary> <case>}
+SKIP=77
+TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-60}  # seconds a case may take in all
+
+if [ -z "${LUMIVAR_E2E_INSIDE:-}" ]; then
+  for tool in xvfb-run xdotool xauth; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
+  done
+  export LUMIVAR_E2E_INSIDE=1 LUMIVAR_NONINTERACTIVE=1
+  unset SDL_VIDEODRIVER
+  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+# ---------------------------------------------------------------------------
+# Helpers. After start_program: $PID is the program, $WINDOW its window id,
+# $OUT and $ERR files with what it printed.
+WORK=$(mktemp -d)
+trap 'kill "${PID:-}" 2>/dev/null; rm -rf "$WORK"' EXIT
+OUT=$WORK/stdout
+ERR=$WORK/stderr
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- program stderr:"; cat "$ERR" 2>/dev/null
+  exit 1
+}
+
+# start_program: launches the binary and waits for its window "Lumivar".
+start_program() {
+  "$BINARY" >"$OUT" 2>"$ERR" &
+  PID=$!
+  WINDOW=""
+  for _ in $(seq 1 200); do
+    WINDOW=$(xdotool search --name '^Lumivar$' 2>/dev/null | head -1)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$PID" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "no window titled Lumivar"
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+}
+
+# send_key KEY...: real key presses to the focused window (xdotool key names).
+send_key() { xdotool key --delay 50 "$@"; }
+
+# expect_exit CODE: waits for the program to end and checks its exit code.
+expect_exit() {
+  local want=$1 code
+  for _ in $(seq 1 200); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$PID" 2>/dev/null && fail "the program is still running"
+  wait "$PID"
+  code=$?
+  PID=""
+  [ "$code" = "$want" ] || fail "exit code $code, expected $want"
+}
+
+# ---------------------------------------------------------------------------
+# Cases.
+
+# The window opens under its title; Escape ends the program with exit code 0.
+case_escape() {
+  start_program
+  sleep 0.5
+  send_key Escape
+  expect_exit 0
+}
+
+# ---------------------------------------------------------------------------
+declare -F "case_$CASE" >/dev/null || { echo "unknown case: $CASE"; exit 2; }
+"case_$CASE"
+echo "PASS: $CASE"

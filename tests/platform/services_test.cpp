@@ -1,0 +1,169 @@
+// The replaceable services, entry points by name, contexts, swaps and the
+// event queue, on SDL's offscreen driver.
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "support/fake_platform.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(Services, FakesReplaceAndRestore) {
+    platform::Desktop* real = &platform::desktop();
+    platform::Clock* realClock = &platform::clock();
+    {
+        FakeDesktop desktop;
+        FakeClock clock;
+        ScopedDesktop scopedDesktop(&desktop);
+        ScopedClock scopedClock(&clock);
+        EXPECT_EQ(&platform::desktop(), &desktop);
+        EXPECT_EQ(&platform::clock(), &clock);
+    }
+    EXPECT_EQ(&platform::desktop(), real);
+    EXPECT_EQ(&platform::clock(), realClock);
+}
+
+TEST(Services, RealClockRuns) {
+    platform::Clock& clock = platform::clock();
+    int64_t frequency = 0;
+    ASSERT_TRUE(clock.performanceFrequency(frequency));
+    EXPECT_GT(frequency, 0);
+    const int64_t first = clock.performanceCounter();
+    EXPECT_GE(clock.performanceCounter(), first);
+}
+
+TEST(Services, OwnEntryPointsAnswerFirst) {
+    static int marker;
+    platform::registerGlProc("wglLumivarTestProc", &marker);
+    EXPECT_EQ(platform::glProcAddress("wglLumivarTestProc"), &marker);
+    platform::registerGlProc("wglLumivarTestProc", nullptr);
+    EXPECT_EQ(platform::glProcAddress("wglLumivarTestProc"), nullptr);
+    EXPECT_EQ(platform::glProcAddress(nullptr), nullptr);
+}
+
+class WindowServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window_ = platform::createWindow("Lumivar", 200, 100, 32, false);
+        if (!window_) GTEST_SKIP() << "no window on this machine";
+        context_ = platform::createContext(window_);
+        if (!context_) GTEST_SKIP() << "no OpenGL context on this machine";
+        platform::showWindow(window_);
+    }
+    void TearDown() override {
+        platform::deleteContext(context_);
+        platform::destroyWindow(window_);
+        platform::setBeforeSwap(nullptr);
+        platform::Message message;
+        while (platform::peekMessage(message)) {
+        }
+    }
+    platform::Window* window_ = nullptr;
+    platform::Context* context_ = nullptr;
+};
+
+TEST_F(WindowServices, MainWindowRectanglesAndCurrentContext) {
+    EXPECT_EQ(platform::mainWindow(), window_);
+    EXPECT_EQ(platform::currentWindow(), window_);
+    EXPECT_EQ(platform::currentContext(), context_);
+    platform::Rect client;
+    ASSERT_TRUE(platform::desktop().clientRect(client));
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    platform::Rect outer;
+    ASSERT_TRUE(platform::desktop().windowRect(outer));
+    EXPECT_GE(outer.right - outer.left, 200);
+    const platform::Rect adjusted = platform::desktop().adjustedWindowRect(200, 100, false);
+    EXPECT_LE(adjusted.left, 0);
+    EXPECT_LE(adjusted.top, 0);
+    const platform::Rect full = platform::desktop().adjustedWindowRect(200, 100, true);
+    EXPECT_EQ(full.left, 0);
+    EXPECT_EQ(full.right, 200);
+    EXPECT_NE(platform::glProcAddress("glGenTextures"), nullptr);
+}
+
+TEST_F(WindowServices, ShowCursorCountsLikeTheDesktop) {
+    platform::Desktop& desktop = platform::desktop();
+    EXPECT_EQ(desktop.showCursor(false), -1);
+    EXPECT_EQ(desktop.showCursor(false), -2);
+    EXPECT_EQ(desktop.showCursor(true), -1);
+    EXPECT_EQ(desktop.showCursor(true), 0);
+}
+
+TEST_F(WindowServices, SharedContextSeesTheTextures) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glFinish();
+
+    platform::Context* shared = platform::createSharedContext(window_, context_);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(platform::currentContext(), context_) << "the current context stays current";
+    ASSERT_TRUE(platform::makeCurrent(window_, shared));
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    ASSERT_TRUE(platform::makeCurrent(window_, context_));
+    platform::deleteContext(shared);
+    EXPECT_EQ(platform::currentContext(), context_);
+    glDeleteTextures(1, &texture);
+}
+
+int swapsSeen = 0;
+
+TEST_F(WindowServices, SwapRunsTheHookFirst) {
+    swapsSeen = 0;
+    platform::setBeforeSwap([] { ++swapsSeen; });
+    platform::swapBuffers(window_);
+    platform::swapBuffers(window_);
+    EXPECT_EQ(swapsSeen, 2);
+    platform::setBeforeSwap(nullptr);
+    platform::swapBuffers(window_);
+    EXPECT_EQ(swapsSeen, 2);
+}
+
+// A posted quit comes after what was already queued; events of windows that
+// are gone (an F4 switch leaves some) are not passed on as size or close.
+TEST_F(WindowServices, QueueOrderAndStaleWindows) {
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = 999999;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+    event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = 300;
+    event.window.data2 = 150;
+    SDL_PushEvent(&event);
+    platform::postQuitMessage(3);
+
+    ASSERT_TRUE(platform::peekMessage(message));
+    EXPECT_EQ(message.kind, platform::MessageKind::Other);
+    ASSERT_TRUE(platform::peekMessage(message));
+    EXPECT_EQ(message.kind, platform::MessageKind::Size);
+    EXPECT_EQ(message.width, 300);
+    EXPECT_EQ(message.height, 150);
+    ASSERT_TRUE(platform::peekMessage(message));
+    EXPECT_EQ(message.kind, platform::MessageKind::Quit);
+    EXPECT_EQ(message.exitCode, 3);
+    EXPECT_FALSE(platform::peekMessage(message));
+}
+
+TEST_F(WindowServices, DisplayModeMustMatchExactly) {
+    SDL_DisplayMode desktopMode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktopMode), 0);
+    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w, desktopMode.h, 32), platform::DisplayChange::Successful);
+    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w + 1, desktopMode.h, 32), platform::DisplayChange::BadMode);
+    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w, desktopMode.h, 8), platform::DisplayChange::BadMode);
+    platform::restoreDisplayMode();
+}
+
+}  // namespace

@@ -6,6 +6,20 @@
 // non-zero while its array is absent. After a successful load every object
 // with vertices and faces has face and vertex normals, in the program's y-up
 // world, positions scaled as asked.
+//
+// What a successful load guarantees beyond that (the reader refuses scenes
+// that contradict themselves, saying where):
+//   - every face corner indexes `vertices` (and `vertexNormals`);
+//   - a channel's texture faces index its texture vertices whenever both exist;
+//   - an object with faces has its vertices and faces; at most 65536 vertices;
+//   - vertex positions and node transforms are finite.
+//
+// Cost: the file is read once, line by line; arrays are allocated once per
+// list from the counts given before them. Drawing is immediate mode, one call
+// per normal, coordinate and vertex.
+//
+// Halves: lumivar_model_core (records, reader, preparation without textures;
+// no GL) and lumivar_model_gl (load with textures, drawing).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +74,11 @@ struct GeomObject {
     float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // turns file normals into world space
 };
 
+// The most vertices one object may have: faces address them with 16 bits.
+constexpr int32_t kMaxObjectVertices = 65536;
+// Longest resolved texture path, in characters; a longer one is a missing texture.
+constexpr int kMaxTexturePath = 255;
+
 class Model {
 public:
     Model() = default;
@@ -67,7 +86,43 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
+    // Releases everything the Model owns; the growable arrays keep their capacity.
     void clear();
+
+    // ---- Loading (model_load_gl.cpp; needs a current OpenGL context) ----
+    // Reads the file, creates its textures, then prepares it: normals where the
+    // file gave none, then (x, y, z) -> (x, z, -y) when swapAxes is not 0, then
+    // positions times scale when scale is not exactly 1. 1 on success, 0 on
+    // failure (the user has been told why; lastError says it too).
+    int load(const char* path, int filterType, int swapAxes, float scale, int loadLightmaps);
+    // One Texture per texture name, loaded with repeat wrapping; stops at the
+    // first that fails. A name that is not a regular file, or is longer than
+    // kMaxTexturePath, counts as missing.
+    int createTextures(int filterType);
+
+    // ---- The same without textures (pure; model_prepare.cpp) ----
+    int loadWithoutTextures(const char* path, int swapAxes, float scale, int loadLightmaps);
+
+    // ---- Stages ----
+    // The reading half of load: clear, read, close (ase_reader.cpp).
+    int readFile(const char* path, int loadLightmaps);
+    // The geometric half of preparation (model_prepare.cpp); 0 only when
+    // memory for normals ran out.
+    int prepareGeometry(int swapAxes, float scale);
+    void swapAxes();
+    void scaleVertices(float factor);
+
+    // ---- Drawing (model_draw.cpp, model_draw_normals.cpp) ----
+    // mode 1 textured, 0 untextured; channel 0 base texture, 1 lightmap.
+    // Touches only texturing enables and bindings, material or current colour
+    // (restored when applyMaterial), the current normal and texture coordinate.
+    void draw(int mode, int applyMaterial, int channel, int flatNormals, int wireFrame);
+    // Base texture times lightmap on two units; falls back to draw(channel 0)
+    // without multitexturing or when mode is not 1.
+    void drawMultitextured(int mode, int applyMaterial, int flatNormals, int wireFrame);
+    // Yellow segments of the given length (model units) along face normals
+    // (flat) or vertex normals; leaves the current colour white.
+    void drawNormals(float length, int flat);
 
     std::vector<Material> materials;
     std::vector<GeomObject> objects;
@@ -75,4 +130,29 @@ public:
     int32_t loadLightmaps = 0;
     std::vector<char*> textureNames;  // owned strings, each path once
     Texture* textures = nullptr;      // owned array, one per texture name, or null
+
+    // Why the last load failed ("FILE, line N: reason"); empty after success.
+    char lastError[512] = {};
 };
+
+// Face normals from the geometry (counter-clockwise front, unit or zero) and
+// vertex normals as the normalised mean of the faces that use each vertex.
+// Allocates the normal arrays that are absent; does nothing for an object
+// without faces or vertices.
+void computeNormals(GeomObject& object);
+
+// Frees every array of one record (each only if present) and nulls it.
+void releaseMesh(Mesh& mesh);
+void releaseMaterial(Material& material);
+
+// How the model shows its message boxes (text, caption). Without one the
+// message goes to standard error as "CAPTION: TEXT"; the GL half installs
+// the platform's modal box when it loads.
+using ModelMessageBox = void (*)(const char* text, const char* caption);
+void setModelMessageBox(ModelMessageBox show);
+void showModelMessage(const char* text, const char* caption);
+
+// What is wrong with a texture path before it is opened: null when it names a
+// regular file of acceptable length, else a short reason ("no such file",
+// "not a regular file", "path longer than 255 characters").
+const char* texturePathProblem(const char* path);

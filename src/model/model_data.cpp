@@ -12,20 +12,34 @@ Model::~Model() {
     std::vector<char*>().swap(textureNames);
 }
 
+void releaseMesh(Mesh& m) {
+    delete[] m.tfaces0;
+    delete[] m.faceNormals;
+    delete[] m.faces;
+    delete[] m.tverts0;
+    delete[] m.vertexNormals;
+    delete[] m.vertices;
+    delete[] m.tfaces1;
+    delete[] m.tverts1;
+    m.tfaces0 = nullptr;
+    m.faceNormals = nullptr;
+    m.faces = nullptr;
+    m.tverts0 = nullptr;
+    m.vertexNormals = nullptr;
+    m.vertices = nullptr;
+    m.tfaces1 = nullptr;
+    m.tverts1 = nullptr;
+}
+
+void releaseMaterial(Material& material) {
+    delete[] material.subMaterials;
+    material.subMaterials = nullptr;
+}
+
 void Model::clear() {
-    for (GeomObject& object : objects) {
-        Mesh& m = object.mesh;
-        delete[] m.tfaces0;
-        delete[] m.faceNormals;
-        delete[] m.faces;
-        delete[] m.tverts0;
-        delete[] m.vertexNormals;
-        delete[] m.vertices;
-        delete[] m.tfaces1;
-        delete[] m.tverts1;
-    }
+    for (GeomObject& object : objects) releaseMesh(object.mesh);
     objects.clear();
-    for (Material& material : materials) delete[] material.subMaterials;
+    for (Material& material : materials) releaseMaterial(material);
     materials.clear();
     for (char* name : textureNames) std::free(name);
     textureNames.clear();

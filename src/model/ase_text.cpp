@@ -1,0 +1,114 @@
+// Line-level helpers of the scene reader.
+#include "model/ase_text.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace ase {
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// scanf's white space.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+}  // namespace
+
+bool matchKeyword(char* line, const char* keyword) {
+    size_t skip = 0;
+    while (isBlank(line[skip])) ++skip;
+    if (skip) std::memmove(line, line + skip, std::strlen(line + skip) + 1);
+    const size_t length = std::strlen(keyword);
+    if (std::strncmp(line, keyword, length) != 0) return false;
+    std::memmove(line, line + length, std::strlen(line + length) + 1);
+    return true;
+}
+
+bool matchesWithTab(const char* line, const char* keyword) {
+    bool tabSeen = false;
+    for (; *keyword; ++keyword, ++line) {
+        if (*keyword == ' ' && *line == '\t') {
+            tabSeen = true;
+        } else if (*keyword != *line) {
+            return false;
+        }
+    }
+    return tabSeen;
+}
+
+void readQuoted(const char* line, char* out, int capacity) {
+    int n = 0;
+    const char* p = std::strchr(line, '"');
+    if (p) {
+        // A line without its closing quote ends at its line break.
+        for (++p; *p && *p != '"' && *p != '\n' && *p != '\r' && n < capacity - 1; ++p) out[n++] = *p;
+    }
+    out[n] = '\0';
+}
+
+bool readInt(const char* text, int32_t& value) {
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+float readFloat(const char* text) {
+    const double d = std::strtod(text, nullptr);
+    // Narrowing a double beyond the float range is undefined; take the
+    // infinity that the hardware would give.
+    if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return d > 0 ? HUGE_VALF : -HUGE_VALF;
+    return static_cast<float>(d);
+}
+
+Scan& Scan::blank() {
+    if (ok_)
+        while (isSpace(*p_)) ++p_;
+    return *this;
+}
+
+Scan& Scan::literal(char c) {
+    if (ok_) {
+        if (*p_ == c)
+            ++p_;
+        else
+            ok_ = false;
+    }
+    return *this;
+}
+
+Scan& Scan::integer(long& value) {
+    if (!ok_) return *this;
+    blank();
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(p_, &end, 10);
+    if (end == p_) {
+        ok_ = false;
+        return *this;
+    }
+    // Out of range: the caller sees LONG_MIN or LONG_MAX, which no check accepts.
+    value = v;
+    p_ = end;
+    return *this;
+}
+
+Scan& Scan::real(float& value) {
+    if (!ok_) return *this;
+    blank();
+    char* end = nullptr;
+    const float v = std::strtof(p_, &end);
+    if (end == p_) {
+        ok_ = false;
+        return *this;
+    }
+    value = v;
+    p_ = end;
+    return *this;
+}
+
+}  // namespace ase

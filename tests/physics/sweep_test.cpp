@@ -40,6 +40,10 @@ TEST(TriangleContact, FaceAndRimCases) {
         // The sphere meets the edge z = 0 at (0.5, 0, 0) after moving 0.6 down.
         {"falling past the rim", {0.5f, 1, 0.3f}, {0, -2, 0}, true, {0.5f, 0, 0}, {0.5f, 0.6f, 0}},
         {"rim reached only after the motion", {0.5f, 1, 0.3f}, {0, -0.5f, 0}, false, {}, {}},
+        // Cut by the plane beside the tile, with the edge point (0.5, 0, 0)
+        // inside the sphere: the smaller of the two moves that put it on the
+        // surface, here backwards by sqrt(0.21) - 0.25.
+        {"rim inside the sphere", {0.5f, 0.25f, 0.2f}, {0, -1, 0}, true, {0.5f, 0, 0}, {0.5f, -0.2082576f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,28 +1,168 @@
+// Scene start-up and shutdown: construction in its fixed order with a
+// message for every failure, the fixed OpenGL state, projection and resize.
 #include "scene/scene.h"
 
-#include "app/globals.h"
-#include "platform/window.h"
-
 #include <GL/gl.h>
+#include <GL/glu.h>
 
-Scene::Scene() {
-    int width = 0, height = 0;
-    platform::drawableSize(platform::mainWindow(), width, height);
-    if (width <= 0 || height <= 0) {
-        width = configWidth;
-        height = configHeight;
+#include "app/config.h"
+#include "app/globals.h"
+#include "camera/camera.h"
+#include "gl/extensions.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "text/font.h"
+
+namespace {
+
+// Render-target sizes tried at start-up, largest first; the first the driver
+// accepts is used.
+const int kTargetSizes[][2] = {{1024, 1024}, {1024, 512}, {512, 512}, {256, 256}};
+
+constexpr float kFieldOfViewDegrees = 45.0f;
+constexpr float kNearPlane = 0.1f;  // metres: close enough to touch a wall with the 0.2 m sphere
+constexpr float kRoomScale = 0.1f;  // the file's units are tenths of a metre
+
+void sceneMessage(const char* english, const char* slovak) {
+    platform::messageBox(isEnglish ? english : slovak, "ERROR", platform::Icon::None);
+}
+
+}  // namespace
+
+Scene::Scene() : Scene(ScenePaths{}) {}
+
+Scene::Scene(const ScenePaths& paths) : paths_(paths) { construct(); }
+
+void Scene::construct() {
+    // Every owning field is empty here, so the destructor copes with a stop
+    // at any step below.
+    if (!ext::initExtensions()) {
+        sceneMessage("Error when inicialized extensions !", "Chyba pri inicializacii rozsireni !");
+        sceneFailed = 1;
+        return;
     }
-    resize(width, height);
-    glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
+    if (!checkExtensions()) return;
+
+    readTextureFilter(paths_.config);
+
+    font = std::make_unique<Font>(paths_.font, sceneFailed);
+    if (sceneFailed) return;
+
+    frameRate = 200.0f;
+    frameTime = 0.005f;
+    farPlane = 100.0f;
+    menuShown = 1;
+
+    camera = std::make_unique<Camera>();
+
+    if (!model.load(paths_.model, textureFilter, 1, kRoomScale, 1)) {
+        sceneFailed = 1;
+        return;
+    }
+    if (sceneFailed) return;
+
+    menuEnglish = std::make_unique<Menu>(font.get());
+    buildMenu(*menuEnglish, true);
+    menuSlovak = std::make_unique<Menu>(font.get());
+    buildMenu(*menuSlovak, false);
+
+    if (!sceneFailed) {
+        setupGLState();
+        createRenderTarget();
+    }
+
+    if (mainWindow) platform::swapBuffers(mainWindow);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-Scene::~Scene() = default;
+bool Scene::checkExtensions() {
+    if (ext::canRenderToTexture) return true;
+    struct Missing {
+        const int& present;
+        const char* english;
+        const char* slovak;
+    };
+    const Missing missing[] = {
+        {ext::hasPbuffer, "WGL_ARB_pbuffer unsupported !", "WGL_ARB_pbuffer nepodporovany !"},
+        {ext::hasPixelFormat, "WGL_ARB_pixel_format unsupported !", "WGL_ARB_pixel_format nepodporovany !"},
+        {ext::hasRenderTexture, "WGL_ARB_render_texture unsupported !", "WGL_ARB_render_texture nepodporovany !"},
+    };
+    for (const Missing& m : missing)
+        if (!m.present) sceneMessage(m.english, m.slovak);
+    sceneFailed = 1;
+    return false;
+}
+
+void Scene::createRenderTarget() {
+    for (const auto& size : kTargetSizes)
+        if (renderTarget.create(size[0], size[1], 0, 0)) return;
+    sceneFailed = 1;
+}
+
+Scene::~Scene() {
+    font.reset();
+    camera.reset();
+    menuEnglish.reset();
+    menuSlovak.reset();
+    std::vector<CollisionTriangle>().swap(candidateTriangles);
+    model.clear();
+    renderTarget.destroy();
+}
+
+int Scene::readTextureFilter(const char* path) { return readTextureFilterFile(path, textureFilter); }
+
+void Scene::setupGLState() {
+    if (fullscreen) {
+        resize(configWidth, configHeight);
+    } else {
+        platform::Rect client;
+        platform::desktop().clientRect(client);
+        resize(client.right, client.bottom);
+    }
+
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    const GLfloat ambient[] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
+    const GLfloat direction[] = {0.0f, 0.0f, 1.0f, 0.0f};  // w = 0: a directional light
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glEnable(GL_LIGHT0);
+
+    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, white);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+
+    if (ext::hasSeparateSpecular) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+
+    glCullFace(GL_BACK);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
 
 void Scene::resize(int width, int height) {
     windowWidth = width;
     windowHeight = height;
-    glViewport(0, 0, width, height);
+    setProjection(width, height);
 }
 
-void Scene::runFrame() { glClear(GL_COLOR_BUFFER_BIT); }
+void Scene::setProjection(int width, int height) {
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(kFieldOfViewDegrees, static_cast<GLdouble>(static_cast<float>(width) / static_cast<float>(height)),
+                   kNearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+Menu& Scene::currentMenu() { return isEnglish ? *menuEnglish : *menuSlovak; }

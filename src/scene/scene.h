@@ -1,20 +1,160 @@
-// The Scene: the application object that owns everything drawn in the
-// window. Constructed after the window and its context exist, with that
-// context current; destroyed before the window goes.
+// The Scene: the application object. It owns the render target, the font,
+// the frame timer, the camera, the room, the collision candidates, the two
+// language menus and every run-time setting the menus edit.
 //
-// For now a minimal Scene that clears the window, so that the shell's loop
-// runs and swaps.
+// Contents:
+//   ScenePaths        the data files a Scene reads (the program's are fixed)
+//   Scene             construction and shutdown (scene.cpp), the menu table
+//                     (scene_menus.cpp), one frame: update (frame_update.cpp),
+//                     rendering and motion blur (frame_render.cpp), on-screen
+//                     text (scene_text.cpp), screenshots (screenshot.cpp)
+//   physicsState      the viewer's motion, kept outside the Scene so that it
+//                     survives a display-mode switch (viewer_motion.h)
+//
+// Contract:
+// - Constructed after the window and its OpenGL context exist, with that
+//   context current; destroyed before the window goes, with it still current.
+//   A construction that fails has shown its message box and set
+//   `sceneFailed`; the constructor still completes and the destructor works
+//   on whatever was built.
+// - One frame (`runFrame`) draws the room into the render target, blends it
+//   over the window's previous image with the "Motion blur" opacity, then
+//   writes text and the menu straight into the window. The caller swaps.
+// - Units: metres, seconds, radians (camera), degrees only for the walkable
+//   slope; window sizes in pixels; text in the font's 800 x 600 cell space.
+// - Input is the global `keys` table and the platform's cursor and clock;
+//   everything else arrives through the fields below.
 #pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/timer.h"
+#include "gl/render_target.h"
+#include "model/model.h"
+#include "physics/collision.h"
+#include "physics/vec3.h"
+#include "scene/viewer_motion.h"
+
+class Font;
+class Camera;
+class Menu;
+
+// Where a Scene finds its files, relative to the working directory.
+struct ScenePaths {
+    const char* config = "data/init.txt";
+    const char* font = "data/font.bmp";
+    const char* model = "data/027model/room.ase";
+    const char* screenshotDirectory = "";  // empty, or ending in '/'
+};
 
 class Scene {
 public:
-    Scene();
+    Scene();  // the program's own files
+    explicit Scene(const ScenePaths& paths);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // New client size in pixels: recorded in windowWidth / windowHeight.
+    // ---- Start-up pieces (scene.cpp)
+    // New client size in pixels: recorded in windowWidth / windowHeight, then
+    // the projection for it.
     void resize(int width, int height);
-    // One frame, drawn into the window's back buffer.
+    // Viewport (0, 0, width, height) (a height of 0 counts as 1) and a
+    // 45-degree perspective for width / height, near 0.1, far `farPlane`;
+    // leaves the model-view matrix current and identity.
+    void setProjection(int width, int height);
+    // The fixed OpenGL state of the window's context, and its first viewport.
+    void setupGLState();
+    // textureFilter from the configuration file; 1 when the file was read.
+    int readTextureFilter(const char* path);
+
+    // ---- One frame (frame_update.cpp and the files it calls)
     void runFrame();
+
+    // ---- Text (scene_text.cpp): each brackets itself with beginText/endText.
+    void printVector(int column, int row, const Vec3& vector, const char* label);
+    void printNumber(int column, int row, int value, const char* label);
+
+    // ---- Screenshot (screenshot.cpp): the rectangle of the window (origin
+    // lower left, pixels) into the first free screenNNN.bmp. Nothing is
+    // reported when it cannot be written.
+    void saveScreenshot(int x, int y, int width, int height);
+
+    // The menu of the current language.
+    Menu& currentMenu();
+
+    // ---- Fields, in construction order
+    RenderTarget renderTarget;  // first: constructed first, destroyed last
+    std::unique_ptr<Font> font;
+    Timer timer;
+    std::unique_ptr<Camera> camera;
+    Model model;
+    float frameRate = 200.0f;  // 1 / frameTime: what the camera speed is divided by
+    float frameTime = 0.005f;  // seconds the previous frame took: the physics step
+    float fpsTime = 0.0f;      // averaging state of the frame-rate display
+    float fpsFrames = 0.0f;
+    float fpsShown = 0.0f;
+    float farPlane = 100.0f;  // far clipping distance, metres
+    int textureFilter = 2;    // 0..3, handed to model loading
+    std::vector<CollisionTriangle> candidateTriangles;  // near the viewer, refilled every frame
+    std::unique_ptr<Menu> menuEnglish;
+    std::unique_ptr<Menu> menuSlovak;
+    int menuShown = 1;
+
+    // Settings bound to menu items.
+    int showHelp = 0;
+    int baseTexture = 1;
+    int lightmap = 1;
+    int setLightPosition = 0;
+    int cullFace = 1;
+    int printVariables = 0;
+    int multitexturing = 0;  // 1 at start when the driver has multitexturing
+    int texturing = 1;
+    int useMaterial = 0;
+    int wireFrame = 0;
+    int lighting = 0;
+    int normalPerSurface = 0;
+    int drawNormalVectors = 0;
+    int collision = 1;
+    int useSimpleCollision = 0;
+    int gravitation = 1;
+    int moveWhileFlying = 0;
+    int jumpWhileFlying = 0;
+    int switchLanguage = 0;
+    float gravity = 9.81f;     // m/s^2
+    float jumpHeight = 1.5f;   // m
+    float sphereRadius = 0.5f; // m
+    float motionBlur = 0.18f;  // opacity of the new frame over the old picture
+    int anisotropy = 1;
+
+    int appliedAnisotropy = 1;  // the level last handed to the extension layer
+    char textBuffer[116] = {};  // scratch for formatted numbers
+
+private:
+    void construct();
+    bool checkExtensions();
+    void buildMenu(Menu& menu, bool english);  // scene_menus.cpp
+    void createRenderTarget();
+
+    // Frame stages, in frame order.
+    void beginRenderTarget();          // frame_render.cpp
+    void switchLanguageIfAsked();      // frame_update.cpp
+    void toggleMenuIfAsked();
+    void applyAnisotropy();
+    void moveViewer();
+    void collide();
+    void drawRoom();                   // frame_render.cpp
+    void composite();
+    void printLiveVariables();         // scene_text.cpp
+    void measureFrameTime();           // frame_update.cpp
+    void printFrameRate();             // scene_text.cpp
+    void printHelpPage();
+
+    ScenePaths paths_;
 };
+
+// One quadrilateral as a triangle strip: origin, origin + edgeU, origin +
+// edgeV, origin + edgeU + edgeV, with texture coordinates (0,0), (1,0),
+// (0,1), (1,1) and one normal for all four.
+void drawQuad(Vec3 origin, Vec3 normal, Vec3 edgeU, Vec3 edgeV);

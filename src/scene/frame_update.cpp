@@ -1,0 +1,147 @@
+// One frame: its order, and the update steps. Rendering, text and the
+// screenshot are in their own files; this one says when each runs.
+#include "scene/scene.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "app/globals.h"
+#include "camera/camera.h"
+#include "gl/extensions.h"
+#include "menu/menu.h"
+#include "physics/vector.h"
+#include "text/font.h"
+
+namespace {
+
+// Virtual-key codes the Scene itself reacts to.
+constexpr int kKeyCtrl = 17;
+constexpr int kKeySpace = 32;
+constexpr int kKeyL = 76;
+constexpr int kKeyR = 82;
+constexpr int kKeyF1 = 112;
+constexpr int kKeyF12 = 123;
+
+constexpr float kMenuStep = 0.02f;       // slider step factor of the menu and its hot keys
+constexpr float kSteepestWalkable = 60.0f;  // degrees from horizontal that one can still stand on
+constexpr float kGroundProbe = 0.01f;    // of the sphere radius: how far below the ground is looked for
+// The search sphere around the path's midpoint reaches both ends of the path
+// with room to spare (sqrt(1/2) rounded up, rather than half of the path),
+// plus the viewer sphere with a tenth more.
+constexpr float kSearchPathFactor = 0.7072f;
+constexpr float kSearchRadiusFactor = 1.1f;
+
+}  // namespace
+
+void Scene::runFrame() {
+    beginRenderTarget();
+    switchLanguageIfAsked();
+    toggleMenuIfAsked();
+    applyAnisotropy();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!menuShown) moveViewer();
+    collide();
+
+    camera->loadViewMatrix();
+    if (setLightPosition) physicsState.lightPosition = camera->position;
+
+    drawRoom();
+    composite();
+
+    if (printVariables) printLiveVariables();
+
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (keys[kKeyF12]) {
+        saveScreenshot(0, 0, windowWidth, windowHeight);
+        keys[kKeyF12] = 0;
+    }
+
+    glEnable(GL_TEXTURE_2D);
+    font->beginText();
+    measureFrameTime();
+    printFrameRate();
+    if (showHelp) printHelpPage();
+    font->endText();
+
+    if (menuShown) currentMenu().runMenu(kMenuStep);
+}
+
+void Scene::switchLanguageIfAsked() {
+    if (!((keys[kKeyL] && keys[kKeyCtrl]) || switchLanguage)) return;
+    // L is cleared so that the Lighting hot key does not fire as well.
+    keys[kKeyL] = 0;
+    Menu& from = currentMenu();
+    isEnglish = !isEnglish;
+    switchLanguage = 0;
+    Menu& to = currentMenu();
+    // The rest is shared through the bound settings.
+    const size_t n = std::min(from.items.size(), to.items.size());
+    for (size_t i = 0; i < n; ++i) {
+        to.items[i].hotKey = from.items[i].hotKey;
+        to.items[i].position = from.items[i].position;
+    }
+}
+
+void Scene::toggleMenuIfAsked() {
+    if (!keys[kKeyF1]) return;
+    menuShown = !menuShown;
+    keys[kKeyF1] = 0;
+    if (menuShown)
+        camera->disableMouseLook();
+    else
+        camera->enableMouseLook();
+}
+
+void Scene::applyAnisotropy() {
+    if (anisotropy == appliedAnisotropy) return;
+    appliedAnisotropy = anisotropy;
+    ext::setAnisotropyLevel(anisotropy);
+}
+
+void Scene::moveViewer() {
+    currentMenu().applyHotKeys(kMenuStep);
+    // R stays held: the camera's update resets the camera on it.
+    if (keys[kKeyR]) resetJumpState(physicsState);
+    camera->update(frameRate);
+
+    if (!gravitation || useSimpleCollision) return;
+    JumpSettings settings;
+    settings.moveWhileFlying = moveWhileFlying;
+    settings.jumpWhileFlying = jumpWhileFlying;
+    settings.gravity = gravity;
+    settings.jumpHeight = jumpHeight;
+    const bool space = keys[kKeySpace] != 0;
+    applyGravityAndJump(physicsState, camera->position, camera->previousPosition, settings, frameTime, frameRate,
+                        space);
+    // A jump needs a new press.
+    if (space) keys[kKeySpace] = 0;
+}
+
+void Scene::collide() {
+    const int wasOnGround = physicsState.onGround;
+    Vec3& p = camera->position;
+    const Vec3 p0 = camera->previousPosition;
+    if (collision) {
+        if (useSimpleCollision) {
+            p = simpleCollision(model, p, sphereRadius);
+        } else {
+            candidateTriangles.clear();
+            const float d = length(subtract(p, p0));
+            const Vec3 centre = scale(0.5f, add(p, p0));
+            gatherTriangles(model, candidateTriangles, centre, d * kSearchPathFactor + sphereRadius * kSearchRadiusFactor);
+            p = sweepSphere(candidateTriangles, p, p0, sphereRadius);
+            if (gravitation)
+                physicsState.onGround =
+                    isOnGround(candidateTriangles, p, sphereRadius, kSteepestWalkable, sphereRadius * kGroundProbe) ? 1 : 0;
+        }
+    }
+    if (gravitation && !useSimpleCollision) groundBookkeeping(physicsState, p, p0, wasOnGround);
+}
+
+void Scene::measureFrameTime() {
+    const double t = static_cast<double>(timer.elapsed());
+    frameTime = usableFrameTime(t, timer.secondsPerTick);
+    frameRate = 1.0f / frameTime;
+    timer.restart();
+}

@@ -20,6 +20,7 @@
 #include "model/ase_paths.h"
 #include "model/ase_text.h"
 #include "model/model.h"
+#include "physics/vector.h"
 
 namespace {
 
@@ -53,17 +54,6 @@ void turn(const float m[9], Vec3& n) {
     n.x = m[0] * v.x + m[1] * v.y + m[2] * v.z;
     n.y = m[3] * v.x + m[4] * v.y + m[5] * v.z;
     n.z = m[6] * v.x + m[7] * v.y + m[8] * v.z;
-}
-
-void normalizeInPlace(float& x, float& y, float& z) {
-    const float length = std::sqrt(x * x + y * y + z * z);
-    if (length == 0.0f || std::isnan(length)) {
-        x = y = z = 0.0f;
-        return;
-    }
-    x /= length;
-    y /= length;
-    z /= length;
 }
 
 bool finite3(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
@@ -505,7 +495,11 @@ int AseReader::readNodeTm(GeomObject& object) {
         m[3 * column + 0] = rows[0][column];
         m[3 * column + 1] = rows[1][column];
         m[3 * column + 2] = rows[2][column];
-        normalizeInPlace(m[3 * column + 0], m[3 * column + 1], m[3 * column + 2]);
+        Vec3 axis(m[3 * column + 0], m[3 * column + 1], m[3 * column + 2]);
+        normalize(axis);
+        m[3 * column + 0] = axis.x;
+        m[3 * column + 1] = axis.y;
+        m[3 * column + 2] = axis.z;
     }
     return 1;
 }
@@ -687,7 +681,7 @@ int AseReader::readNormals(const char* opener, GeomObject& object) {
             if (index >= 0 && index < limit) {
                 turn(object.rotation, n);
                 if (key == 0) {
-                    normalizeInPlace(n.x, n.y, n.z);
+                    normalize(n);
                     m.faceNormals[index] = n;
                 } else {
                     m.vertexNormals[index] = n;

@@ -7,19 +7,14 @@
 #include <new>
 
 #include "model/model.h"
+#include "physics/vector.h"
 
 namespace {
 
-Vec3 unitOrZero(Vec3 v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length == 0.0f || std::isnan(length)) return Vec3();
-    return Vec3(v.x / length, v.y / length, v.z / length);
-}
-
 Vec3 faceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 e1(b.x - a.x, b.y - a.y, b.z - a.z);
-    const Vec3 e2(c.x - a.x, c.y - a.y, c.z - a.z);
-    return unitOrZero(Vec3(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x));
+    Vec3 n = cross(subtract(b, a), subtract(c, a));
+    normalize(n);
+    return n;
 }
 
 void swapVector(Vec3& v) { v = Vec3(v.x, v.z, -v.y); }
@@ -57,8 +52,7 @@ void computeNormals(GeomObject& object) {
         for (int k = 0; k < 3; ++k) {
             const uint16_t v = corners[k];
             if ((k >= 1 && v == corners[0]) || (k == 2 && v == corners[1])) continue;
-            const Vec3& n = m.faceNormals[f];
-            sums[v] = Vec3(sums[v].x + n.x, sums[v].y + n.y, sums[v].z + n.z);
+            addTo(sums[v], m.faceNormals[f]);
             ++uses[v];
         }
     }
@@ -67,8 +61,8 @@ void computeNormals(GeomObject& object) {
             sums[i] = Vec3();
             continue;
         }
-        const float r = 1.0f / static_cast<float>(uses[i]);
-        sums[i] = unitOrZero(Vec3(sums[i].x * r, sums[i].y * r, sums[i].z * r));
+        sums[i] = divide(sums[i], static_cast<float>(uses[i]));
+        normalize(sums[i]);
     }
     delete[] uses;
 }
@@ -91,7 +85,7 @@ void Model::scaleVertices(float factor) {
         if (!m.vertices) continue;
         for (int32_t i = 0; i < m.vertexCount; ++i) {
             Vec3& v = m.vertices[i];
-            v = Vec3(v.x * factor, v.y * factor, v.z * factor);
+            v = scale(factor, v);
         }
     }
 }

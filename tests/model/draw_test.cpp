@@ -1,0 +1,445 @@
+// Loading with textures and drawing, on the offscreen driver: which texture
+// and which coordinates each pass takes, material colours and their restore,
+// base texture times lightmap, wire frame, and the normal overlay.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gl/extensions.h"
+#include "image/texture.h"
+#include "model/model.h"
+#include "support/gl_context.h"
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// A 24-bit uncompressed BMP of one row of pixels, left to right.
+void writeBmpRow(const std::string& path, const std::vector<Rgb>& pixels) {
+    const int width = static_cast<int>(pixels.size());
+    const int rowBytes = (width * 3 + 3) & ~3;
+    const int size = 54 + rowBytes;
+    std::vector<uint8_t> b(static_cast<size_t>(size), 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(size));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, 1);
+    b[26] = 1;
+    b[28] = 24;
+    put32(34, static_cast<uint32_t>(rowBytes));
+    for (int x = 0; x < width; ++x) {
+        b[54 + 3 * x + 0] = pixels[x].b;
+        b[54 + 3 * x + 1] = pixels[x].g;
+        b[54 + 3 * x + 2] = pixels[x].r;
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+}
+
+// Texture coordinates: u 0.25 picks a texture's left texel, 0.75 its right.
+constexpr float kLeft = 0.25f;
+constexpr float kRight = 0.75f;
+
+std::string mapBlock(const std::string& bitmap) {
+    return "\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"" + bitmap + "\"\n\t\t}\n";
+}
+
+// base.bmp: yellow | blue. light.bmp: green | (255, 128, 255).
+const Rgb kYellow{255, 255, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kPink{255, 128, 255}, kWhite{255, 255, 255};
+
+enum MaterialIndex { kMulti, kPlain, kOneSub, kColoured, kOwnAndOneSub, kMaterialCount };
+
+const std::string kMaterials =
+    "*MATERIAL_LIST {\n"
+    "\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"Multi\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t*NUMSUBMTLS 2\n"
+    "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n"
+    "\t\t*SUBMATERIAL 1 {\n" + mapBlock("light.bmp") + "\t\t}\n\t}\n"
+    "\t*MATERIAL 1 {\n\t\t*MATERIAL_NAME \"Plain\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n" + mapBlock("base.bmp") + "\t}\n"
+    "\t*MATERIAL 2 {\n\t\t*MATERIAL_NAME \"OneSub\"\n\t\t*NUMSUBMTLS 1\n"
+    "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n\t}\n"
+    "\t*MATERIAL 3 {\n\t\t*MATERIAL_NAME \"Coloured\"\n\t\t*MATERIAL_AMBIENT 0.2 0.2 0.2\n"
+    "\t\t*MATERIAL_DIFFUSE 0.5 1.0 1.0\n\t\t*MATERIAL_SPECULAR 1 1 1\n\t\t*MATERIAL_SHINE 0.5\n"
+    "\t\t*MATERIAL_SHINESTRENGTH 0.5\n\t}\n"
+    "\t*MATERIAL 4 {\n\t\t*MATERIAL_NAME \"OwnAndOneSub\"\n" + mapBlock("light.bmp") + "\t\t*NUMSUBMTLS 1\n"
+    "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n\t}\n"
+    "}\n";
+
+std::string channelBlock(float u, const char* indent) {
+    const std::string i = indent;
+    return i + "*MESH_NUMTVERTEX 1\n" + i + "*MESH_TVERTLIST {\n" + i + "\t*MESH_TVERT 0\t" + std::to_string(u) +
+           "\t0.5\t0.0\n" + i + "}\n" + i + "*MESH_TFACELIST {\n" + i + "\t*MESH_TFACE 0\t0\t0\t0\n" + i +
+           "\t*MESH_TFACE 1\t0\t0\t0\n" + i + "}\n";
+}
+
+// The unit square in z = 0, two counter-clockwise triangles.
+std::string quad(int materialRef, bool channel0, bool channel1) {
+    std::string mesh =
+        "\t\t*MESH_NUMVERTEX 4\n\t\t*MESH_NUMFACES 2\n"
+        "\t\t*MESH_VERTEX_LIST {\n"
+        "\t\t\t*MESH_VERTEX 0\t0\t0\t0\n\t\t\t*MESH_VERTEX 1\t1\t0\t0\n"
+        "\t\t\t*MESH_VERTEX 2\t1\t1\t0\n\t\t\t*MESH_VERTEX 3\t0\t1\t0\n"
+        "\t\t}\n"
+        "\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2\n\t\t\t*MESH_FACE 1: A: 0 B: 2 C: 3\n\t\t}\n";
+    if (channel0) mesh += channelBlock(kLeft, "\t\t");
+    if (channel1) mesh += "\t\t*MESH_MAPPINGCHANNEL 3 {\n" + channelBlock(kRight, "\t\t\t") + "\t\t}\n";
+    return "*GEOMOBJECT {\n\t*NODE_NAME \"Quad\"\n\t*MESH {\n" + mesh + "\t}\n\t*MATERIAL_REF " +
+           std::to_string(materialRef) + "\n}\n";
+}
+
+class ModelDrawTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        setenv("LUMIVAR_NONINTERACTIVE", "1", 0);
+        ext::initExtensions();
+        ext::anisotropyLevel = 1;
+        multitexture_ = ext::hasMultitexture;
+        std::string base = ::testing::TempDir() + "lumivar-draw-XXXXXX";
+        std::vector<char> name(base.begin(), base.end());
+        name.push_back('\0');
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = std::string(name.data()) + "/";
+        writeBmpRow(dir_ + "base.bmp", {kYellow, kBlue});
+        writeBmpRow(dir_ + "light.bmp", {kGreen, kPink});
+
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+    }
+    void TearDown() override {
+        delete model_;  // textures go while the context lives
+        model_ = nullptr;
+        ext::hasMultitexture = multitexture_;
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
+        GlTest::TearDown();
+    }
+
+    Model& loadScene(const std::string& objects) {
+        delete model_;
+        model_ = new Model;
+        const std::string path = dir_ + "scene.ase";
+        std::ofstream(path, std::ios::binary) << kMaterials << objects;
+        EXPECT_EQ(model_->load(path.c_str(), 0, 0, 1.0f, 1), 1) << model_->lastError;
+        return *model_;
+    }
+
+    Rgb centre() const {
+        const uint32_t p = gl_->pixel(gl_->width() / 2, gl_->height() / 2);
+        return {static_cast<uint8_t>(p >> 24), static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8)};
+    }
+
+    static void expectNear(const Rgb& got, const Rgb& want) {
+        EXPECT_NEAR(got.r, want.r, 2);
+        EXPECT_NEAR(got.g, want.g, 2);
+        EXPECT_NEAR(got.b, want.b, 2);
+    }
+
+    Model* model_ = nullptr;
+    std::string dir_;
+    int multitexture_ = 0;
+};
+
+TEST_F(ModelDrawTest, OneChannelPassesChooseTextureAndCoordinates) {
+    struct Case {
+        const char* what;
+        int material;
+        bool channel0, channel1;
+        int mode, channel;
+        Rgb expected;
+    } cases[] = {
+        {"base pass: sub-material 0's texture, channel-0 coordinates", kMulti, true, true, 1, 0, kYellow},
+        {"lightmap pass: sub-material 1's texture, channel-1 coordinates", kMulti, true, true, 1, 1, kPink},
+        {"only channel-1 coordinates serve the base pass", kPlain, false, true, 1, 0, kBlue},
+        {"only channel-1 coordinates serve the lightmap pass", kPlain, false, true, 1, 1, kBlue},
+        {"one sub-material: the lightmap pass falls back to it", kOneSub, true, true, 1, 1, kBlue},
+        {"a material without sub-materials serves both passes", kPlain, true, true, 1, 1, kYellow},
+        {"no texture coordinates: untextured in textured mode", kPlain, false, false, 1, 0, kWhite},
+        {"texturing off", kMulti, true, true, 0, 0, kWhite},
+        {"a material index out of range: no material, untextured", 17, true, true, 1, 0, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model& model = loadScene(quad(c.material, c.channel0, c.channel1));
+        ASSERT_NE(model.textures, nullptr);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        glTexCoord2f(0.125f, 0.125f);
+        model.draw(c.mode, 0, c.channel, 0, 0);
+        expectNear(centre(), c.expected);
+        if (c.expected.b == 255 && c.expected.r == 255 && c.expected.g == 255) {
+            // Untextured: texturing is off and no coordinate was sent.
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+            GLfloat t[4];
+            glGetFloatv(GL_CURRENT_TEXTURE_COORDS, t);
+            EXPECT_EQ(t[0], 0.125f);
+        }
+    }
+}
+
+TEST_F(ModelDrawTest, MaterialColourWithoutLightingAndItsRestore) {
+    Model& model = loadScene(quad(kColoured, false, false));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    model.draw(1, 1, 0, 0, 0);
+    expectNear(centre(), {128, 255, 255});
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(colour[1], 1.0f);
+
+    // The material colour multiplies the current colour.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0.5f, 0.5f, 0.5f);
+    model.draw(1, 1, 0, 0, 0);
+    expectNear(centre(), {64, 128, 128});
+
+    // Without applyMaterial the current colour draws.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 0, 0);
+    model.draw(1, 0, 0, 0, 0);
+    expectNear(centre(), {255, 0, 0});
+}
+
+TEST_F(ModelDrawTest, LitMaterialIsAppliedAndTheFrontMaterialRestored) {
+    Model& model = loadScene(quad(kColoured, false, false));
+    const GLfloat before[4] = {0.3f, 0.1f, 0.2f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, before);
+    glMaterialf(GL_FRONT, GL_SHININESS, 7.0f);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const GLfloat towardsViewer[4] = {0, 0, 1, 0};
+    const GLfloat noSpecular[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, noSpecular);
+    glClear(GL_COLOR_BUFFER_BIT);
+    model.draw(1, 1, 0, 0, 0);
+    // A white light head on: the scene's ambient 0.2 times the material's
+    // ambient 0.2, plus the diffuse (0.5, 1, 1).
+    expectNear(centre(), {138, 255, 255});
+    GLfloat diffuse[4], shininess = 0;
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(diffuse[i], before[i]);
+    EXPECT_FLOAT_EQ(shininess, 7.0f);
+    glDisable(GL_LIGHTING);
+}
+
+TEST_F(ModelDrawTest, MultitexturedIsBaseTimesLightmap) {
+    if (!ext::hasMultitexture) GTEST_SKIP() << "driver without multitexturing";
+    struct Case {
+        const char* what;
+        int material;
+        bool channel0, channel1;
+        int multitexture, mode;
+        Rgb expected;
+    } cases[] = {
+        {"two units: yellow times pink", kMulti, true, true, 1, 1, {255, 128, 0}},
+        {"without multitexturing: the base pass", kMulti, true, true, 0, 1, kYellow},
+        {"texturing off hands over to an untextured pass", kMulti, true, true, 1, 0, kWhite},
+        {"no lightmap slot: the material's own map on channel 0", kOwnAndOneSub, true, true, 1, 1, kGreen},
+        {"no lightmap coordinates: a multi-material has no own map", kMulti, true, false, 1, 1, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model& model = loadScene(quad(c.material, c.channel0, c.channel1));
+        ext::hasMultitexture = c.multitexture;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        model.drawMultitextured(c.mode, 0, 0, 0);
+        ext::hasMultitexture = multitexture_;
+        expectNear(centre(), c.expected);
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(active, GL_TEXTURE0);
+        ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+}
+
+TEST_F(ModelDrawTest, WireFrameDrawsEdgesOnlyWithTheChosenNormals) {
+    Model& model = loadScene(quad(kColoured, false, false));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    model.draw(0, 0, 0, 1, 1);
+    // The shared diagonal is drawn; the inside of a triangle is not.
+    expectNear(centre(), kWhite);
+    const uint32_t inside = gl_->pixel(gl_->width() * 3 / 4, gl_->height() / 4);
+    EXPECT_EQ(inside >> 8, 0u);
+    GLfloat n[4];
+    glGetFloatv(GL_CURRENT_NORMAL, n);
+    EXPECT_FLOAT_EQ(n[2], 1.0f);  // the face normal
+
+    // Smooth normals: the last corner's vertex normal.
+    model.objects[0].mesh.vertexNormals[3] = Vec3(0, 1, 0);
+    model.draw(0, 0, 0, 0, 1);
+    glGetFloatv(GL_CURRENT_NORMAL, n);
+    EXPECT_FLOAT_EQ(n[1], 1.0f);
+    EXPECT_FLOAT_EQ(n[2], 0.0f);
+}
+
+TEST_F(ModelDrawTest, EveryBindAppliesTheAnisotropyLevel) {
+    if (!ext::hasAnisotropic) GTEST_SKIP() << "driver without anisotropic filtering";
+    Model& model = loadScene(quad(kPlain, true, false));
+    ext::anisotropyLevel = 4;
+    model.draw(1, 0, 0, 0, 0);
+    GLfloat level = 0;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &level);
+    EXPECT_FLOAT_EQ(level, 4.0f);
+    ext::anisotropyLevel = 1;
+}
+
+// Line segments captured in feedback mode, in window coordinates.
+struct Segment {
+    float x0, y0, z0, x1, y1, z1;
+    float r, g, b;
+};
+
+std::vector<Segment> captureLines(Model& model, float length, int flat) {
+    std::vector<GLfloat> buffer(4096);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    model.drawNormals(length, flat);
+    const GLint count = glRenderMode(GL_RENDER);
+    std::vector<Segment> lines;
+    for (GLint i = 0; i < count;) {
+        const GLint token = static_cast<GLint>(buffer[i++]);
+        if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            const GLfloat* a = &buffer[i];
+            const GLfloat* b = &buffer[i + 7];
+            lines.push_back({a[0], a[1], a[2], b[0], b[1], b[2], a[3], a[4], a[5]});
+            i += 14;
+        } else {
+            break;  // nothing else is drawn
+        }
+    }
+    return lines;
+}
+
+TEST_F(ModelDrawTest, NormalLinesRunFromFaceCentresAndVertices) {
+    delete model_;
+    model_ = new Model;
+    const std::string path = dir_ + "normals.ase";
+    std::ofstream(path) << "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n"
+                           "\t\t*MESH_VERTEX_LIST {\n"
+                           "\t\t\t*MESH_VERTEX 0\t0\t0\t0\n\t\t\t*MESH_VERTEX 1\t3\t0\t0\n\t\t\t*MESH_VERTEX 2\t0\t3\t0\n"
+                           "\t\t}\n"
+                           "\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2\n\t\t}\n"
+                           "\t\t*MESH_NORMALS {\n"
+                           "\t\t\t*MESH_FACENORMAL 0\t0\t0\t1\n"
+                           "\t\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t2\n"
+                           "\t\t\t\t*MESH_VERTEXNORMAL 1\t0\t0\t1\n"
+                           "\t\t\t\t*MESH_VERTEXNORMAL 2\t0\t0\t0.5\n"
+                           "\t\t}\n\t}\n}\n";
+    ASSERT_EQ(model_->load(path.c_str(), 0, 0, 1.0f, 1), 1) << model_->lastError;
+
+    // Window x = (x + 5) / 10 * 256, y likewise; depth 0.5 at z 0, 0.4 at z 1.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-5, 5, -5, 5, -5, 5);
+    glMatrixMode(GL_MODELVIEW);
+    auto wx = [](float x) { return (x + 5.0f) / 10.0f * 256.0f; };
+    auto wz = [](float z) { return (1.0f - z / 5.0f) / 2.0f; };
+
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(0.2f, 0.4f, 0.6f);
+    const std::vector<Segment> flat = captureLines(*model_, 1.0f, 1);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_NEAR(flat[0].x0, wx(1), 1e-3);
+    EXPECT_NEAR(flat[0].y0, wx(1), 1e-3);
+    EXPECT_NEAR(flat[0].z0, wz(0), 1e-5);
+    EXPECT_NEAR(flat[0].x1, wx(1), 1e-3);
+    EXPECT_NEAR(flat[0].z1, wz(1), 1e-5);
+    EXPECT_FLOAT_EQ(flat[0].r, 1.0f);
+    EXPECT_FLOAT_EQ(flat[0].g, 1.0f);
+    EXPECT_FLOAT_EQ(flat[0].b, 0.0f);
+
+    // Vertex normals as the file gave them: not made unit length.
+    const std::vector<Segment> smooth = captureLines(*model_, 1.0f, 0);
+    ASSERT_EQ(smooth.size(), 3u);
+    EXPECT_NEAR(smooth[0].z1, wz(2), 1e-5);
+    EXPECT_NEAR(smooth[1].x0, wx(3), 1e-3);
+    EXPECT_NEAR(smooth[1].z1, wz(1), 1e-5);
+    EXPECT_NEAR(smooth[2].z1, wz(0.5f), 1e-5);
+
+    // The enables come back; the colour is white.
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(colour[2], 1.0f);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+
+    // An object without faces draws nothing in flat mode.
+    model_->objects[0].mesh.faceCount = 0;
+    EXPECT_TRUE(captureLines(*model_, 1.0f, 1).empty());
+    model_->objects[0].mesh.faceCount = 1;
+}
+
+TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
+    // No bitmaps: no textures, and the load succeeds.
+    {
+        Model plain;
+        const std::string path = dir_ + "plain.ase";
+        std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"x\"\n\t}\n}\n";
+        EXPECT_EQ(plain.load(path.c_str(), 2, 1, 0.1f, 1), 1);
+        EXPECT_EQ(plain.textures, nullptr);
+    }
+    // base.bmp named by three materials is one texture.
+    Model& model = loadScene("");
+    ASSERT_EQ(model.textureNames.size(), 2u);
+    EXPECT_NE(model.textures[0].textureName, 0u);
+    EXPECT_NE(model.textures[1].textureName, 0u);
+
+    std::filesystem::create_directory(dir_ + "folder.bmp");
+    ASSERT_EQ(::mkfifo((dir_ + "pipe.bmp").c_str(), 0600), 0);
+    struct Case {
+        const char* bitmap;
+        const char* reason;
+    } cases[] = {
+        {"folder.bmp", "not a regular file"},
+        {"pipe.bmp", "not a regular file"},
+        {"absent.bmp", "no such file"},
+        {"garbage.bmp", "could not be loaded"},
+    };
+    std::ofstream(dir_ + "garbage.bmp") << "not an image";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitmap);
+        Model broken;
+        const std::string path = dir_ + "broken.ase";
+        std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" << mapBlock(c.bitmap) << "\t}\n}\n";
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(broken.load(path.c_str(), 2, 1, 0.1f, 1), 0);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        // The missing-texture box names the file.
+        EXPECT_NE(err.find(dir_ + c.bitmap), std::string::npos) << err;
+        EXPECT_NE(std::string(broken.lastError).find(c.reason), std::string::npos) << broken.lastError;
+    }
+}
+
+}  // namespace

@@ -53,6 +53,34 @@ start_program() {
   xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
 }
 
+# wait_for_stderr TEXT: waits until the program has printed TEXT (a fixed
+# string) on standard error, e.g. the line of a message box.
+wait_for_stderr() {
+  for _ in $(seq 1 200); do
+    grep -qF -- "$1" "$ERR" 2>/dev/null && return 0
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no \"$1\" on standard error"
+}
+
+# wait_for_new_window: waits for a window titled Lumivar other than $WINDOW
+# (after F4 rebuilt it) and focuses it.
+wait_for_new_window() {
+  local old=$WINDOW id
+  for _ in $(seq 1 200); do
+    id=$(xdotool search --name '^Lumivar$' 2>/dev/null | grep -vx "$old" | head -1)
+    if [ -n "$id" ]; then
+      WINDOW=$id
+      xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+      return 0
+    fi
+    kill -0 "$PID" 2>/dev/null || fail "the program ended while its window was rebuilt"
+    sleep 0.1
+  done
+  fail "no new window titled Lumivar"
+}
+
 # send_key KEY...: real key presses to the focused window (xdotool key names).
 send_key() { xdotool key --delay 50 "$@"; }
 
@@ -76,6 +104,20 @@ expect_exit() {
 # The window opens under its title; Escape ends the program with exit code 0.
 case_escape() {
   start_program
+  sleep 0.5
+  send_key Escape
+  expect_exit 0
+}
+
+# F4 rebuilds the window in the other mode. The Xvfb screen (1280 x 1024) has
+# no 1024 x 768 mode, so the program says so, goes on in a new window when
+# nobody answers, and Escape still ends it with exit code 0.
+case_f4_rebuild() {
+  start_program
+  sleep 0.5
+  send_key F4
+  wait_for_stderr "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported."
+  wait_for_new_window
   sleep 0.5
   send_key Escape
   expect_exit 0

@@ -8,9 +8,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +260,96 @@ TEST_F(Shell, RefusedDisplayModeFallsBackToAWindow) {
     EXPECT_NE(messages.find("Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"),
               std::string::npos)
         << messages;
+}
+
+// A working folder of its own: data/ links to everything the repository's
+// data/ holds except init.txt, which each case writes (or leaves out).
+class StartFolder {
+public:
+    explicit StartFolder(const char* initText) {
+        char here[4096];
+        repository_ = getcwd(here, sizeof here) ? here : ".";
+        char name[] = "/tmp/lumivar-start-XXXXXX";
+        folder_ = mkdtemp(name);
+        const std::string data = folder_ + "/data";
+        mkdir(data.c_str(), 0700);
+        if (DIR* dir = opendir((repository_ + "/data").c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string entryName = entry->d_name;
+                if (entryName == "." || entryName == ".." || entryName == "init.txt") continue;
+                symlink((repository_ + "/data/" + entryName).c_str(), (data + "/" + entryName).c_str());
+            }
+            closedir(dir);
+        }
+        if (initText) {
+            FILE* file = std::fopen((data + "/init.txt").c_str(), "wb");
+            std::fputs(initText, file);
+            std::fclose(file);
+        }
+        if (chdir(folder_.c_str()) != 0) folder_.clear();
+    }
+    ~StartFolder() {
+        if (chdir(repository_.c_str()) != 0 || folder_.empty()) return;
+        // Only links and init.txt are in data/: unlink them, then the folders.
+        const std::string data = folder_ + "/data";
+        if (DIR* dir = opendir(data.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string entryName = entry->d_name;
+                if (entryName != "." && entryName != "..") unlink((data + "/" + entryName).c_str());
+            }
+            closedir(dir);
+        }
+        rmdir(data.c_str());
+        rmdir(folder_.c_str());
+    }
+
+private:
+    std::string repository_;
+    std::string folder_;
+};
+
+// Without data/init.txt, or when it asks for it, the program asks whether to
+// run full-screen in the configured language; nobody answers, so it starts
+// windowed at the configured size. Escape then ends it with exit code 0.
+TEST_F(Shell, StartUpAsksTheQuestionThenRunsWindowed) {
+    const struct {
+        const char* name;
+        const char* initText;  // nullptr: no file
+        const char* question;  // the box's stderr line; nullptr: no question
+        int width;
+    } cases[] = {
+        {"no file", nullptr, "Start FullScreen?: Would You Like To Run In Fullscreen Mode?\n", 800},
+        {"asked in Slovak", "language=1\nfullscreen=M\nwidth=640\nheight=480\n",
+         "Nastavenie obrazovky (pocas behu pomocou F1): Cela obrazovka?\n", 640},
+        {"windowed without asking", "fullscreen=N\nwidth=640\nheight=480\n", nullptr, 640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        configWidth = 800;
+        configHeight = 600;
+        configColorBits = 16;
+        fullscreen = 1;
+        isEnglish = 1;
+        StartFolder folder(c.initText);
+        ASSERT_TRUE(platform::startVideo());
+        pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        testing::internal::CaptureStderr();
+        const int exitCode = appMain();
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(fullscreen, 0);
+        EXPECT_EQ(configWidth, c.width);
+        EXPECT_EQ(scene, nullptr);
+        EXPECT_EQ(mainWindow, nullptr);
+        if (c.question) {
+            EXPECT_NE(messages.find(c.question), std::string::npos) << messages;
+        } else {
+            EXPECT_EQ(messages.find("?"), std::string::npos) << messages;
+        }
+        keys[27] = 0;
+        drain();
+    }
+    isEnglish = 1;
 }
 
 }  // namespace

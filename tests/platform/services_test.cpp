@@ -114,6 +114,22 @@ TEST_F(WindowServices, SharedContextSeesTheTextures) {
     glDeleteTextures(1, &texture);
 }
 
+// Mouse look puts the cursor at a screen point and reads it back.
+TEST_F(WindowServices, CursorGoesWhereItIsPut) {
+    platform::Desktop& desktop = platform::desktop();
+    platform::Rect outer;
+    ASSERT_TRUE(desktop.windowRect(outer));
+    const platform::Point target{outer.left + 50, outer.top + 40};
+    desktop.setCursorPosition(target);
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+    platform::Point read;
+    ASSERT_TRUE(desktop.cursorPosition(read));
+    EXPECT_EQ(read.x, target.x);
+    EXPECT_EQ(read.y, target.y);
+}
+
 int swapsSeen = 0;
 
 TEST_F(WindowServices, SwapRunsTheHookFirst) {

@@ -32,4 +32,34 @@ PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB = nullptr;
 PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
 PFNGLMULTITEXCOORD3FVARBPROC glMultiTexCoord3fvARB = nullptr;
 
+PFNGLVERTEXATTRIB3FARBPROC glVertexAttrib3fARB = nullptr;
+PFNGLVERTEXATTRIB4FARBPROC glVertexAttrib4fARB = nullptr;
+PFNGLVERTEXATTRIB3FVARBPROC glVertexAttrib3fvARB = nullptr;
+PFNGLVERTEXATTRIB4FVARBPROC glVertexAttrib4fvARB = nullptr;
+PFNGLPROGRAMSTRINGARBPROC glProgramStringARB = nullptr;
+PFNGLBINDPROGRAMARBPROC glBindProgramARB = nullptr;
+PFNGLDELETEPROGRAMSARBPROC glDeleteProgramsARB = nullptr;
+PFNGLGENPROGRAMSARBPROC glGenProgramsARB = nullptr;
+PFNGLPROGRAMENVPARAMETER4FARBPROC glProgramEnvParameter4fARB = nullptr;
+PFNGLPROGRAMENVPARAMETER4FVARBPROC glProgramEnvParameter4fvARB = nullptr;
+PFNGLPROGRAMLOCALPARAMETER4FARBPROC glProgramLocalParameter4fARB = nullptr;
+PFNGLPROGRAMLOCALPARAMETER4FVARBPROC glProgramLocalParameter4fvARB = nullptr;
+PFNGLGETPROGRAMIVARBPROC glGetProgramivARB = nullptr;
+PFNGLGETPROGRAMSTRINGARBPROC glGetProgramStringARB = nullptr;
+
+platform::PFNWGLGETEXTENSIONSSTRINGARBPROC wglGetExtensionsStringARB = nullptr;
+platform::PFNWGLCREATEPBUFFERARBPROC wglCreatePbufferARB = nullptr;
+platform::PFNWGLGETPBUFFERDCARBPROC wglGetPbufferDCARB = nullptr;
+platform::PFNWGLRELEASEPBUFFERDCARBPROC wglReleasePbufferDCARB = nullptr;
+platform::PFNWGLDESTROYPBUFFERARBPROC wglDestroyPbufferARB = nullptr;
+platform::PFNWGLQUERYPBUFFERARBPROC wglQueryPbufferARB = nullptr;
+platform::PFNWGLGETPIXELFORMATATTRIBIVARBPROC wglGetPixelFormatAttribivARB = nullptr;
+platform::PFNWGLGETPIXELFORMATATTRIBFVARBPROC wglGetPixelFormatAttribfvARB = nullptr;
+platform::PFNWGLCHOOSEPIXELFORMATARBPROC wglChoosePixelFormatARB = nullptr;
+platform::PFNWGLMAKECONTEXTCURRENTARBPROC wglMakeContextCurrentARB = nullptr;
+platform::PFNWGLGETCURRENTREADDCARBPROC wglGetCurrentReadDCARB = nullptr;
+platform::PFNWGLBINDTEXIMAGEARBPROC wglBindTexImageARB = nullptr;
+platform::PFNWGLRELEASETEXIMAGEARBPROC wglReleaseTexImageARB = nullptr;
+platform::PFNWGLSETPBUFFERATTRIBARBPROC wglSetPbufferAttribARB = nullptr;
+
 }  // namespace ext

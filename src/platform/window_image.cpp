@@ -1,0 +1,231 @@
+// The persistent window image: a colour-only framebuffer object that stands
+// for the window between swaps.
+#include "platform/window_image.h"
+
+#include "platform/platform.h"
+#include "platform/surface_internal.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+struct WindowImage {
+    bool exists = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+};
+WindowImage image;
+
+// Colour mask and scissor test, which would clip clears and copies.
+struct WriteState {
+    GLboolean scissor = GL_FALSE;
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    void open() {
+        scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    void close() const {
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
+};
+
+void clientPixels(SDL_Window* window, int& width, int& height) {
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    // A window shrunk to nothing still keeps a one-pixel image.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+bool isCurrent() {
+    return image.exists && image.context == SDL_GL_GetCurrentContext() &&
+           image.window == SDL_GL_GetCurrentWindow();
+}
+
+// A black colour surface of the given size; false when the driver refuses it.
+bool makeSurface(int width, int height, GLuint& framebuffer, GLuint& texture) {
+    const internal::FboFunctions& f = internal::fbo();
+    internal::FramebufferBindings saved;
+    saved.save();
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    f.genFramebuffers(1, &framebuffer);
+    f.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    bool ok = glGetError() == GL_NO_ERROR &&
+              f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        WriteState write;
+        write.open();
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        f.clearBufferfv(GL_COLOR, 0, black);
+        write.close();
+    }
+    saved.restore();
+    if (!ok) {
+        f.deleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+        framebuffer = 0;
+        texture = 0;
+    }
+    return ok;
+}
+
+// True when the remembered names still are this image in the current
+// context (a new context may reuse the address of a deleted one).
+bool namesStillValid() {
+    const internal::FboFunctions& f = internal::fbo();
+    if (!f.isFramebuffer(image.framebuffer) || !glIsTexture(image.texture)) return false;
+    internal::FramebufferBindings saved;
+    saved.save();
+    f.bindFramebuffer(GL_FRAMEBUFFER, image.framebuffer);
+    GLint attached = 0;
+    f.getFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    saved.restore();
+    return static_cast<GLuint>(attached) == image.texture;
+}
+
+// Re-makes the image at the window's client size, keeping the overlapping
+// top-left part of the picture (the window's origin is its top-left
+// corner; GL's is the bottom-left one).
+void followClientSize() {
+    int width = 0;
+    int height = 0;
+    clientPixels(image.window, width, height);
+    if (width == image.width && height == image.height) return;
+    GLuint framebuffer = 0;
+    GLuint texture = 0;
+    if (!makeSurface(width, height, framebuffer, texture)) return;  // keep the old size
+    const internal::FboFunctions& f = internal::fbo();
+    internal::FramebufferBindings saved;
+    saved.save();
+    int keepWidth = std::min(width, image.width);
+    int keepHeight = std::min(height, image.height);
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
+    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    WriteState write;
+    write.open();
+    f.blitFramebuffer(0, image.height - keepHeight, keepWidth, image.height, 0, height - keepHeight, keepWidth,
+                      height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    write.close();
+    if (saved.draw == static_cast<GLint>(image.framebuffer)) saved.draw = static_cast<GLint>(framebuffer);
+    if (saved.read == static_cast<GLint>(image.framebuffer)) saved.read = static_cast<GLint>(framebuffer);
+    saved.restore();
+    f.deleteFramebuffers(1, &image.framebuffer);
+    glDeleteTextures(1, &image.texture);
+    image.framebuffer = framebuffer;
+    image.texture = texture;
+    image.width = width;
+    image.height = height;
+}
+
+}  // namespace
+
+namespace internal {
+
+GLuint windowImageFramebuffer(SDL_Window* window, SDL_GLContext context) {
+    if (!image.exists || image.window != window || image.context != context) return 0;
+    if (context == SDL_GL_GetCurrentContext()) followClientSize();
+    return image.framebuffer;
+}
+
+}  // namespace internal
+
+bool windowImageEnsure() {
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!context || !window || !internal::fboAvailable()) return false;
+    if (image.exists && !(isCurrent() && namesStillValid())) {
+        // Its context is gone (or is another one): the names mean nothing here.
+        image = WindowImage{};
+    }
+    if (!image.exists) {
+        int width = 0;
+        int height = 0;
+        clientPixels(window, width, height);
+        GLuint framebuffer = 0;
+        GLuint texture = 0;
+        if (!makeSurface(width, height, framebuffer, texture)) return false;
+        image = WindowImage{true, window, context, framebuffer, texture, width, height};
+        setBeforeSwap(&windowImagePresent);
+    }
+    windowImageBind();
+    return true;
+}
+
+void windowImageRelease() {
+    if (!image.exists) return;
+    if (isCurrent()) {
+        // Deleting a bound framebuffer object binds framebuffer 0 in its place.
+        internal::fbo().deleteFramebuffers(1, &image.framebuffer);
+        glDeleteTextures(1, &image.texture);
+        internal::FramebufferBindings now;
+        now.save();
+        if (now.draw == 0) glDrawBuffer(GL_BACK);
+        if (now.read == 0) glReadBuffer(GL_BACK);
+    }
+    image = WindowImage{};
+    setBeforeSwap(nullptr);
+}
+
+void windowImageBind() {
+    if (!SDL_GL_GetCurrentContext()) return;
+    const internal::FboFunctions& f = internal::fbo();
+    if (isCurrent()) {
+        followClientSize();
+        f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, image.framebuffer);
+        f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
+        return;
+    }
+    if (f.ready) f.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+}
+
+bool windowImageActive() { return isCurrent(); }
+
+void windowImageSize(int& width, int& height) {
+    width = isCurrent() ? image.width : 0;
+    height = isCurrent() ? image.height : 0;
+}
+
+void windowImagePresent() {
+    if (!isCurrent()) return;
+    followClientSize();
+    const internal::FboFunctions& f = internal::fbo();
+    internal::FramebufferBindings saved;
+    saved.save();
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
+    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glDrawBuffer(GL_BACK);
+    WriteState write;
+    write.open();
+    f.blitFramebuffer(0, 0, image.width, image.height, 0, 0, image.width, image.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    write.close();
+    glDrawBuffer(static_cast<GLenum>(drawBuffer));
+    saved.restore();
+}
+
+}  // namespace platform

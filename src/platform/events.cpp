@@ -12,6 +12,7 @@ bool quitPosted = false;
 int quitCode = 0;
 
 const int kF10 = 0x79;  // with Alt combinations, a system key
+const int kAlt = 0x12;
 
 bool isMainWindow(Uint32 windowId) {
     SDL_Window* main = internal::mainWindow();
@@ -50,15 +51,20 @@ Message translateWindowEvent(const SDL_WindowEvent& event) {
 
 Message translateKey(const SDL_KeyboardEvent& event) {
     Message message;
-    const int key = virtualKeyFromSdl(event.keysym.sym);
+    const int key = virtualKeyFromSdl(event.keysym.sym, event.keysym.scancode);
     if (key == 0) return message;
     message.key = key;
-    const bool system = (event.keysym.mod & KMOD_ALT) != 0 || key == kF10 || key == 0x12;
-    if (system) {
-        message.kind = MessageKind::SystemKey;
-    } else {
-        message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+    if (event.type == SDL_KEYUP) {
+        // Releases are always recorded, also with Alt held: otherwise a key
+        // let go during an Alt combination would stay held in the key table.
+        message.kind = MessageKind::KeyUp;
+        return message;
     }
+    // As the desktop this design comes from: F10, Alt alone and Alt
+    // combinations are system keys; with Ctrl also held (AltGr) they are not.
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == kAlt;
+    const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+    message.kind = key == kF10 || (alt && !ctrl) ? MessageKind::SystemKey : MessageKind::KeyDown;
     return message;
 }
 

@@ -33,7 +33,7 @@ const KeyPair kNamedKeys[] = {
 
 }  // namespace
 
-int virtualKeyFromSdl(int sdlKeycode) {
+int virtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
     // SDL's letter codes are the lower-case characters; the virtual keys are
     // the capitals. Digits share their codes.
     if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
@@ -41,6 +41,13 @@ int virtualKeyFromSdl(int sdlKeycode) {
     for (const KeyPair& pair : kNamedKeys) {
         if (pair.sdl == sdlKeycode) return pair.virtualKey;
     }
+    // Layouts whose letter keys type no Latin letter (Cyrillic, Greek, ...)
+    // still have the letter and digit keys at their usual places: take the
+    // code of the key's position there, as the desktop's own keyboard
+    // driver does.
+    if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) return 'A' + (sdlScancode - SDL_SCANCODE_A);
+    if (sdlScancode >= SDL_SCANCODE_1 && sdlScancode <= SDL_SCANCODE_9) return '1' + (sdlScancode - SDL_SCANCODE_1);
+    if (sdlScancode == SDL_SCANCODE_0) return '0';
     return 0;
 }
 

@@ -68,8 +68,8 @@ enum class MessageKind {
     Activate,    // minimised state may have changed: minimised
     Close,       // the user asked to close the window (or the process to end)
     KeyDown,     // key: virtual-key code; auto-repeat sends it again
-    KeyUp,       // key: virtual-key code
-    SystemKey,   // a key with Alt held, or F10: not for the key table
+    KeyUp,       // key: virtual-key code (also for releases with Alt held)
+    SystemKey,   // a key pressed with Alt held (not AltGr), Alt alone, or F10: not for the key table
     ButtonDown,  // key: 1 left, 2 right mouse button
     ButtonUp,
     Quit,        // posted by postQuitMessage: exitCode
@@ -92,7 +92,9 @@ void postQuitMessage(int exitCode);
 
 // ---------------------------------------------------------------------------
 // Virtual keys (virtual_keys.cpp): the one table from SDL key codes to
-// Windows virtual-key codes. 0 for keys the program has no code for.
-int virtualKeyFromSdl(int sdlKeycode);
+// Windows virtual-key codes. 0 for keys the program has no code for. Where
+// the layout's key code is not in the table, a letter or digit key's
+// scancode (its position) gives the code.
+int virtualKeyFromSdl(int sdlKeycode, int sdlScancode = 0);
 
 }  // namespace platform

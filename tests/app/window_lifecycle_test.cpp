@@ -139,6 +139,9 @@ TEST_F(Shell, KeysButtonsAndSystemKeys) {
         {"middle button ignored", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE); }, 3, 0},
         {"Alt+F4 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT); }, 115, 0},
         {"F10 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F10); }, 121, 0},
+        {"Alt alone is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT); }, 0x12, 0},
+        {"AltGr with Ctrl is a key", [] { pushKey(SDL_KEYDOWN, SDLK_q, KMOD_RALT | KMOD_LCTRL); }, 'Q', 1},
+        {"release with Alt held", [] { pushKey(SDL_KEYUP, SDLK_q, KMOD_LALT); }, 'Q', 0},
         {"Shift held", [] { pushKey(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_RSHIFT); }, 0x10, 1},
     };
     for (const auto& step : steps) {

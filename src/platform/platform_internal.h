@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+// Within the layer, a Window* is the SDL_Window* itself and a Context* the
+// SDL_GLContext: the opaque handles of window.h are cast, never wrapped.
+
 namespace platform {
 namespace internal {
 

@@ -1,0 +1,158 @@
+// Rendering through whole frames: the four channel paths, the motion-blur
+// composite, and what a screenshot holds.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/globals.h"
+#include "gl/extensions.h"
+#include "scene/screenshot_file.h"
+#include "scene_harness.h"
+
+namespace {
+
+constexpr int kF12 = 123, kH = 'H';
+
+// A wall 3 m ahead that fills the whole view, and a floor to stand on.
+RoomSpec wallRoom() {
+    RoomSpec room;
+    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
+    room.quads.push_back(wallFacingPlusZ(-100, 100, -10, 20, -3));
+    return room;
+}
+
+int channelProduct(int a, int b) { return (a * b + 127) / 255; }
+
+void expectNear(Rgb got, Rgb want, int tolerance, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+class SceneRender : public SceneHarness {
+protected:
+    // The centre of the window after one more frame, with the options given.
+    Rgb draw(int base, int light, int multi) {
+        scene_->baseTexture = base;
+        scene_->lightmap = light;
+        scene_->multitexturing = multi;
+        frame();
+        return windowPixel(windowWidth_() / 2, windowHeight_() / 2);
+    }
+    void startWall() {
+        ASSERT_TRUE(start(wallRoom()));
+        hideMenu();
+        scene_->motionBlur = 1.0f;
+    }
+};
+
+TEST_F(SceneRender, FourChannelPathsAgreeOnBaseTimesLightmap) {
+    startWall();
+    const RoomSpec room = wallRoom();
+    const Rgb base = draw(1, 0, 0);
+    const Rgb light = draw(0, 1, 0);
+    expectNear(base, room.base, 2, "base texture only");
+    expectNear(light, room.light, 2, "lightmap only");
+    const Rgb product{channelProduct(base.r, light.r), channelProduct(base.g, light.g),
+                      channelProduct(base.b, light.b)};
+    if (ext::hasMultitexture) expectNear(draw(1, 1, 1), product, 2, "multitextured");
+    expectNear(draw(1, 1, 0), product, 2, "two passes");
+    expectNear(draw(0, 0, 0), Rgb{0, 0, 0}, 0, "neither: the black target");
+}
+
+TEST_F(SceneRender, MotionBlurBlendsTheNewFrameOverTheOld) {
+    startWall();
+    const Rgb base = draw(1, 0, 0);
+    // At 0 the picture stands still whatever is drawn.
+    scene_->motionBlur = 0.0f;
+    for (int i = 0; i < 5; ++i) expectNear(draw(0, 1, 0), base, 0, "frozen");
+    // At 1/2 each pixel is the mean of the old picture and the new frame.
+    const RoomSpec room = wallRoom();
+    scene_->motionBlur = 0.5f;
+    const Rgb mixed = draw(0, 1, 0);
+    expectNear(mixed, Rgb{(base.r + room.light.r) / 2, (base.g + room.light.g) / 2, (base.b + room.light.b) / 2}, 3,
+               "half and half");
+    // At 1 only the current frame shows.
+    scene_->motionBlur = 1.0f;
+    expectNear(draw(0, 1, 0), room.light, 2, "current frame only");
+}
+
+TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
+    startWall();
+    const Rgb room = draw(1, 0, 0);
+    keys[kH] = 1;  // help, held with the menu hidden
+    keys[kF12] = 1;
+    const Rgb shown = draw(1, 0, 0);
+    keys[kH] = 0;
+    EXPECT_EQ(keys[kF12], 0) << "one press, one file";
+    EXPECT_LT(shown.r, room.r - 50) << "the help page darkens the window";
+
+    const std::vector<uint8_t> file = dir.read("shots/screen000.bmp");
+    const int w = windowWidth_(), h = windowHeight_(), stride = screenshotStride(w);
+    ASSERT_EQ(file.size(), size_t(kBmpHeaderBytes + stride * h));
+    const uint8_t* centre = &file[kBmpHeaderBytes + (h / 2) * stride + 3 * (w / 2)];
+    expectNear(Rgb{centre[2], centre[1], centre[0]}, room, 1, "screenshot centre");
+}
+
+TEST_F(SceneRender, ScreenshotsAreNumberedAndProbed) {
+    startWall();
+    for (int i = 0; i < 3; ++i) {
+        keys[kF12] = 1;
+        frame();
+    }
+    EXPECT_TRUE(dir.exists("shots/screen000.bmp"));
+    EXPECT_TRUE(dir.exists("shots/screen002.bmp"));
+    std::remove((dir.path() + "/shots/screen001.bmp").c_str());
+    keys[kF12] = 1;
+    frame();
+    EXPECT_TRUE(dir.exists("shots/screen001.bmp"));
+    EXPECT_FALSE(dir.exists("shots/screen003.bmp"));
+}
+
+TEST_F(SceneRender, ScreenshotIsTheSameWithAndWithoutBgrReading) {
+    startWall();
+    scene_->motionBlur = 1.0f;
+    draw(1, 1, 0);
+    const int offered = ext::hasBgra;
+    for (int bgra : {1, 0}) {
+        ext::hasBgra = bgra;
+        keys[kF12] = 1;
+        draw(1, 1, 0);
+    }
+    ext::hasBgra = offered;
+    const std::vector<uint8_t> a = dir.read("shots/screen000.bmp");
+    const std::vector<uint8_t> b = dir.read("shots/screen001.bmp");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+// A window 802 pixels wide: rows of 2406 bytes padded to 2408.
+class SceneWideWindow : public SceneRender {
+protected:
+    int windowWidth_() const override { return 802; }
+    int windowHeight_() const override { return 20; }
+};
+
+TEST_F(SceneWideWindow, ScreenshotHeaderAndStride) {
+    startWall();
+    keys[kF12] = 1;
+    draw(1, 0, 0);
+    const std::vector<uint8_t> file = dir.read("shots/screen000.bmp");
+    ASSERT_EQ(file.size(), size_t(54 + 2408 * 20));
+    auto u32 = [&](int at) { return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | uint32_t(file[at + 3]) << 24; };
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(u32(2), 54u + 2408u * 20u);
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(18), 802u);
+    EXPECT_EQ(u32(22), 20u);
+    EXPECT_EQ(u32(34), 2408u * 20u);
+    EXPECT_EQ(file[28], 24);
+    // The last pixel of the first row is the room's colour, not padding.
+    const RoomSpec room = wallRoom();
+    const uint8_t* last = &file[54 + 10 * 2408 + 3 * 801];
+    EXPECT_NEAR(last[2], room.base.r, 2);
+    EXPECT_NEAR(last[0], room.base.b, 2);
+}
+
+}  // namespace

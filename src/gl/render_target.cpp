@@ -141,6 +141,9 @@ void RenderTarget::setFixedState() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// The layer selects the colour buffer when it makes a context current on a
+// surface: the target's only (front) buffer, or the window's back buffer.
+// So begin and end choose no draw or read buffer of their own.
 void RenderTarget::begin() {
     if (!created) return;
     if (isLost() && !create(width, height, 0, 0)) return;

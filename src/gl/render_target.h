@@ -23,6 +23,14 @@
 //   same size, with the window's contexts; its contents are undefined for
 //   that frame.
 // - Main thread only, with the window's context current outside begin/end.
+//
+// Use (the Scene):
+//   start-up, after the fixed GL state:  if (!createAtStartupSize(renderTarget)) sceneFailed = 1;
+//   every frame:  renderTarget.begin(); ...draw the room...; renderTarget.end();
+//                 renderTarget.bindTexture(); ...full-window quad...; renderTarget.releaseTexture();
+//   the main loop's swap then shows the window image; glReadPixels after end
+//   (screenshots) reads the window image. Window resizes need no call: the
+//   image follows the client size by itself.
 #pragma once
 
 #include "platform/wgl.h"

@@ -38,9 +38,22 @@ fail() {
   exit 1
 }
 
+# with_init_text TEXT: the next start_program runs in a folder of its own
+# whose data/ holds the repository's data files but TEXT as init.txt.
+RUN_DIR=$PWD
+with_init_text() {
+  RUN_DIR=$WORK/run
+  mkdir -p "$RUN_DIR/data"
+  for entry in "$OLDPWD_REPO"/data/*; do
+    [ "$(basename "$entry")" = init.txt ] || ln -s "$entry" "$RUN_DIR/data/"
+  done
+  printf '%s\n' "$1" >"$RUN_DIR/data/init.txt"
+}
+OLDPWD_REPO=$PWD
+
 # start_program: launches the binary and waits for its window "Lumivar".
 start_program() {
-  "$BINARY" >"$OUT" 2>"$ERR" &
+  (cd "$RUN_DIR" && exec "$BINARY") >"$OUT" 2>"$ERR" &
   PID=$!
   WINDOW=""
   for _ in $(seq 1 200); do
@@ -121,6 +134,23 @@ case_f4_rebuild() {
   sleep 0.5
   send_key Escape
   expect_exit 0
+}
+
+# Full-screen at the screen's own mode (Xvfb's 1280 x 1024) needs no
+# message; F4 goes back to a window, Escape ends with exit code 0.
+case_fullscreen() {
+  with_init_text "width=1280
+height=1024
+colorbit=32
+fullscreen=Y"
+  start_program
+  sleep 0.5
+  send_key F4
+  wait_for_new_window
+  sleep 0.5
+  send_key Escape
+  expect_exit 0
+  if grep -q "grafickeho rezimu" "$ERR"; then fail "full-screen was refused"; fi
 }
 
 # ---------------------------------------------------------------------------

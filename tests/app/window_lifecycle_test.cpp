@@ -2,6 +2,7 @@
 // through the same event queue that real input arrives on.
 #include "app/app.h"
 #include "app/globals.h"
+#include "platform/platform.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 
@@ -242,6 +243,10 @@ TEST_F(Shell, F4RebuildsInTheOtherModeAndKeepsState) {
     platform::windowSize(mainWindow, width, height);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 768);
+    platform::Rect frame;
+    ASSERT_TRUE(platform::desktop().windowRect(frame));
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
 }
 
 // A display that has no such mode: the reason, then the windowed fall-back

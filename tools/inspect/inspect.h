@@ -1,0 +1,27 @@
+// lumivar-inspect: checks the files the program reads, before it runs.
+//
+//   lumivar-inspect [--no-textures] SCENE.ase   the scene as the program loads it
+//   lumivar-inspect [--dump OUT] IMAGE          an image as the texture readers see it
+//
+// Everything is written to standard output; the exit status is 0 when the
+// file would serve the program and 1 otherwise.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct InspectOptions {
+    enum class Kind { Scene, Image, Config } kind = Kind::Scene;
+    std::string path;
+    bool noTextures = false;
+    std::string dumpPath;  // images: where to write the pixels, empty for none
+};
+
+// Each returns the process exit status.
+int inspectScene(const InspectOptions& options, std::FILE* out);
+int inspectImage(const InspectOptions& options, std::FILE* out);
+
+// An OpenGL context to load textures into (gl_session.cpp); false with a
+// reason when none can be made.
+bool startGlSession(std::string& reason);
+void stopGlSession();

@@ -1,0 +1,64 @@
+// Image files: what the texture readers make of them, and the pixels as a
+// binary PPM (colour) or PGM (grey), top row first, for comparison with
+// another program's decode.
+#include <cstdio>
+#include <cstdlib>
+
+#include "image/image.h"
+#include "inspect.h"
+
+namespace {
+
+bool dump(const Image& image, const char* path, std::string& reason) {
+    if (image.bytesPerPixel != 1 && image.bytesPerPixel != 3 && image.bytesPerPixel != 4) {
+        reason = "only 1, 3 or 4 bytes per pixel can be written";
+        return false;
+    }
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        reason = "cannot write the file";
+        return false;
+    }
+    const bool grey = image.bytesPerPixel == 1;
+    std::fprintf(f, "%s\n%d %d\n255\n", grey ? "P5" : "P6", image.width, image.height);
+    const size_t rowBytes = static_cast<size_t>(image.width) * image.bytesPerPixel;
+    bool ok = true;
+    for (int y = image.height - 1; y >= 0 && ok; --y) {  // rows are held bottom row first
+        const unsigned char* p = image.pixels + rowBytes * static_cast<size_t>(y);
+        for (int x = 0; x < image.width && ok; ++x, p += image.bytesPerPixel) {
+            if (grey) {
+                ok = std::fputc(p[0], f) != EOF;
+                continue;
+            }
+            const unsigned char rgb[3] = {image.bgrOrder ? p[2] : p[0], p[1], image.bgrOrder ? p[0] : p[2]};
+            ok = std::fwrite(rgb, 1, 3, f) == 3;
+        }
+    }
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) reason = "cannot write the file";
+    return ok;
+}
+
+}  // namespace
+
+int inspectImage(const InspectOptions& options, std::FILE* out) {
+    Image image = readImage(options.path.c_str());
+    if (!image.pixels) {
+        std::fprintf(out, "failed: unreadable, or not a BMP, TGA or JPEG image the readers accept\n");
+        return 1;
+    }
+    std::fprintf(out, "width=%d height=%d bytesPerPixel=%d bgrOrder=%d\n", image.width, image.height,
+                 image.bytesPerPixel, image.bgrOrder);
+    int status = 0;
+    if (!options.dumpPath.empty()) {
+        std::string reason;
+        if (dump(image, options.dumpPath.c_str(), reason)) {
+            std::fprintf(out, "dumped %s\n", options.dumpPath.c_str());
+        } else {
+            std::fprintf(out, "failed: %s: %s\n", options.dumpPath.c_str(), reason.c_str());
+            status = 1;
+        }
+    }
+    std::free(image.pixels);
+    return status;
+}

@@ -1,0 +1,82 @@
+// lumivar-inspect: argument handling and the choice of inspection.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "inspect.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: lumivar-inspect [--no-textures] SCENE.ase\n"
+    "       lumivar-inspect [--dump OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n";
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = s[s.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
+int usageError(const char* why) {
+    std::fprintf(stderr, "lumivar-inspect: %s\n%s", why, kUsage);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InspectOptions options;
+    bool kindGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--no-textures") {
+            options.noTextures = true;
+        } else if (arg == "--dump" || arg == "--config") {
+            if (i + 1 >= argc) return usageError((arg + " needs a file name").c_str());
+            if (arg == "--dump") {
+                options.dumpPath = argv[++i];
+            } else {
+                options.kind = InspectOptions::Kind::Config;
+                options.path = argv[++i];
+                kindGiven = true;
+            }
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usageError(("unknown option " + arg).c_str());
+        } else if (!options.path.empty()) {
+            return usageError("one file at a time");
+        } else {
+            options.path = arg;
+        }
+    }
+    if (options.path.empty()) return usageError("no file given");
+
+    if (!kindGiven) {
+        if (endsWith(options.path, ".ase")) {
+            options.kind = InspectOptions::Kind::Scene;
+        } else if (endsWith(options.path, ".bmp") || endsWith(options.path, ".tga") ||
+                   endsWith(options.path, ".jpg") || endsWith(options.path, ".jpeg")) {
+            options.kind = InspectOptions::Kind::Image;
+        } else {
+            return usageError("the file is neither a scene (.ase) nor an image (.bmp, .tga, .jpg, .jpeg)");
+        }
+    }
+    if (!options.dumpPath.empty() && options.kind != InspectOptions::Kind::Image)
+        return usageError("--dump is for images");
+
+    switch (options.kind) {
+        case InspectOptions::Kind::Scene: return inspectScene(options, stdout);
+        case InspectOptions::Kind::Image: return inspectImage(options, stdout);
+        case InspectOptions::Kind::Config:
+            std::fprintf(stderr, "lumivar-inspect: --config is not available in this build yet\n");
+            return 1;
+    }
+    return 1;
+}

@@ -55,7 +55,7 @@ bool enterDisplayMode(int width, int height, int bits) {
 
 int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag) {
     fullscreen = fullscreenFlag;
-    // The window class of the original design is the video service here.
+    // Registering the window class is starting the video service here.
     if (!platform::startVideo()) {
         showError("Chyba pri registracii triedy okna.", Icon::Exclamation);
         return 0;

@@ -37,8 +37,8 @@ void requestPixelFormat(int colorBits) {
 bool startVideo() {
     if (videoStarted) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // The program polls and draws as fast as it can; keep the desktop's
-    // screen saver out of the way as the original window procedure did.
+    // A walk-through gets no input while the user watches; the screen saver
+    // and monitor power-off must not start meanwhile.
     SDL_DisableScreenSaver();
     videoStarted = true;
     return true;

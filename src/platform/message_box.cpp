@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/platform_internal.h"
 
 #include <SDL.h>
 
@@ -57,7 +58,9 @@ Answer messageBox(const char* text, const char* caption, Icon icon, Buttons butt
     };
     SDL_MessageBoxData data{};
     data.flags = iconFlags(icon);
-    data.window = nullptr;  // boxes have no owner window
+    // Owned by the main window while one exists, so that a box never hides
+    // behind a full-screen window; the shell's own boxes come when none does.
+    data.window = internal::mainWindow();
     data.title = title.c_str();
     data.message = body.c_str();
     if (buttons == Buttons::YesNo) {

@@ -21,7 +21,8 @@ enum class Icon { None, Information, Exclamation, Error, Question };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No };
 
-// Shows a modal box and writes "CAPTION: TEXT" as one line to standard error.
+// Shows a modal box, owned by the main window while one exists, and writes
+// "CAPTION: TEXT" as one line to standard error.
 // Unattended (no display can show a box, or LUMIVAR_NONINTERACTIVE=1) it never
 // blocks and answers `unattended`.
 Answer messageBox(const char* text, const char* caption, Icon icon,

@@ -1,0 +1,163 @@
+// Light at one surface point: direct light with shadow rays, and gathered
+// bounce light with its ambient occlusion.
+#include <algorithm>
+#include <cmath>
+
+#include "baker.h"
+#include "noise.h"
+
+namespace roomgen {
+
+namespace {
+
+// Rays start this far off the surface (metres), enough to clear float error
+// in a room of a few tens of metres, too little to skip a real occluder.
+constexpr float kRayOffset = 1e-3f;
+// Shadow rays stop this fraction short of the light they aim at.
+constexpr float kShadowShort = 1e-4f;
+// Rays longer than the room never find anything.
+constexpr float kFar = 1e4f;
+// Occluders closer than this darken the ambient term (metres).
+constexpr float kOcclusionRadius = 1.2f;
+// Below these unshadowed contributions a lamp gets fewer shadow rays: its
+// light is too weak for a noisy penumbra to show.
+constexpr float kStrongLamp = 0.25f, kWeakLamp = 0.03f;
+
+// Stratified point in the unit square: cell i of a g x g grid, jittered.
+V2 stratified(int i, int g, Rng& rng) {
+    const float cx = static_cast<float>(i % g), cy = static_cast<float>(i / g);
+    return {(cx + rng.uniform()) / static_cast<float>(g), (cy + rng.uniform()) / static_cast<float>(g)};
+}
+
+V2 toDisk(V2 q) {
+    const float r = std::sqrt(q.x), phi = 2.0f * kPi * q.y;
+    return {r * std::cos(phi), r * std::sin(phi)};
+}
+
+int gridOf(int samples) {
+    return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples)))));
+}
+
+}  // namespace
+
+V3 directLight(const Room& room, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+               const BakeSettings& settings) {
+    Rng rng(seed);
+    const V3 o = s.pos + s.faceNormal * kRayOffset;
+    const V3 n = s.normal;
+    V3 e{0, 0, 0};
+
+    for (const SphereLight& lamp : room.lamps) {
+        const V3 toC = lamp.centre - o;
+        const float d2 = dot(toC, toC), d = std::sqrt(d2);
+        if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
+        const float peak = std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) /
+                           std::max(d2, lamp.radius * lamp.radius);
+        const int g = peak > kStrongLamp ? gridOf(settings.lampSamples) : (peak > kWeakLamp ? 2 : 1);
+        const V3 w = toC * (1.0f / d);
+        const V3 t1 = perpendicular(w), t2 = cross(w, t1);
+        float sum = 0.0f;
+        for (int i = 0; i < g * g; ++i) {
+            const V2 q = toDisk(stratified(i, g, rng));
+            const V3 p = lamp.centre + (t1 * q.x + t2 * q.y) * lamp.radius;
+            const V3 l = p - o;
+            const float dist = length(l);
+            const V3 ld = l * (1.0f / dist);
+            const float c = dot(n, ld);
+            if (c <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
+            if (scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort))) continue;
+            sum += c / std::max(dist * dist, lamp.radius * lamp.radius);
+        }
+        e += lamp.intensity * (sum / static_cast<float>(g * g));
+    }
+
+    if (dot(n, room.sun.toSun) > -room.sun.angularRadius) {
+        const V3 w = room.sun.toSun;
+        const V3 t1 = perpendicular(w), t2 = cross(w, t1);
+        const float spread = std::tan(room.sun.angularRadius);
+        const int g = gridOf(settings.sunSamples);
+        float sum = 0.0f;
+        for (int i = 0; i < g * g; ++i) {
+            const V2 q = toDisk(stratified(i, g, rng));
+            const V3 ld = normalize(w + (t1 * q.x + t2 * q.y) * spread);
+            const float c = dot(n, ld);
+            if (c <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
+            if (!scene.bvh.occluded(o, ld, kFar)) sum += c;
+        }
+        e += room.sun.irradiance * (sum / static_cast<float>(g * g));
+    }
+
+    for (const Portal& portal : room.portals) {
+        const V3 pn = cross(portal.u, portal.v);
+        const float area = length(pn);
+        const V3 pnu = pn * (1.0f / area);
+        if (dot(o - portal.corner, pnu) <= 0.0f) continue;  // outside the opening's plane
+        // Skip openings wholly below the surface's horizon.
+        bool above = false;
+        for (V3 k : {portal.corner, portal.corner + portal.u, portal.corner + portal.v,
+                     portal.corner + portal.u + portal.v})
+            above = above || dot(k - o, n) > 0.0f;
+        if (!above) continue;
+        const int g = gridOf(settings.portalSamples);
+        float sum = 0.0f;
+        for (int i = 0; i < g * g; ++i) {
+            const V2 q = stratified(i, g, rng);
+            const V3 p = portal.corner + portal.u * q.x + portal.v * q.y;
+            const V3 l = p - o;
+            const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
+            const V3 ld = l * (1.0f / dist);
+            const float c = dot(n, ld), cp = -dot(ld, pnu);
+            if (c <= 0.0f || cp <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
+            if (scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort))) continue;
+            sum += c * cp / dist2;
+        }
+        e += portal.radiance * (area * sum / static_cast<float>(g * g));
+    }
+    return e;
+}
+
+namespace {
+
+V3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
+    const float fx = std::clamp(texel.x - 0.5f, 0.0f, static_cast<float>(atlas.width - 1));
+    const float fy = std::clamp(texel.y - 0.5f, 0.0f, static_cast<float>(atlas.height - 1));
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(x0 + 1, atlas.width - 1), y1 = std::min(y0 + 1, atlas.height - 1);
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    auto at = [&](int x, int y) { return map[static_cast<size_t>(y) * atlas.width + x]; };
+    const V3 a = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+    const V3 b = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+    return a + (b - a) * ty;
+}
+
+}  // namespace
+
+Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                      const std::vector<LightMap>& source, const std::vector<V3>& albedo,
+                      const TexelSample& s, int rays, uint32_t seed) {
+    Rng rng(seed);
+    const V3 o = s.pos + s.faceNormal * kRayOffset;
+    const V3 n = s.normal;
+    const V3 t1 = perpendicular(n), t2 = cross(n, t1);
+    const int g = gridOf(rays);
+    V3 sum{0, 0, 0};
+    float closed = 0.0f;
+    for (int i = 0; i < g * g; ++i) {
+        // Cosine-weighted direction: the irradiance estimate is then a plain mean.
+        const V2 q = stratified(i, g, rng);
+        const V2 dk = toDisk(q);
+        const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+        if (dot(dir, s.faceNormal) <= 0.0f) continue;
+        RayHit hit;
+        if (!scene.bvh.closestHit(o, dir, kFar, hit)) continue;  // out to the sky: counted directly
+        if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
+        if (hit.backFace) continue;  // inside a solid: nothing lit is seen
+        const int obj = scene.object[hit.triangle];
+        const V2 lm = SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v);
+        sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
+    }
+    const float inv = 1.0f / static_cast<float>(g * g);
+    return {sum * inv, 1.0f - closed * inv};
+}
+
+}  // namespace roomgen

@@ -1,0 +1,245 @@
+// The bake's passes over every object's atlas: direct light, two bounces,
+// smoothing of the bounce light, dilation into the gutters, tone mapping.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "baker.h"
+#include "noise.h"
+
+namespace roomgen {
+
+namespace {
+
+// Light that no bounce carries any more (third and later bounces), scaled
+// by how open the texel is to the room.
+const V3 kAmbient{0.035f, 0.035f, 0.04f};
+// Tone curve: exposure of the irradiance and the display gamma.
+constexpr float kExposure = 1.1f;
+constexpr float kGamma = 1.0f / 2.2f;
+// Samples handed to a thread at a time: large enough to keep the shared
+// counter cold, small enough to balance the threads at the end.
+constexpr int kChunk = 256;
+
+// Filter radii (texels) for the gathered light: wide for the bounces, which
+// vary slowly, narrow for the occlusion, which darkens tight corners.
+constexpr int kFirstBlur = 2, kSecondBlur = 3, kOpennessBlur = 1;
+
+enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
+
+// Runs work(i) for i in [0, n) on the given number of threads.
+void parallelFor(int n, int threads, const std::function<void(int)>& work) {
+    std::atomic<int> next{0};
+    auto run = [&]() {
+        for (;;) {
+            const int begin = next.fetch_add(kChunk);
+            if (begin >= n) return;
+            const int end = std::min(n, begin + kChunk);
+            for (int i = begin; i < end; ++i) work(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool) t.join();
+}
+
+struct ObjectBake {
+    std::vector<TexelSample> samples;
+    std::vector<int> patchOf;  // per texel: the patch that wrote it, or -1
+};
+
+LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas& atlas) {
+    LightMap map(static_cast<size_t>(atlas.width) * atlas.height, V3{0, 0, 0});
+    std::vector<uint8_t> written(map.size(), 0);
+    for (size_t i = 0; i < ob.samples.size(); ++i) {
+        map[ob.samples[i].texel] = values[i];
+        written[ob.samples[i].texel] = 1;
+    }
+    dilate(map, written, atlas.width, atlas.height);
+    return map;
+}
+
+// A tent filter of the given radius over the texels of the same chart:
+// bounce light varies slowly, and this takes the grain out of its rays.
+std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& values,
+                                   const Atlas& atlas, int radius) {
+    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
+    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    std::vector<V3> out(values.size());
+    for (size_t i = 0; i < ob.samples.size(); ++i) {
+        const int x = ob.samples[i].texel % atlas.width, y = ob.samples[i].texel / atlas.width;
+        V3 sum{0, 0, 0};
+        float wsum = 0.0f;
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
+                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
+                if (j < 0 || ob.samples[j].patch != ob.samples[i].patch) continue;
+                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy)));
+                sum += values[j] * w;
+                wsum += w;
+            }
+        }
+        out[i] = sum * (1.0f / wsum);
+    }
+    return out;
+}
+
+uint8_t toneByte(float e) {
+    const float v = std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma);
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height) {
+    std::vector<int> ring;
+    auto unwrittenNeighbourOfWritten = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx >= 0 && yy >= 0 && xx < width && yy < height &&
+                    written[static_cast<size_t>(yy) * width + xx] == 1)
+                    return true;
+            }
+        return false;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!written[static_cast<size_t>(y) * width + x] && unwrittenNeighbourOfWritten(x, y))
+                ring.push_back(y * width + x);
+    bool any = false;
+    for (uint8_t w : written) any = any || w;
+    if (!any) return;
+    // Ring by ring: each ring reads only texels written before it.
+    std::vector<V3> values;
+    while (!ring.empty()) {
+        values.assign(ring.size(), V3{0, 0, 0});
+        for (size_t k = 0; k < ring.size(); ++k) {
+            const int x = ring[k] % width, y = ring[k] / width;
+            V3 sum{0, 0, 0};
+            float n = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= width || yy >= height) continue;
+                    const size_t j = static_cast<size_t>(yy) * width + xx;
+                    if (written[j] != 1) continue;
+                    sum += map[j];
+                    n += 1.0f;
+                }
+            values[k] = sum * (1.0f / n);
+        }
+        for (size_t k = 0; k < ring.size(); ++k) {
+            map[ring[k]] = values[k];
+            written[ring[k]] = 2;  // in this ring: not yet a source
+        }
+        std::vector<int> next;
+        for (int t : ring) {
+            const int x = t % width, y = t / width;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= width || yy >= height) continue;
+                    const size_t j = static_cast<size_t>(yy) * width + xx;
+                    if (written[j] == 0) {
+                        written[j] = 3;  // queued
+                        next.push_back(static_cast<int>(j));
+                    }
+                }
+        }
+        for (int t : ring) written[t] = 1;
+        for (int t : next) written[t] = 0;
+        std::sort(next.begin(), next.end());
+        ring.swap(next);
+    }
+}
+
+std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene,
+                                   const std::vector<Atlas>& atlases,
+                                   const std::vector<V3>& albedo, const BakeSettings& settings) {
+    const size_t nObj = room.objects.size();
+    std::vector<ObjectBake> bakes(nObj);
+    // One flat list of (object, sample) so the threads share all the work.
+    std::vector<std::pair<int, int>> work;
+    for (size_t o = 0; o < nObj; ++o) {
+        if (room.objects[o].emissive) continue;
+        bakes[o].samples = coverTexels(room, scene, static_cast<int>(o), atlases[o]);
+        for (size_t i = 0; i < bakes[o].samples.size(); ++i)
+            work.push_back({static_cast<int>(o), static_cast<int>(i)});
+    }
+    auto seedOf = [](int o, const TexelSample& s, Pass pass) {
+        return hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(s.texel), pass);
+    };
+    auto perObject = [&]() {
+        std::vector<std::vector<V3>> v(nObj);
+        for (size_t o = 0; o < nObj; ++o) v[o].resize(bakes[o].samples.size());
+        return v;
+    };
+
+    // Direct light.
+    auto direct = perObject();
+    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+        const auto [o, k] = work[i];
+        const TexelSample& s = bakes[o].samples[k];
+        direct[o][k] = directLight(room, scene, s, seedOf(o, s, kPassDirect), settings);
+    });
+    std::vector<LightMap> source(nObj);
+    for (size_t o = 0; o < nObj; ++o)
+        if (!room.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
+
+    // First bounce, from the direct light.
+    auto first = perObject();
+    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+        const auto [o, k] = work[i];
+        const TexelSample& s = bakes[o].samples[k];
+        first[o][k] = gatherBounce(scene, atlases, source, albedo, s, settings.gatherFirst,
+                                   seedOf(o, s, kPassFirst)).light;
+    });
+    for (size_t o = 0; o < nObj; ++o) {
+        if (room.objects[o].emissive) continue;
+        const auto smooth = smoothWithinCharts(bakes[o], first[o], atlases[o], kFirstBlur);
+        std::vector<V3> both(smooth.size());
+        for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
+        source[o] = spread(bakes[o], both, atlases[o]);
+    }
+
+    // Second bounce, from direct plus first: light after one and two bounces.
+    auto second = perObject();
+    auto openness = perObject();
+    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+        const auto [o, k] = work[i];
+        const TexelSample& s = bakes[o].samples[k];
+        const Gathered g = gatherBounce(scene, atlases, source, albedo, s, settings.gatherSecond,
+                                        seedOf(o, s, kPassSecond));
+        second[o][k] = g.light;
+        openness[o][k] = V3{g.openness, g.openness, g.openness};
+    });
+
+    std::vector<Picture> out(nObj);
+    for (size_t o = 0; o < nObj; ++o) {
+        Picture& pic = out[o];
+        pic.width = atlases[o].width;
+        pic.height = atlases[o].height;
+        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
+        if (room.objects[o].emissive) continue;
+        const auto bounce = smoothWithinCharts(bakes[o], second[o], atlases[o], kSecondBlur);
+        const auto open = smoothWithinCharts(bakes[o], openness[o], atlases[o], kOpennessBlur);
+        std::vector<V3> total(bounce.size());
+        for (size_t k = 0; k < total.size(); ++k)
+            total[k] = direct[o][k] + bounce[k] + kAmbient * open[k].x;
+        const LightMap map = spread(bakes[o], total, atlases[o]);
+        for (size_t t = 0; t < map.size(); ++t) {
+            pic.rgb[t * 3 + 0] = toneByte(map[t].x);
+            pic.rgb[t * 3 + 1] = toneByte(map[t].y);
+            pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+        }
+    }
+    return out;
+}
+
+}  // namespace roomgen

@@ -1,0 +1,73 @@
+// The lightmap baker: ray-traced direct light with soft shadows from the
+// lamps, the sun and the sky openings, two gathered diffuse bounces and
+// ambient occlusion, written into each object's atlas.
+//
+// Deterministic: every texel draws its random numbers from a generator seeded
+// by its object and position, and threads only split the texels between
+// them, so the bytes do not depend on the number of threads or their timing.
+// Cost: about a few hundred rays per texel; the room bakes in well under two
+// minutes on two cores.
+#pragma once
+
+#include <vector>
+
+#include "charts.h"
+#include "images.h"
+#include "room.h"
+#include "scene_triangles.h"
+
+namespace roomgen {
+
+struct BakeSettings {
+    int threads = 2;
+    int lampSamples = 16;    // per lamp near enough to matter (a square number)
+    int sunSamples = 9;
+    int portalSamples = 9;   // per sky opening
+    int gatherFirst = 49;    // rays of the first bounce
+    int gatherSecond = 100;  // rays of the second bounce, which also give the occlusion
+};
+
+// Returns one lightmap per object (emissive objects: a white one).
+std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene,
+                                   const std::vector<Atlas>& atlases,
+                                   const std::vector<V3>& albedo, const BakeSettings& settings);
+
+// ---------------------------------------------------------------------------
+// Stages, shared by the baker's files.
+
+// Where one texel of a chart lies on the room's surface.
+struct TexelSample {
+    int texel = 0;      // y * width + x in the atlas
+    int patch = 0;
+    V3 pos, normal, faceNormal;
+};
+
+// The texels of one object's atlas that its triangles cover, each with its
+// point on the surface (texels near an edge take the nearest surface point).
+std::vector<TexelSample> coverTexels(const Room& room, const SceneTriangles& scene, int object,
+                                     const Atlas& atlas);
+
+// Colour per texel, RGB.
+using LightMap = std::vector<V3>;
+
+// Irradiance arriving straight from the lamps, the sun and the sky openings.
+V3 directLight(const Room& room, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+               const BakeSettings& settings);
+
+// One gathered bounce: the light reflected towards the sample from the
+// surfaces its rays meet, read from `source` (one map per object), and the
+// ambient occlusion of the sample (1 open, 0 closed in).
+struct Gathered {
+    V3 light;
+    float openness;
+};
+Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                      const std::vector<LightMap>& source, const std::vector<V3>& albedo,
+                      const TexelSample& s, int rays, uint32_t seed);
+
+// Fills every texel that no sample wrote from its nearest written
+// neighbours, ring by ring, so gutters and empty atlas space carry the
+// colour of the chart beside them.
+void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height);
+
+}  // namespace roomgen

@@ -1,0 +1,58 @@
+// A bounding volume hierarchy over the room's triangles for the baker's and
+// the preview's rays.
+//
+// Built once with binned surface-area splits; queries are read-only and may
+// run from many threads at once. Triangles are two-sided for hits (the hit
+// says which side was struck). Triangles marked as not occluding are seen by
+// closest-hit queries that ask for them and are passed through otherwise.
+// Cost: about log2(n) node visits per ray for this room's few thousand triangles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vecmath.h"
+
+namespace roomgen {
+
+struct TriangleCorners {
+    V3 a, b, c;
+    bool occluder = true;
+};
+
+struct RayHit {
+    float t = 0.0f;
+    int triangle = -1;     // index in the list given to build()
+    float u = 0.0f, v = 0.0f;  // barycentric weights of corners b and c
+    bool backFace = false;     // struck from the side its normal points away from
+};
+
+class Bvh {
+public:
+    void build(const std::vector<TriangleCorners>& tris);
+    // Nearest hit with t in (0, tMax); includeAll also sees non-occluders.
+    bool closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool includeAll = false) const;
+    // Any occluding triangle with t in (0, tMax).
+    bool occluded(V3 origin, V3 dir, float tMax) const;
+
+private:
+    struct Node {
+        V3 mn, mx;
+        int first = 0;  // leaf: first triangle; inner: left child (right = left + 1)
+        int count = 0;  // > 0: leaf
+    };
+    struct Tri {
+        V3 a, e1, e2;
+        int index;
+        bool occluder;
+    };
+    template <bool AnyHit>
+    bool traverse(V3 origin, V3 dir, float tMax, RayHit* hit, bool includeAll) const;
+    void split(int node, int begin, int end, std::vector<V3>& centroids,
+               std::vector<V3>& mins, std::vector<V3>& maxs);
+
+    std::vector<Node> nodes_;
+    std::vector<Tri> tris_;
+};
+
+}  // namespace roomgen

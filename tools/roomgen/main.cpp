@@ -1,0 +1,127 @@
+// lumivar-roomgen: builds the room, makes its textures, packs and bakes its
+// lightmaps and writes room.ase with every image into one folder.
+//
+//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR]
+//
+// Output bytes do not depend on the thread count. --preview also writes
+// ray-cast views (base texture, lightmap, both) as BMP files for a look.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "ase_writer.h"
+#include "baker.h"
+#include "charts.h"
+#include "preview.h"
+#include "room.h"
+#include "scene_triangles.h"
+#include "textures.h"
+
+using namespace roomgen;
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Lightmap files: alternately 24-bit BMP and raw TGA; the exporter wrote
+// some with the baking machine's absolute path and some as bare names.
+// Emissive objects share one white map.
+std::vector<LightmapFile> lightmapFiles(const Room& room) {
+    std::vector<LightmapFile> files;
+    for (size_t i = 0; i < room.objects.size(); ++i) {
+        const ObjectDef& def = room.objects[i];
+        if (def.emissive) {
+            files.push_back({"lm_white.bmp", "D:\\bake\\room027\\lm_white.bmp"});
+            continue;
+        }
+        const bool bmp = (i % 2) == 0;
+        const std::string name = "lm_" + def.name + (bmp ? ".bmp" : ".tga");
+        files.push_back({name, bmp ? "D:\\bake\\room027\\" + name : name});
+    }
+    return files;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string outDir = argv[1];
+    std::string previewDir;
+    BakeSettings settings;
+    settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
+            settings.threads = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) {
+            previewDir = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+
+    const auto t0 = std::chrono::steady_clock::now();
+    Room room = buildRoom();
+    const std::vector<BaseTexture> textures = makeTextures();
+    const std::vector<Atlas> atlases = packCharts(room);
+    const SceneTriangles scene = flattenRoom(room);
+    std::printf("room: %zu objects, %zu triangles, %zu lamps, %zu sky openings\n",
+                room.objects.size(), scene.corners.size(), room.lamps.size(), room.portals.size());
+    for (size_t i = 0; i < room.objects.size(); ++i) {
+        size_t verts = 0, tris = 0;
+        for (const Patch& p : room.patches)
+            if (p.object == static_cast<int>(i)) {
+                verts += p.verts.size();
+                tris += p.tris.size();
+            }
+        std::printf("  %-12s %6zu vertices %6zu triangles  lightmap %4d x %-4d (%.1f texels/m)\n",
+                    room.objects[i].name.c_str(), verts, tris, atlases[i].width, atlases[i].height,
+                    atlases[i].texelsPerMetre);
+    }
+
+    const auto tBake = std::chrono::steady_clock::now();
+    std::vector<V3> albedo;
+    for (const ObjectDef& def : room.objects) albedo.push_back(textures[static_cast<size_t>(def.tex)].albedo);
+    const std::vector<Picture> lightmaps = bakeLightmaps(room, scene, atlases, albedo, settings);
+    std::printf("bake: %.1f s on %d threads\n", secondsSince(tBake), settings.threads);
+
+    bool ok = true;
+    for (const BaseTexture& t : textures) ok = writeTexture(outDir, t) && ok;
+    const std::vector<LightmapFile> files = lightmapFiles(room);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = outDir + "/" + files[i].fileName;
+        const bool bmp = files[i].fileName.size() > 4 &&
+                         files[i].fileName.compare(files[i].fileName.size() - 4, 4, ".bmp") == 0;
+        ok = (bmp ? writeBmp24(path, lightmaps[i]) : writeTga(path, lightmaps[i], false)) && ok;
+    }
+    ok = writeAse(outDir + "/room.ase", room, atlases, textures, files) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "lumivar-roomgen: could not write into %s\n", outDir.c_str());
+        return 1;
+    }
+
+    if (!previewDir.empty()) {
+        const struct { PreviewMode mode; const char* suffix; } modes[] = {
+            {PreviewMode::Both, ""}, {PreviewMode::BaseOnly, "_base"},
+            {PreviewMode::LightmapOnly, "_light"}};
+        for (const PreviewView& v : previewViews())
+            for (const auto& m : modes) {
+                const Picture pic = renderPreview(room, scene, atlases, textures, lightmaps, v, m.mode,
+                                                  640, 400);
+                writeBmp24(previewDir + "/" + v.name + m.suffix + ".bmp", pic);
+            }
+        for (size_t i = 0; i < lightmaps.size(); ++i)
+            writeBmp24(previewDir + "/atlas_" + room.objects[i].name + ".bmp", lightmaps[i]);
+    }
+    std::printf("done in %.1f s\n", secondsSince(t0));
+    return 0;
+}

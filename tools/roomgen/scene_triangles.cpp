@@ -1,0 +1,27 @@
+#include "scene_triangles.h"
+
+namespace roomgen {
+
+SceneTriangles flattenRoom(const Room& room) {
+    SceneTriangles s;
+    for (size_t pi = 0; pi < room.patches.size(); ++pi) {
+        const Patch& p = room.patches[pi];
+        const ObjectDef& def = room.objects[p.object];
+        for (const auto& t : p.tris) {
+            const Vertex& a = p.verts[t[0]];
+            const Vertex& b = p.verts[t[1]];
+            const Vertex& c = p.verts[t[2]];
+            s.corners.push_back({a.pos, b.pos, c.pos, def.occluder && !def.emissive});
+            s.object.push_back(p.object);
+            s.patch.push_back(static_cast<int>(pi));
+            s.lm.push_back({a.lm, b.lm, c.lm});
+            s.uv.push_back({a.uv, b.uv, c.uv});
+            s.normal.push_back({a.normal, b.normal, c.normal});
+            s.faceNormal.push_back(normalize(cross(b.pos - a.pos, c.pos - a.pos)));
+        }
+    }
+    s.bvh.build(s.corners);
+    return s;
+}
+
+}  // namespace roomgen

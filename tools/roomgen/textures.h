@@ -1,0 +1,30 @@
+// The base textures: procedural surfaces that look like plaster, floor
+// tiles, oak, sandstone, wrought iron, concrete, sky and lamp glass.
+#pragma once
+
+#include <string>
+
+#include "images.h"
+#include "room.h"
+
+namespace roomgen {
+
+enum class FileForm { Bmp24, Bmp8, TgaRaw, TgaRle, Jpeg };
+
+struct BaseTexture {
+    Tex tex;
+    std::string fileName;    // as written into the model's folder
+    std::string bitmapPath;  // as the exporter wrote it into the scene file
+    FileForm form;
+    Picture pic;             // what the file holds (8-bit: the palette colours)
+    std::vector<uint8_t> indices;  // Bmp8 only
+    std::vector<uint8_t> palette;  // Bmp8 only
+    V3 albedo;               // mean reflectance, for the bake's bounce light
+};
+
+// Makes all textures, indexed by Tex.
+std::vector<BaseTexture> makeTextures();
+
+bool writeTexture(const std::string& dir, const BaseTexture& t);
+
+}  // namespace roomgen

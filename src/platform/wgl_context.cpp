@@ -16,14 +16,26 @@ SDL_GLContext sdl(HGLRC rc) { return reinterpret_cast<SDL_GLContext>(rc); }
 HGLRC wgl(SDL_GLContext context) { return reinterpret_cast<HGLRC>(context); }
 
 // The surfaces last made current through this layer, valid while `context`
-// is still the current one (anyone may make another context current
-// directly through SDL).
+// and `window` are still the current ones: anyone may make another context
+// current directly through SDL, and a new context or window may take the
+// address of a deleted one.
 struct CurrentSurfaces {
     SDL_GLContext context = nullptr;
+    SDL_Window* window = nullptr;
     HDC draw = nullptr;
     HDC read = nullptr;
 };
 CurrentSurfaces current;
+
+// `dc` when the layer's record of the current surfaces still holds, else
+// the current window's device context.
+HDC currentOr(HDC dc) {
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!context) return nullptr;
+    if (current.context == context && current.window == window && internal::deviceContext(dc)) return dc;
+    return internal::windowDeviceContext(window);
+}
 
 // Contexts made by wglCreateContext and the context each was made to share with.
 std::vector<std::pair<SDL_GLContext, SDL_GLContext>>& sharedContexts() {
@@ -122,25 +134,15 @@ BOOL wglMakeContextCurrentARB(HDC drawDC, HDC readDC, HGLRC rc) {
         if (!draw) glDrawBuffer(GL_BACK);
         if (!read) glReadBuffer(GL_BACK);
     }
-    current = CurrentSurfaces{context, drawDC, readDC};
+    current = CurrentSurfaces{context, drawSurface->window, drawDC, readDC};
     return 1;
 }
 
-HDC wglGetCurrentReadDCARB() {
-    SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!context) return nullptr;
-    if (current.context == context && current.read) return current.read;
-    return windowDeviceContext(SDL_GL_GetCurrentWindow());
-}
+HDC wglGetCurrentReadDCARB() { return currentOr(current.read); }
 
 }  // namespace internal
 
-HDC wglGetCurrentDC() {
-    SDL_GLContext context = SDL_GL_GetCurrentContext();
-    if (!context) return nullptr;
-    if (current.context == context && current.draw) return current.draw;
-    return internal::windowDeviceContext(SDL_GL_GetCurrentWindow());
-}
+HDC wglGetCurrentDC() { return currentOr(current.draw); }
 
 HGLRC wglGetCurrentContext() { return wgl(SDL_GL_GetCurrentContext()); }
 

@@ -4,6 +4,7 @@
 #include "gl/extensions.h"
 #include "gl/render_target.h"
 #include "gl_test_support.h"
+#include "platform/platform.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 #include "platform/window_image.h"
@@ -315,6 +316,36 @@ TEST_P(RenderTargetTest, CreationFailuresShowTheirMessage) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(target.created, 0);
     EXPECT_EQ(target.pbuffer, nullptr);
+}
+
+// A driver whose pbuffers have no device context, remembering what it made.
+platform::HPBUFFERARB lastMade = nullptr;
+platform::HPBUFFERARB recordingCreate(platform::HDC dc, int format, int width, int height, const int* attributes) {
+    auto create = reinterpret_cast<platform::PFNWGLCREATEPBUFFERARBPROC>(platform::glProcAddress("wglCreatePbufferARB"));
+    lastMade = create(dc, format, width, height, attributes);
+    return lastMade;
+}
+platform::HDC noDC(platform::HPBUFFERARB) { return nullptr; }
+void* lookupWithoutPbufferDC(const char* name) {
+    if (std::string(name) == "wglCreatePbufferARB") return reinterpret_cast<void*>(&recordingCreate);
+    if (std::string(name) == "wglGetPbufferDCARB") return reinterpret_cast<void*>(&noDC);
+    return platform::glProcAddress(name);
+}
+
+TEST_P(RenderTargetTest, AFailureAfterTheSurfaceWasMadeGivesItBack) {
+    ext::setEntryPointLookup(&lookupWithoutPbufferDC);
+    ASSERT_EQ(detectWithheld(sharing() ? nullptr : "WGL_ARB_make_current_read"), 1);
+    ext::setEntryPointLookup(nullptr);
+    RenderTarget target;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(target.create(64, 64, 0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: P-buffer Error: Unable to get P-buffer DC\n");
+    ASSERT_NE(lastMade, nullptr);
+    int width = 0;
+    EXPECT_EQ(ext::wglQueryPbufferARB(lastMade, platform::WGL_PBUFFER_WIDTH_ARB, &width), 0)
+        << "the surface was destroyed, not left behind";
+    EXPECT_EQ(target.created, 0);
+    ASSERT_EQ(detectWithheld(sharing() ? nullptr : "WGL_ARB_make_current_read"), 1);
 }
 
 TEST_P(RenderTargetTest, ALostSurfaceIsMadeAgainWithTheWindowsContexts) {

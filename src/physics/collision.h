@@ -7,6 +7,8 @@
 //   Contact, triangleContact   where a moving sphere first touches one triangle
 //   sweepSphere            move a sphere along a path, stopping and sliding
 //   isOnGround             does a sphere rest on a walkable surface
+//   (physics/collision_index.h: an optional index that gathers the same
+//   triangles in the same order without visiting every face)
 //
 // Units are metres, angles in degrees where named so. Face normals are taken
 // to be unit length (the model's preparation makes them so); a zero normal

@@ -1,6 +1,7 @@
 // The whole-model sphere queries: one face test, run over every face.
 #include "model/model.h"
 #include "physics/collision.h"
+#include "physics/face_test.h"
 #include "physics/geometry.h"
 #include "physics/vector.h"
 
@@ -12,16 +13,6 @@ namespace {
 // grazes a triangle's rim is not pushed, so walking past a doorway corner does
 // not snag.
 constexpr float kSimpleEdgeRadiusFactor = 0.5f;
-
-// The sphere at p, radius r, reaches the face's plane strictly, and either its
-// centre projects into the triangle or an edge passes within e of p.
-bool faceHit(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p, float r, float e) {
-    const float D = -dot(n, A);
-    const float dist = dot(n, p) + D;
-    if (std::fabs(dist) >= r) return false;
-    const Vec3 q = p - dist * n;
-    return pointInTriangle(q, A, B, C) || sphereTouchesEdge(p, e, A, B, C);
-}
 
 // Calls visit(n, A, B, C) with the normal and corners of every face that can
 // be tested, in object and face order.
@@ -43,6 +34,14 @@ void forEachFace(Model& model, Visit visit) {
 }
 
 }  // namespace
+
+bool faceHit(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C, const Vec3& p, float r, float e) {
+    const float D = -dot(n, A);
+    const float dist = dot(n, p) + D;
+    if (std::fabs(dist) >= r) return false;
+    const Vec3 q = p - dist * n;  // p dropped into the plane
+    return pointInTriangle(q, A, B, C) || sphereTouchesEdge(p, e, A, B, C);
+}
 
 Vec3 simpleCollision(Model& model, const Vec3& centre, float r) {
     Vec3 p = centre;

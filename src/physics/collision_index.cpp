@@ -1,0 +1,219 @@
+// The gathering index: median-split bounding-volume hierarchy over faces,
+// each face's box grown by how far from the triangle the face test can
+// still succeed.
+#include "physics/collision_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/model.h"
+#include "physics/face_test.h"
+#include "physics/vector.h"
+
+// How far beyond its triangle a face can still pass the face test, as a share
+// of its longest edge. The angle-sum tolerance lets a point in the plane count
+// as inside up to about 0.008 of an edge's length beyond it; a normal that
+// disagrees with the corners, or a zero one, moves the test point off the
+// triangle's plane, where the inside region reaches at most about 0.07 of the
+// longest edge. 0.1 covers both with room to spare.
+constexpr float kToleranceShare = 0.1f;
+// Rounding allowance, relative to the size of the coordinates involved.
+constexpr float kRoundingShare = 1e-5f;
+// The query radius is widened by this share (and kRoundingFloor) so that
+// rounding in the box test never leaves out a face the test would take.
+constexpr float kQueryMargin = 1e-3f;
+constexpr float kRoundingFloor = 1e-6f;
+// Normals within this of unit squared length count as unit; anything else
+// (except exactly zero) measures plane distance in other units.
+constexpr float kUnitTolerance = 2e-4f;
+// Faces per leaf: few enough that leaves stay tight, enough to keep the
+// hierarchy shallow.
+constexpr uint32_t kLeafSize = 4;
+// Median splits halve every range, so the depth stays below this.
+constexpr int kMaxDepth = 64;
+
+struct CollisionIndex::Item {
+    float lo[3];
+    float hi[3];
+    Ref ref;
+};
+
+namespace {
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float maxAbs(const Vec3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
+
+// Squared distance from p to the box, 0 inside.
+float boxDistanceSquared(const float lo[3], const float hi[3], const Vec3& p) {
+    const float c[3] = {p.x, p.y, p.z};
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        float d = 0.0f;
+        if (c[k] < lo[k])
+            d = lo[k] - c[k];
+        else if (c[k] > hi[k])
+            d = c[k] - hi[k];
+        d2 += d * d;
+    }
+    return d2;
+}
+
+}  // namespace
+
+void CollisionIndex::clear() {
+    nodes_.clear();
+    refs_.clear();
+    alwaysTested_.clear();
+    shapes_.clear();
+}
+
+void CollisionIndex::build(const Model& model) {
+    clear();
+    std::vector<Item> items;
+    for (size_t o = 0; o < model.objects.size(); ++o) {
+        const Mesh& mesh = model.objects[o].mesh;
+        shapes_.push_back(Shape{mesh.vertices, mesh.faces, mesh.vertexCount, mesh.faceCount});
+        if (!mesh.vertices || !mesh.faces) continue;
+        for (int32_t j = 0; j < mesh.faceCount; ++j) {
+            const Face& f = mesh.faces[j];
+            const Vec3& A = mesh.vertices[f.a];
+            const Vec3& B = mesh.vertices[f.b];
+            const Vec3& C = mesh.vertices[f.c];
+            const Ref ref{static_cast<uint32_t>(o), static_cast<uint32_t>(j)};
+            bool bounded = finite(A) && finite(B) && finite(C);
+            if (bounded && mesh.faceNormals) {
+                const float n2 = lengthSquared(mesh.faceNormals[j]);
+                bounded = n2 == 0.0f || std::fabs(n2 - 1.0f) <= kUnitTolerance;
+            }
+            if (!bounded) {
+                alwaysTested_.push_back(ref);
+                continue;
+            }
+            const float longest = std::sqrt(std::max(lengthSquared(B - A), std::max(lengthSquared(C - B), lengthSquared(A - C))));
+            const float size = std::max(maxAbs(A), std::max(maxAbs(B), maxAbs(C)));
+            const float grow = kToleranceShare * longest + kRoundingShare * size + kRoundingFloor;
+            Item item;
+            item.lo[0] = std::min(A.x, std::min(B.x, C.x)) - grow;
+            item.lo[1] = std::min(A.y, std::min(B.y, C.y)) - grow;
+            item.lo[2] = std::min(A.z, std::min(B.z, C.z)) - grow;
+            item.hi[0] = std::max(A.x, std::max(B.x, C.x)) + grow;
+            item.hi[1] = std::max(A.y, std::max(B.y, C.y)) + grow;
+            item.hi[2] = std::max(A.z, std::max(B.z, C.z)) + grow;
+            item.ref = ref;
+            items.push_back(item);
+        }
+    }
+    if (items.empty()) return;
+    nodes_.reserve(items.size() / 2 + 1);
+    buildNode(items, 0, static_cast<uint32_t>(items.size()));
+    refs_.reserve(items.size());
+    for (const Item& item : items) refs_.push_back(item.ref);
+}
+
+uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end) {
+    const uint32_t index = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back(Node{});
+    Node node;
+    float clo[3], chi[3];  // bounds of the box centres
+    for (int k = 0; k < 3; ++k) {
+        node.lo[k] = clo[k] = INFINITY;
+        node.hi[k] = chi[k] = -INFINITY;
+    }
+    for (uint32_t i = begin; i < end; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            node.lo[k] = std::min(node.lo[k], items[i].lo[k]);
+            node.hi[k] = std::max(node.hi[k], items[i].hi[k]);
+            const float c = 0.5f * (items[i].lo[k] + items[i].hi[k]);
+            clo[k] = std::min(clo[k], c);
+            chi[k] = std::max(chi[k], c);
+        }
+    }
+    if (end - begin <= kLeafSize) {
+        node.start = begin;
+        node.count = end - begin;
+        nodes_[index] = node;
+        return index;
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
+    const uint32_t mid = begin + (end - begin) / 2;
+    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                     [axis](const Item& a, const Item& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
+    buildNode(items, begin, mid);
+    node.start = buildNode(items, mid, end);
+    node.count = 0;
+    nodes_[index] = node;
+    return index;
+}
+
+bool CollisionIndex::matches(const Model& model) const {
+    if (model.objects.size() != shapes_.size()) return false;
+    for (size_t o = 0; o < shapes_.size(); ++o) {
+        const Mesh& mesh = model.objects[o].mesh;
+        const Shape& s = shapes_[o];
+        if (mesh.vertices != s.vertices || mesh.faces != s.faces || mesh.vertexCount != s.vertexCount ||
+            mesh.faceCount != s.faceCount)
+            return false;
+    }
+    return true;
+}
+
+void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
+                     const Vec3& centre, float r) {
+    if (!index.matches(model) || !finite(centre) || !std::isfinite(r)) {
+        gatherTriangles(model, list, centre, r);
+        return;
+    }
+    // Objects without face normals get them and sit this call out, as in the
+    // linear scan.
+    std::vector<uint8_t>& skip = index.skip_;
+    skip.assign(model.objects.size(), 0);
+    for (size_t o = 0; o < model.objects.size(); ++o) {
+        GeomObject& object = model.objects[o];
+        if (!object.mesh.faceNormals) {
+            computeNormals(object);
+            skip[o] = 1;
+        }
+    }
+
+    std::vector<uint64_t>& hits = index.hits_;
+    hits.clear();
+    auto test = [&](const CollisionIndex::Ref& ref) {
+        if (skip[ref.object]) return;
+        const Mesh& mesh = model.objects[ref.object].mesh;
+        const Face& f = mesh.faces[ref.face];
+        if (faceHit(mesh.faceNormals[ref.face], mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c], centre,
+                    r, r))
+            hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
+    };
+
+    if (!index.nodes_.empty()) {
+        const float reach = r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
+        const float reach2 = reach * reach;
+        uint32_t stack[kMaxDepth];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const uint32_t n = stack[--top];
+            const CollisionIndex::Node& node = index.nodes_[n];
+            if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
+            if (node.count > 0) {
+                for (uint32_t i = node.start; i < node.start + node.count; ++i) test(index.refs_[i]);
+            } else {
+                stack[top++] = node.start;
+                stack[top++] = n + 1;
+            }
+        }
+    }
+    for (const CollisionIndex::Ref& ref : index.alwaysTested_) test(ref);
+
+    std::sort(hits.begin(), hits.end());
+    for (uint64_t key : hits) {
+        const Mesh& mesh = model.objects[key >> 32].mesh;
+        const uint32_t j = static_cast<uint32_t>(key & 0xffffffffu);
+        const Face& f = mesh.faces[j];
+        list.push_back(CollisionTriangle{mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c], mesh.faceNormals[j]});
+    }
+}

@@ -1,0 +1,82 @@
+// An optional spatial index for gathering: a bounding-volume hierarchy over
+// the model's faces that finds exactly what the linear gatherTriangles finds.
+//
+// Contract:
+//   - gatherTriangles(model, index, ...) appends the same triangles, in the
+//     same order (object order, then face order), as gatherTriangles(model,
+//     ...) would, and has the same side effect (objects without face normals
+//     get them and are skipped in that call). The face test itself is the
+//     linear scan's own function; the index only leaves out faces that
+//     cannot pass it.
+//   - Built from the model's positions. It notices when objects, vertex or
+//     face arrays or their counts have changed since the build and then falls
+//     back to the linear scan (rebuild to be fast again); positions edited in
+//     place are not noticed: rebuild after doing that.
+//   - Face normals are taken as the model leaves them: unit length, or zero
+//     for a degenerate face. A face whose normal was neither at build time,
+//     or whose corners are not finite, is tested on every call.
+//
+// Cost: building is O(n log n) in the number of faces (median splits, a few
+// tens of bytes per face while building, 8 bytes per face and about 16 per
+// face of nodes after). A query visits the nodes whose boxes come within the
+// radius of the centre, then sorts its hits; it allocates only when its
+// scratch arrays grow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "physics/collision.h"
+
+struct Face;
+
+class CollisionIndex {
+public:
+    CollisionIndex() = default;
+    explicit CollisionIndex(const Model& model) { build(model); }
+
+    void build(const Model& model);
+    void clear();
+    // True when built from the model's current objects and arrays.
+    bool matches(const Model& model) const;
+    // Faces in the hierarchy, and faces tested on every call.
+    size_t indexedFaces() const { return refs_.size(); }
+    size_t alwaysTestedFaces() const { return alwaysTested_.size(); }
+
+private:
+    friend void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
+                                const Vec3& centre, float r);
+
+    struct Ref {
+        uint32_t object;
+        uint32_t face;
+    };
+    struct Node {
+        float lo[3];
+        float hi[3];
+        uint32_t start;  // leaf: first ref; inner: index of the second child (the first follows the node)
+        uint32_t count;  // leaf: number of refs; inner: 0
+    };
+    struct Shape {
+        const Vec3* vertices;
+        const Face* faces;
+        int32_t vertexCount;
+        int32_t faceCount;
+    };
+    struct Item;
+
+    uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
+
+    std::vector<Node> nodes_;
+    std::vector<Ref> refs_;
+    std::vector<Ref> alwaysTested_;
+    std::vector<Shape> shapes_;
+    mutable std::vector<uint64_t> hits_;
+    mutable std::vector<uint8_t> skip_;
+};
+
+// gatherTriangles through the index; the linear scan when the index does not
+// match the model (or the query is not finite).
+void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
+                     const Vec3& centre, float r);

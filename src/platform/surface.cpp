@@ -253,8 +253,7 @@ HPBUFFERARB wglCreatePbufferARB(HDC dc, int number, int width, int height, const
     GLint renderbuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    internal::clearGlErrors();
     glGenTextures(1, &pbuffer->colorTexture);
     glBindTexture(GL_TEXTURE_2D, pbuffer->colorTexture);
     // Without alpha bits the surface reads and samples as alpha 1, as a

@@ -120,6 +120,13 @@ BOOL wglBindTexImageARB(HPBUFFERARB pbuffer, int buffer);
 BOOL wglReleaseTexImageARB(HPBUFFERARB pbuffer, int buffer);
 BOOL wglSetPbufferAttribARB(HPBUFFERARB pbuffer, const int* attributes);
 
+// Takes pending errors off the queue so that an allocation's own error
+// shows. Bounded: a lost context may keep answering an error.
+inline void clearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 // Saves and restores the framebuffer bindings of the current context.
 struct FramebufferBindings {
     GLint draw = 0;

@@ -56,8 +56,7 @@ bool makeSurface(int width, int height, GLuint& framebuffer, GLuint& texture) {
     saved.save();
     GLint boundTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    internal::clearGlErrors();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -40,14 +40,21 @@ struct Sheet {
 std::string findFontFile(const std::string& fileName);
 
 struct GlyphStyle {
-    int pixelSize = 0;     // em size in pixels
+    int pixelSize = 0;     // em height in pixels
+    int pixelWidth = 0;    // em width in pixels; 0: as high as wide
     int baseline = 0;      // pixels from the top of a cell to the baseline
+};
+
+// Characters that did not fit their cell as the face placed them.
+struct FitReport {
+    std::string moved;  // shifted to fit (off the common baseline or centre)
+    std::string cut;    // larger than the cell's room even so
 };
 
 // Renders the printable ASCII characters 32-126 of the face into one half of
 // the sheet (glyph_sheet.cpp). Returns false with a message when FreeType
-// fails. `clipped` counts glyphs that had to be cut to their cell.
-bool renderHalf(Sheet& sheet, const std::string& faceFile, int set, const GlyphStyle& style, int& clipped,
+// fails.
+bool renderHalf(Sheet& sheet, const std::string& faceFile, int set, const GlyphStyle& style, FitReport& report,
                 std::string& error);
 
 // Draws the frame pieces into glyphs 114-122 and their continuations

@@ -1,0 +1,224 @@
+// The room generator's stages: its image writers read back by the
+// program's readers, chart packing, dilation, and a small bake that must
+// not depend on the number of threads.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "baker.h"
+#include "builder.h"
+#include "charts.h"
+#include "image/image.h"
+#include "images.h"
+#include "scene_triangles.h"
+
+namespace roomgen {
+namespace {
+
+std::string tempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("lumivar_roomgen_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+// Sharp steps for the lossless forms; smooth ramps for JPEG, which blurs
+// steps but must keep the rows in order (green rises towards the top).
+Picture pattern(int w, int h, bool smooth) {
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.rgb.resize(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* c = p.at(x, y);
+            if (smooth) {
+                c[0] = static_cast<uint8_t>(x * 6);
+                c[1] = static_cast<uint8_t>(y * 14);
+                c[2] = 128;
+                continue;
+            }
+            // Runs along the row (for run-length packets) broken by a step.
+            c[0] = static_cast<uint8_t>(x < w / 2 ? 200 : 20 + x);
+            c[1] = static_cast<uint8_t>(y * 40);
+            c[2] = static_cast<uint8_t>(100 + (x + y) % 3);
+        }
+    return p;
+}
+
+// Pixel (x, y) of a read image as red, green, blue.
+void readPixel(const Image& img, int x, int y, int rgb[3]) {
+    const unsigned char* c = img.pixels + (static_cast<size_t>(y) * img.width + x) * img.bytesPerPixel;
+    for (int k = 0; k < 3; ++k) rgb[k] = c[img.bgrOrder ? 2 - k : k];
+}
+
+TEST(RoomgenImages, WritersRoundTripThroughTheReaders) {
+    struct Case {
+        const char* name;
+        int w, h;
+        int tolerance;  // JPEG is lossy
+    };
+    const Case cases[] = {
+        {"padded.bmp", 3, 2, 0},   // rows of 9 bytes padded to 12
+        {"even.bmp", 4, 3, 0},
+        {"raw.tga", 5, 3, 0},
+        {"runs.tga", 300, 4, 0},   // runs longer than one packet
+        {"photo.jpg", 32, 16, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempPath(c.name);
+        const Picture p = pattern(c.w, c.h, c.tolerance > 0);
+        const std::string n = c.name;
+        bool ok = false;
+        if (n.find(".bmp") != std::string::npos) ok = writeBmp24(path, p);
+        else if (n == "raw.tga") ok = writeTga(path, p, false);
+        else if (n == "runs.tga") ok = writeTga(path, p, true);
+        else ok = writeJpeg(path, p, 95);
+        ASSERT_TRUE(ok);
+        Image img = readImage(path.c_str());
+        ASSERT_NE(img.pixels, nullptr);
+        EXPECT_EQ(img.width, c.w);
+        EXPECT_EQ(img.height, c.h);
+        EXPECT_EQ(img.bytesPerPixel, 3);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                int got[3];
+                readPixel(img, x, y, got);
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_NEAR(got[k], p.at(x, y)[k], c.tolerance) << "at " << x << "," << y;
+            }
+        std::free(img.pixels);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(RoomgenImages, PaletteBitmapKeepsIndicesAndRowOrder) {
+    const int w = 5, h = 3;
+    std::vector<uint8_t> palette(256 * 3), indices(static_cast<size_t>(w) * h);
+    for (int i = 0; i < 256; ++i) {
+        palette[i * 3] = static_cast<uint8_t>(i);
+        palette[i * 3 + 1] = static_cast<uint8_t>(255 - i);
+        palette[i * 3 + 2] = static_cast<uint8_t>(i / 2);
+    }
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 17);
+    const std::string path = tempPath("palette.bmp");
+    ASSERT_TRUE(writeBmp8(path, w, h, indices, palette));
+    Image img = readImage(path.c_str());
+    ASSERT_NE(img.pixels, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int got[3];
+            readPixel(img, x, y, got);
+            const int idx = indices[static_cast<size_t>(y) * w + x];
+            EXPECT_EQ(got[0], palette[idx * 3]);
+            EXPECT_EQ(got[1], palette[idx * 3 + 1]);
+            EXPECT_EQ(got[2], palette[idx * 3 + 2]);
+        }
+    std::free(img.pixels);
+    std::remove(path.c_str());
+}
+
+TEST(RoomgenCharts, ChartsAndGuttersDoNotOverlapAndStayInTheAtlas) {
+    Room room;
+    Builder b(room);
+    const int obj = b.object({"test", Tex::Plaster, 16, false, true, 1.0f});
+    const V3 X{1, 0, 0}, Y{0, 1, 0};
+    for (int i = 0; i < 12; ++i) b.rect(obj, {0, 0, static_cast<float>(i)}, X, Y, 0.3f + 0.4f * i, 1.0f + 0.1f * i);
+    b.lathe(obj, {0, 0, 0}, {{0.3f, 0}, {0.3f, 2}}, 12);
+    const std::vector<Atlas> atlases = packCharts(room);
+    const Atlas& a = atlases[obj];
+    EXPECT_EQ(a.width & (a.width - 1), 0);
+    EXPECT_EQ(a.height & (a.height - 1), 0);
+    for (size_t i = 0; i < room.patches.size(); ++i) {
+        const Patch& p = room.patches[i];
+        EXPECT_GE(p.atlasX - kGutter, 0);
+        EXPECT_GE(p.atlasY - kGutter, 0);
+        EXPECT_LE(p.atlasX + p.texW + kGutter, a.width);
+        EXPECT_LE(p.atlasY + p.texH + kGutter, a.height);
+        for (const Vertex& v : p.verts) {
+            EXPECT_GE(v.lm.x, p.atlasX - 1e-3f);
+            EXPECT_LE(v.lm.x, p.atlasX + p.texW + 1e-3f);
+            EXPECT_GE(v.lm.y, p.atlasY - 1e-3f);
+            EXPECT_LE(v.lm.y, p.atlasY + p.texH + 1e-3f);
+        }
+        for (size_t j = i + 1; j < room.patches.size(); ++j) {
+            const Patch& q = room.patches[j];
+            const bool apart = p.atlasX + p.texW + kGutter <= q.atlasX - kGutter ||
+                               q.atlasX + q.texW + kGutter <= p.atlasX - kGutter ||
+                               p.atlasY + p.texH + kGutter <= q.atlasY - kGutter ||
+                               q.atlasY + q.texH + kGutter <= p.atlasY - kGutter;
+            EXPECT_TRUE(apart) << "charts " << i << " and " << j;
+        }
+    }
+}
+
+TEST(RoomgenDilation, EveryTexelTakesTheNearestWrittenColour) {
+    const int w = 9, h = 4;
+    LightMap map(static_cast<size_t>(w) * h, V3{0, 0, 0});
+    std::vector<uint8_t> written(map.size(), 0);
+    map[1 * w + 0] = {1, 0, 0};  // left
+    written[1 * w + 0] = 1;
+    map[2 * w + 8] = {0, 0, 1};  // right
+    written[2 * w + 8] = 1;
+    dilate(map, written, w, h);
+    for (int y = 0; y < h; ++y) {
+        EXPECT_EQ(map[y * w + 1].x, 1.0f) << "near the left texel";
+        EXPECT_EQ(map[y * w + 7].z, 1.0f) << "near the right texel";
+        for (int x = 0; x < w; ++x) EXPECT_NEAR(map[y * w + x].x + map[y * w + x].z, 1.0f, 1e-6f);
+    }
+}
+
+// A closed box with a lamp and a block on its floor.
+Room smallRoom() {
+    Room room;
+    Builder b(room);
+    const int walls = b.object({"walls", Tex::Plaster, 6, false, true, 1.0f});
+    const int block = b.object({"block", Tex::Stone, 6, false, true, 1.0f});
+    const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+    b.rect(walls, {0, 0, 4}, X, -Z, 4, 4);   // floor
+    b.rect(walls, {0, 3, 0}, X, Z, 4, 4);    // ceiling
+    b.rect(walls, {0, 0, 4}, -Z, Y, 4, 3);   // x = 0, faces +x
+    b.rect(walls, {4, 0, 0}, Z, Y, 4, 3);    // x = 4, faces -x
+    b.rect(walls, {0, 0, 0}, X, Y, 4, 3);    // z = 0, faces +z
+    b.rect(walls, {4, 0, 4}, -X, Y, 4, 3);   // z = 4, faces -z
+    b.box(block, {1.5f, 0, 1.5f}, {2.5f, 1, 2.5f}, kAllFaces & ~kNegY);
+    room.lamps.push_back({{2, 2.8f, 2}, 0.05f, {3, 3, 3}});
+    room.sun.irradiance = {0, 0, 0};
+    return room;
+}
+
+TEST(RoomgenBake, SameBytesWithAnyNumberOfThreadsAndShadowsWhereExpected) {
+    Room room = smallRoom();
+    const std::vector<Atlas> atlases = packCharts(room);
+    const SceneTriangles scene = flattenRoom(room);
+    const std::vector<V3> albedo(room.objects.size(), V3{0.6f, 0.6f, 0.6f});
+    BakeSettings settings;
+    settings.lampSamples = 4;
+    settings.gatherFirst = 9;
+    settings.gatherSecond = 16;
+    settings.threads = 1;
+    const auto one = bakeLightmaps(room, scene, atlases, albedo, settings);
+    settings.threads = 3;
+    const auto three = bakeLightmaps(room, scene, atlases, albedo, settings);
+    ASSERT_EQ(one.size(), three.size());
+    for (size_t i = 0; i < one.size(); ++i) EXPECT_EQ(one[i].rgb, three[i].rgb) << "object " << i;
+
+    // On the floor (patch 0): a texel under the lamp is in the block's shadow
+    // (the block is between), a texel near a corner is lit, and no texel of
+    // the open floor is black, thanks to the bounce.
+    const Patch& floor = room.patches[0];
+    auto floorTexel = [&](float x, float z) {
+        const float u = x / 4.0f, v = (4.0f - z) / 4.0f;
+        const int tx = floor.atlasX + static_cast<int>(u * floor.texW);
+        const int ty = floor.atlasY + static_cast<int>(v * floor.texH);
+        return static_cast<int>(one[0].at(tx, ty)[0]);
+    };
+    const int corner = floorTexel(0.5f, 0.5f), shadowEdge = floorTexel(2.0f, 2.0f);
+    EXPECT_GT(corner, shadowEdge + 40);
+    EXPECT_GT(floorTexel(3.5f, 3.5f), 20);
+}
+
+}  // namespace
+}  // namespace roomgen

@@ -25,7 +25,7 @@ constexpr int kChunk = 256;
 
 // Filter radii (texels) for the gathered light: wide for the bounces, which
 // vary slowly, narrow for the occlusion, which darkens tight corners.
-constexpr int kFirstBlur = 2, kSecondBlur = 3, kOpennessBlur = 1;
+constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 1;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 

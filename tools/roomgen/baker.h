@@ -20,11 +20,11 @@ namespace roomgen {
 
 struct BakeSettings {
     int threads = 2;
-    int lampSamples = 16;    // per lamp near enough to matter (a square number)
-    int sunSamples = 9;
-    int portalSamples = 9;   // per sky opening
-    int gatherFirst = 49;    // rays of the first bounce
-    int gatherSecond = 100;  // rays of the second bounce, which also give the occlusion
+    int lampSamples = 25;    // per lamp near enough to matter (a square number)
+    int sunSamples = 16;
+    int portalSamples = 16;  // per sky opening
+    int gatherFirst = 64;    // rays of the first bounce
+    int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
 };
 
 // Returns one lightmap per object (emissive objects: a white one).

@@ -33,14 +33,16 @@ void railing(Builder& b, int obj, V3 a, V3 bEnd, float height, float postStep) {
     b.beam(obj, a + Y * 0.12f, bEnd + Y * 0.12f, 0.04f, 0.04f);
 }
 
-// A wall light: a metal cup open at top and bottom around a small lamp, so it
+// A wall light: a cup open at top and bottom around a small lamp, so it
 // throws light up and down the wall. n is the wall's normal (horizontal).
 void sconce(Builder& b, Room& room, const RoomObjects& o, V3 wallPoint, V3 n, float y) {
     const V3 t = cross(Y, n);
     const float w = 0.32f, d = 0.17f, h = 0.3f, th = 0.012f;
     const V3 base = wallPoint + Y * (y - h * 0.5f);
     const V3 hw = t * (w * 0.5f), hwi = t * (w * 0.5f - th);
-    b.rect(o.metal, base + n * d - hw, t, Y, w, h);                           // front, outside
+    // The front shows frosted glass lit from within; a metal plate just
+    // behind it keeps the light to the openings above and below.
+    b.rect(o.glow, base + n * d - hw, t, Y, w, h);                            // front, glass
     b.rect(o.metal, base + n * (d - th) + hwi, -t, Y, w - 2 * th, h);         // front, inside
     b.rect(o.metal, base + hw + n * d, -n, Y, d, h);                          // +t side, outside
     b.rect(o.metal, base + hwi, n, Y, d - th, h);                             // +t side, inside

@@ -1,0 +1,114 @@
+// A walk over the shipped room with the program's own collision: the
+// features are there to be used, and used the way the room means them. The
+// frame below follows the viewer's update (walking at 5 m/s or 1 m/s with
+// Shift, gravity, jumping with the walking speed carried, no steering in the
+// air, the sweep and the ground test, the grace frame after an edge) at a
+// fixed 60 frames per second.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "model/model.h"
+#include "physics/collision.h"
+
+namespace {
+
+constexpr float kRadius = 0.5f;
+constexpr float kGravity = 9.81f;
+constexpr float kJumpHeight = 1.5f;
+constexpr float kSteepest = 60.0f;  // degrees
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Viewer {
+    Vec3 pos;
+    Vec3 vel{0, 0, 0};
+    bool jumping = false, onGround = false, grace = false;
+    std::vector<CollisionTriangle> near;
+
+    void frame(Model& model, Vec3 walk, bool jump) {
+        const Vec3 p0 = pos;
+        Vec3 p{pos.x + walk.x * kDt, pos.y + walk.y * kDt, pos.z + walk.z * kDt};
+        if (!onGround) {
+            if (jumping) p = p0;
+            else p.y = p0.y;
+            vel.y -= kGravity * kDt;
+        }
+        if (jump && (onGround || grace)) {
+            vel = {(p.x - p0.x) / kDt, (p.y - p0.y) / kDt, (p.z - p0.z) / kDt};
+            vel.y = std::sqrt(2.0f * kJumpHeight * kGravity);
+            onGround = false;
+            jumping = true;
+        }
+        if (jump || !onGround) p = {p.x + vel.x * kDt, p.y + vel.y * kDt, p.z + vel.z * kDt};
+        const bool was = onGround;
+        near.clear();
+        const float dx = p.x - p0.x, dy = p.y - p0.y, dz = p.z - p0.z;
+        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        gatherTriangles(model, near, {(p.x + p0.x) / 2, (p.y + p0.y) / 2, (p.z + p0.z) / 2},
+                        d * 0.7072f + kRadius * 1.1f);
+        pos = sweepSphere(near, p, p0, kRadius);
+        onGround = isOnGround(near, pos, kRadius, kSteepest, kRadius * 0.01f);
+        if (onGround) {
+            jumping = false;
+            grace = false;
+            vel = {0, 0, 0};
+        } else if (!was) {
+            grace = false;
+        } else if (!jumping) {
+            pos.y = p0.y;
+            if (!grace) onGround = grace = true;
+        }
+    }
+};
+
+bool insideTheRooms(Vec3 p) {
+    const bool hall = p.x > -8 && p.x < 8 && p.y > 0 && p.y < 5 && p.z > -18 && p.z < 6;
+    const bool side = p.x > 8 && p.x < 14.2f && p.y > 0 && p.y < 3 && p.z > -1.5f && p.z < 6;
+    return hall || side;
+}
+
+TEST(RoomTour, EveryFeatureWorksAsMeant) {
+    Model model;
+    ASSERT_EQ(model.loadWithoutTextures("data/027model/room.ase", 1, 0.1f, 1), 1) << model.lastError;
+    struct Case {
+        const char* name;
+        Vec3 start, walk;  // walk: metres per second
+        float seconds;
+        int jumpFrame;     // -1: no jump
+        // Where the viewer's centre must end: a box, and standing or not.
+        float x0, x1, y0, y1, z0, z1;
+    };
+    const Case cases[] = {
+        {"stands at the start", {0, 0.5f, 0}, {0, 0, 0}, 2, -1, -0.01f, 0.01f, 0.49f, 0.51f, -0.01f, 0.01f},
+        {"walks up the stairs", {-7.2f, 0.5f, -9.5f}, {0, 0, -1}, 8, -1, -8, -6.4f, 2.85f, 2.95f, -18, -14.5f},
+        {"runs up the stairs", {-7.2f, 0.5f, -9.5f}, {0, 0, -5}, 3, -1, -8, -6.4f, 2.85f, 2.95f, -18, -14.5f},
+        {"walks up the 30 degree ramp", {6.75f, 0.5f, -1}, {0, 0, -1}, 5, -1, 5.5f, 8, 1.65f, 1.75f, -9, -5},
+        {"walks up the 45 degree ramp", {6.75f, 0.5f, -11}, {0, 0, 1}, 4, -1, 5.5f, 8, 1.65f, 1.75f, -9, -5},
+        {"slides off the 70 degree slab", {7.3f, 3.2f, -12.5f}, {0, 0, 0}, 4, -1, 5, 7.2f, 0.49f, 0.51f, -13.5f, -11.5f},
+        {"jumps onto the block", {-1.65f, 0.5f, -5.9f}, {0, 0, -1}, 2, 2, -2.4f, -0.9f, 1.65f, 1.75f, -8, -6.5f},
+        {"walks off the gallery and lands", {0, 2.9f, -16}, {0, 0, 1}, 4, -1, -1.5f, 1.5f, 0.49f, 0.51f, -14.5f, -10},
+        {"is caught in the wedge corner", {13.7f, 0.5f, 5}, {0, 0, -5}, 2, -1, 13.5f, 13.9f, 0.49f, 0.51f, 2.7f, 3.1f},
+        {"goes through the doorway", {6.5f, 0.5f, 3.25f}, {5, 0, 0}, 1, -1, 8.2f, 14.2f, 0.49f, 0.51f, 2.5f, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewer v;
+        v.pos = c.start;
+        const int frames = static_cast<int>(c.seconds / kDt);
+        for (int i = 0; i < frames; ++i) {
+            v.frame(model, c.walk, i == c.jumpFrame);
+            ASSERT_TRUE(insideTheRooms(v.pos)) << "left the rooms at frame " << i << ": (" << v.pos.x
+                                               << ", " << v.pos.y << ", " << v.pos.z << ")";
+        }
+        EXPECT_TRUE(v.onGround);
+        EXPECT_GE(v.pos.x, c.x0);
+        EXPECT_LE(v.pos.x, c.x1);
+        EXPECT_GE(v.pos.y, c.y0);
+        EXPECT_LE(v.pos.y, c.y1);
+        EXPECT_GE(v.pos.z, c.z0);
+        EXPECT_LE(v.pos.z, c.z1);
+    }
+}
+
+}  // namespace

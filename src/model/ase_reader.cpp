@@ -41,6 +41,13 @@ constexpr long kMinSubMaterialLine = sizeof("*SUBMATERIAL ") - 1;
 
 constexpr long kMaxIndex = 65535;  // faces hold 16-bit indices
 
+// Bytes the arrays of one load may take, per byte of file plus a fixed
+// allowance. A count is checked against the bytes after it, but the same
+// bytes could back the counts of block after block; the densest honest
+// content (a sub-material per 13-byte line) needs about 17 per byte.
+constexpr long long kArrayBytesPerFileByte = 32;
+constexpr long long kArrayBytesAllowance = 1 << 20;
+
 template <typename T>
 T* allocate(int32_t count) {
     return new (std::nothrow) T[static_cast<size_t>(count)]();
@@ -118,6 +125,7 @@ private:
     int match(char* line, const char* const* keys, int count);
     int skipBlock(const char* line);
     bool readCount(const char* text, long minLineBytes, int32_t limit, const char* keyword, int32_t& count);
+    bool claim(size_t itemBytes, int32_t count, const char* what);
 
     int readGroup();
     int readMaterialList();
@@ -146,6 +154,7 @@ private:
     long tabLines_ = 0;
     long firstTabLine_ = 0;
     bool failed_ = false;
+    long long claimed_ = 0;  // bytes of arrays allocated from counts so far
 };
 
 bool AseReader::nextLine(char* line) {
@@ -231,6 +240,12 @@ bool AseReader::readCount(const char* text, long minLineBytes, int32_t limit, co
     return 1;
 }
 
+bool AseReader::claim(size_t itemBytes, int32_t count, const char* what) {
+    claimed_ += static_cast<long long>(itemBytes) * count;
+    if (claimed_ <= kArrayBytesPerFileByte * fileSize_ + kArrayBytesAllowance) return true;
+    return fail(lineNumber_, "%d %s need more memory than a file of %ld bytes can justify", count, what, fileSize_);
+}
+
 int AseReader::readTopLevel() {
     char line[kLineBuffer];
     while (nextLine(line)) {
@@ -298,7 +313,10 @@ int AseReader::readMaterial(Material& material) {
                 // A repeated count starts the sub-materials afresh.
                 releaseMaterial(material);
                 material.subMaterialCount = n;
-                if (n > 0) {
+                if (n > 0 && !claim(sizeof(Material), n, "sub-materials")) {
+                    material.subMaterialCount = 0;
+                    ok = 0;
+                } else if (n > 0) {
                     material.subMaterials = allocate<Material>(n);
                     if (!material.subMaterials) {
                         material.subMaterialCount = 0;
@@ -583,6 +601,7 @@ int AseReader::readMappingChannel(Mesh& m, ObjectLines& lines) {
 int AseReader::readVertexList(const char* opener, Mesh& m) {
     if (m.vertexCount == 0) return skipBlock(opener);
     const long opened = lineNumber_;
+    if (!claim(sizeof(Vec3), m.vertexCount, "vertices")) return 0;
     delete[] m.vertices;  // a list given twice: the last one counts
     m.vertices = allocate<Vec3>(m.vertexCount);
     if (!m.vertices) return fail(opened, "out of memory for %d vertices", m.vertexCount);
@@ -604,6 +623,7 @@ int AseReader::readFaceList(const char* opener, int32_t count, Face*& faces, con
     if (count == 0) return skipBlock(opener);
     const long opened = lineNumber_;
     const bool geometry = std::strcmp(block, "*MESH_FACE_LIST") == 0;
+    if (!claim(sizeof(Face), count, geometry ? "faces" : "texture faces")) return 0;
     delete[] faces;
     faces = allocate<Face>(count);
     if (!faces) return fail(opened, "out of memory for %d faces", count);
@@ -638,6 +658,7 @@ int AseReader::readFaceList(const char* opener, int32_t count, Face*& faces, con
 int AseReader::readTVertList(const char* opener, int32_t count, TexVert*& tverts) {
     if (count == 0) return skipBlock(opener);
     const long opened = lineNumber_;
+    if (!claim(sizeof(TexVert), count, "texture vertices")) return 0;
     delete[] tverts;
     tverts = allocate<TexVert>(count);
     if (!tverts) return fail(opened, "out of memory for %d texture vertices", count);
@@ -660,6 +681,8 @@ int AseReader::readNormals(const char* opener, GeomObject& object) {
     Mesh& m = object.mesh;
     if (m.vertexCount == 0) return skipBlock(opener);
     const long opened = lineNumber_;
+    if (!claim(sizeof(Vec3), m.vertexCount, "vertex normals") || !claim(sizeof(Vec3), m.faceCount, "face normals"))
+        return 0;
     delete[] m.vertexNormals;
     delete[] m.faceNormals;
     m.faceNormals = nullptr;

@@ -71,3 +71,29 @@ font: build
 
 room: build
 	./$(BUILD)/tools/roomgen/lumivar-roomgen data/027model
+
+# Fuzzing: every reader of outside files under libFuzzer with AddressSanitizer
+# and UBSan (clang). Each target runs FUZZ_SECONDS; its corpus grows in
+# $(FUZZ_BUILD)/corpus/TARGET from seeds written at run time, and any input
+# that crashes, hangs or leaks is kept in $(FUZZ_BUILD)/artifacts.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_fit fuzz_config
+# 64 KiB inputs reach every block kind of a scene; 10 s per input is a hang;
+# -close_fd_mask=2 keeps the readers' own messages (libjpeg's, the scene's)
+# out of the log, the fuzzer's reports stay.
+FUZZ_FLAGS   ?= -timeout=10 -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=2 -print_final_stats=1
+
+.PHONY: fuzz
+fuzz:
+	$(call ensure_packages,$(PACKAGES) $(FUZZ_PACKAGES))
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	./$(FUZZ_BUILD)/fuzz_seeds . $(FUZZ_BUILD)/seeds
+	@status=0; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  ./$(FUZZ_BUILD)/$$t $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t || { echo "== $$t FAILED"; status=1; }; \
+	done; exit $$status

@@ -1,0 +1,114 @@
+// The scene reader with its preparation, as the Scene runs it but without
+// textures: read, normals, y-up axes, scale 0.1. A scene that loads must
+// keep every promise of the Model's contract, and no load may hold more
+// memory than the file's size justifies.
+#include <sanitizer/allocator_interface.h>
+
+#include <cmath>
+
+#include "fuzz_support.h"
+#include "model/model.h"
+
+namespace {
+
+// Live heap bytes a load may reach per byte of scene file, plus a fixed
+// allowance. The densest honest content (an empty object block, a count
+// with its list) costs well under this; claims that the content does not
+// back (counts repeated block after block) go far beyond it.
+constexpr size_t kBytesPerFileByte = 128;
+constexpr size_t kFixedAllowance = size_t(1) << 20;
+
+bool watching = false;
+size_t baseline = 0;
+size_t peak = 0;
+
+void onMalloc(const volatile void*, size_t) {
+    if (!watching) return;
+    const size_t now = __sanitizer_get_current_allocated_bytes();
+    if (now > peak) peak = now;
+}
+void onFree(const volatile void*) {}
+
+void quiet(const char*, const char*) {}
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void checkMaterial(const Model& model, const Material& m) {
+    const long textures = static_cast<long>(model.textureNames.size());
+    if (m.textureIndex < -1 || m.textureIndex >= textures) fuzz::broken("a texture index outside textureNames");
+    if (m.subMaterialCount < 0) fuzz::broken("a negative sub-material count");
+    if (m.subMaterialCount > 0 && !m.subMaterials) fuzz::broken("sub-materials counted but absent");
+}
+
+void checkLoaded(const Model& model) {
+    for (const Material& m : model.materials) {
+        checkMaterial(model, m);
+        for (int32_t i = 0; i < m.subMaterialCount; ++i) checkMaterial(model, m.subMaterials[i]);
+    }
+    for (const char* name : model.textureNames)
+        if (!name) fuzz::broken("a null texture name");
+    for (const GeomObject& object : model.objects) {
+        const Mesh& mesh = object.mesh;
+        if (mesh.vertexCount < 0 || mesh.faceCount < 0 || mesh.tvertCount0 < 0 || mesh.tvertCount1 < 0)
+            fuzz::broken("a negative count");
+        if (mesh.vertexCount > kMaxObjectVertices) fuzz::broken("more vertices than 16-bit faces address");
+        if (mesh.faceCount == 0) continue;
+        if (!mesh.faces || !mesh.vertices) fuzz::broken("faces without their vertices");
+        if (mesh.vertexCount > 0 && (!mesh.faceNormals || !mesh.vertexNormals))
+            fuzz::broken("an object with faces and vertices but without normals");
+        for (int32_t i = 0; i < mesh.vertexCount; ++i)
+            if (!finite(mesh.vertices[i])) fuzz::broken("a vertex that is not finite");
+        for (int32_t f = 0; f < mesh.faceCount; ++f) {
+            const Face& face = mesh.faces[f];
+            if (face.a >= mesh.vertexCount || face.b >= mesh.vertexCount || face.c >= mesh.vertexCount)
+                fuzz::broken("a face corner outside the vertices");
+            // Reading every normal lets AddressSanitizer check the arrays' sizes.
+            volatile float n = mesh.faceNormals[f].x + mesh.vertexNormals[face.a].y;
+            (void)n;
+        }
+        const struct {
+            const TexVert* tverts;
+            int32_t count;
+            const Face* tfaces;
+        } channels[] = {{mesh.tverts0, mesh.tvertCount0, mesh.tfaces0}, {mesh.tverts1, mesh.tvertCount1, mesh.tfaces1}};
+        for (const auto& c : channels) {
+            if (!c.tverts || !c.tfaces) continue;
+            for (int32_t f = 0; f < mesh.faceCount; ++f) {
+                const Face& t = c.tfaces[f];
+                if (t.a >= c.count || t.b >= c.count || t.c >= c.count)
+                    fuzz::broken("a texture face corner outside its texture vertices");
+                volatile float u = c.tverts[t.a].u + c.tverts[t.c].v;
+                (void)u;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setModelMessageBox(quiet);
+    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::ScratchFile file("scene.ase");
+    file.write(data, size);
+    int loaded;
+    {
+        Model model;
+        baseline = __sanitizer_get_current_allocated_bytes();
+        peak = baseline;
+        watching = true;
+        loaded = model.loadWithoutTextures(file.path(), 1, 0.1f, 1);
+        watching = false;
+        if (loaded) checkLoaded(model);
+        else if (model.lastError[0] == '\0') fuzz::broken("a failed load without a reason");
+    }
+    if (peak - baseline > kBytesPerFileByte * size + kFixedAllowance) {
+        dprintf(fuzz::kReportFd, "fuzz: a %zu-byte scene held %zu heap bytes\n", size, peak - baseline);
+        fuzz::broken("memory not bounded by the file's content");
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+// One image reader through readImage: the file name's extension picks the
+// reader (FUZZ_IMAGE_NAME). A successful read must hold exactly the pixel
+// buffer its size promises; every byte of it is read so that
+// AddressSanitizer sees a short buffer.
+#include "fuzz_support.h"
+#include "image/image.h"
+
+#ifndef FUZZ_IMAGE_NAME
+#error "FUZZ_IMAGE_NAME names the scratch file, with the extension of the reader under test"
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::ScratchFile file(FUZZ_IMAGE_NAME);
+    file.write(data, size);
+    Image image = readImage(file.path());
+    if (!image.pixels) return 0;
+    if (image.bytesPerPixel != 1 && image.bytesPerPixel != 3 && image.bytesPerPixel != 4)
+        fuzz::broken("bytes per pixel other than 1, 3 or 4");
+    if (!imageSizeAcceptable(image.width, image.height, image.bytesPerPixel))
+        fuzz::broken("an image beyond the size limits");
+    const size_t bytes = size_t(image.width) * image.height * image.bytesPerPixel;
+    unsigned sum = 0;
+    for (size_t i = 0; i < bytes; ++i) sum += image.pixels[i];
+    volatile unsigned keep = sum;
+    (void)keep;
+    flipRows(image);
+    std::free(image.pixels);
+    return 0;
+}

@@ -1,0 +1,213 @@
+// Writes the seed corpora of the fuzz targets: small files of every form the
+// readers accept, made by the project's own builders, and the shipped data
+// files small enough to fuzz quickly.
+//
+//   fuzz_seeds REPOSITORY OUTPUT   -> OUTPUT/<target>/<seed>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "image/image_files.h"
+#include "model/export_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Shipped files above this size would only slow every run down.
+constexpr std::uintmax_t kMaxShippedSeed = 64 * 1024;
+
+fs::path out;
+
+void save(const std::string& target, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(out / target);
+    std::ofstream f(out / target / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+void save(const std::string& target, const std::string& name, const std::string& text) {
+    save(target, name, Bytes(text.begin(), text.end()));
+}
+
+Bytes ramp(size_t n, int step = 37) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * step);
+    return b;
+}
+
+void bmpSeeds() {
+    struct Seed {
+        const char* name;
+        int width, height, bits;
+        uint32_t headerSize, coloursUsed;
+    };
+    const Seed seeds[] = {{"bits1.bmp", 9, 3, 1, 40, 0},      {"bits4.bmp", 5, 2, 4, 40, 4},
+                          {"bits8.bmp", 3, 3, 8, 40, 0},      {"bits24-padded.bmp", 3, 2, 24, 40, 0},
+                          {"bits24.bmp", 4, 2, 24, 40, 0},    {"bits32.bmp", 2, 2, 32, 40, 0},
+                          {"v4-header.bmp", 2, 2, 24, 108, 0}, {"v5-header.bmp", 3, 1, 8, 124, 3}};
+    for (const Seed& s : seeds) {
+        BmpSpec spec;
+        spec.width = s.width;
+        spec.height = s.height;
+        spec.bits = s.bits;
+        spec.headerSize = s.headerSize;
+        spec.coloursUsed = s.coloursUsed;
+        if (s.bits <= 8) {
+            const uint32_t entries = s.coloursUsed ? s.coloursUsed : (1u << s.bits);
+            for (uint32_t i = 0; i < entries; ++i) spec.palette.push_back(0x102030u * (i + 1));
+        }
+        for (int y = 0; y < s.height; ++y) spec.rows.push_back(ramp((size_t(s.width) * s.bits + 7) / 8, 11 + y));
+        save("fuzz_bmp", s.name, makeBmp(spec));
+    }
+}
+
+void tgaSeeds() {
+    save("fuzz_tga", "type2-24.tga", makeTga(2, 3, 2, 24, ramp(18)));
+    save("fuzz_tga", "type2-32-top-right.tga", makeTga(2, 2, 2, 32, ramp(16), 0x30));
+    save("fuzz_tga", "type2-16.tga", makeTga(2, 2, 2, 16, ramp(8)));
+    save("fuzz_tga", "with-id.tga", makeTga(2, 1, 1, 24, ramp(3), 0, 5));
+    const Bytes packets = {0x83, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9, 0x80, 10, 11, 12};
+    save("fuzz_tga", "type10-24.tga", makeTga(10, 7, 1, 24, packets));
+    const Bytes packets32 = {0x81, 1, 2, 3, 4, 0x00, 5, 6, 7, 8};
+    save("fuzz_tga", "type10-32-top.tga", makeTga(10, 3, 1, 32, packets32, 0x20));
+    save("fuzz_tga", "depth8.tga", makeTga(3, 2, 2, 8, ramp(4)));
+}
+
+// A small JPEG from libjpeg's own compressor in one of its modes.
+Bytes jpeg(int width, int height, int components, bool progressive, bool arithmetic, int restart) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = arithmetic ? TRUE : FALSE;
+    cinfo.restart_interval = restart;
+    jpeg_start_compress(&cinfo, TRUE);
+    const Bytes pixels = ramp(size_t(width) * height * components, 7);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes b(buffer, buffer + size);
+    std::free(buffer);
+    return b;
+}
+
+void jpegSeeds() {
+    save("fuzz_jpeg", "baseline.jpg", jpeg(16, 8, 3, false, false, 0));
+    save("fuzz_jpeg", "grey.jpg", jpeg(9, 7, 1, false, false, 0));
+    save("fuzz_jpeg", "progressive.jpg", jpeg(17, 9, 3, true, false, 0));
+    save("fuzz_jpeg", "arithmetic.jpg", jpeg(8, 8, 3, false, true, 0));
+    save("fuzz_jpeg", "restarts.jpg", jpeg(32, 16, 3, false, false, 1));
+    save("fuzz_jpeg", "cmyk.jpg", jpeg(8, 8, 4, false, false, 0));
+}
+
+void aseSeeds() {
+    save("fuzz_ase", "export-layout.ase", maxExportScene());
+    save("fuzz_ase", "triangle.ase",
+         "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"m\"\n"
+         "\t\t*MATERIAL_DIFFUSE 1 0.5 0.25\n\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"C:\\maps\\a.bmp\"\n\t\t}\n"
+         "\t\t*NUMSUBMTLS 2\n\t\t*SUBMATERIAL 1 {\n\t\t\t*MAP_DIFFUSE {\n\t\t\t\t*BITMAP \"lm.tga\"\n\t\t\t}\n"
+         "\t\t}\n\t}\n}\n"
+         "*GROUP \"g\" {\n*GEOMOBJECT {\n\t*NODE_NAME \"t\"\n\t*NODE_TM {\n\t\t*TM_ROW0 1 0 0\n\t\t*TM_ROW1 0 1 0\n"
+         "\t\t*TM_ROW2 0 0 1\n\t}\n\t*MESH {\n\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n"
+         "\t\t*MESH_VERTEX_LIST {\n\t\t\t*MESH_VERTEX 0\t0\t0\t0\n\t\t\t*MESH_VERTEX 1\t3\t0\t0\n"
+         "\t\t\t*MESH_VERTEX 2\t0\t3\t0\n\t\t}\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2\n\t\t}\n"
+         "\t\t*MESH_NUMTVERTEX 1\n\t\t*MESH_TVERTLIST {\n\t\t\t*MESH_TVERT 0\t0.5\t0.5\t0\n\t\t}\n"
+         "\t\t*MESH_TFACELIST {\n\t\t\t*MESH_TFACE 0\t0\t0\t0\n\t\t}\n"
+         "\t\t*MESH_NORMALS {\n\t\t\t*MESH_FACENORMAL 0\t0\t0\t1\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1\n\t\t}\n"
+         "\t\t*MESH_MAPPINGCHANNEL 3 {\n\t\t\t*MESH_NUMTVERTEX 1\n\t\t\t*MESH_TVERTLIST {\n"
+         "\t\t\t\t*MESH_TVERT 0\t0\t0\t0\n\t\t\t}\n\t\t\t*MESH_TFACELIST {\n\t\t\t\t*MESH_TFACE 0\t0\t0\t0\n"
+         "\t\t\t}\n\t\t}\n\t}\n\t*MATERIAL_REF 0\n}\n}\n");
+    save("fuzz_ase", "nested.ase", "*SCENE {\n\t*A {\n\t\t*B { }\n\t}\n}\n*GEOMOBJECT {\n}\n");
+}
+
+void configSeeds() {
+    save("fuzz_config", "all-keys.txt",
+         "width = 1 024 / blank inside\nHEIGHT=768\ncolorbit=32\r\nfullscreen = maybe\nlanguage=1\n"
+         "filterForTexture = 3\nno equals sign\n==\n");
+}
+
+void fitSeeds() {
+    auto header = [](int w, int h, int bpp, int max, int bgr) {
+        Bytes b;
+        put16(b, unsigned(w));
+        put16(b, unsigned(h));
+        b.push_back(uint8_t(bpp - 1));
+        put16(b, unsigned(max));
+        b.push_back(uint8_t(bgr));
+        const Bytes pixels = ramp(size_t(w) * h * bpp > 256 ? 256 : size_t(w) * h * bpp);
+        b.insert(b.end(), pixels.begin(), pixels.end());
+        return b;
+    };
+    save("fuzz_fit", "stretch.bin", header(100, 64, 3, 1024, 0));
+    save("fuzz_fit", "halve-both.bin", header(64, 32, 4, 16, 1));
+    save("fuzz_fit", "halve-height.bin", header(8, 64, 1, 16, 0));
+    save("fuzz_fit", "untouched.bin", header(16, 8, 3, 16, 0));
+    save("fuzz_fit", "odd-limit.bin", header(3, 5, 2, 3, 0));
+}
+
+// Shipped files of the right kind, as they are.
+void shippedSeeds(const fs::path& repository) {
+    const struct {
+        const char* extension;
+        const char* target;
+    } kinds[] = {{".bmp", "fuzz_bmp"}, {".tga", "fuzz_tga"}, {".jpg", "fuzz_jpeg"}, {".txt", "fuzz_config"}};
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(repository / "data", ignored)) {
+        if (!entry.is_regular_file() || entry.file_size() > kMaxShippedSeed) continue;
+        for (const auto& kind : kinds) {
+            if (entry.path().extension() == kind.extension) {
+                fs::create_directories(out / kind.target);
+                fs::copy_file(entry.path(), out / kind.target / ("shipped-" + entry.path().filename().string()),
+                              fs::copy_options::overwrite_existing, ignored);
+            }
+        }
+    }
+    // The shipped scene is large: its head, cut at a line end, and its tail
+    // carry every block kind it has.
+    std::ifstream scene(repository / "data/027model/room.ase", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(scene)), std::istreambuf_iterator<char>());
+    if (text.empty()) return;
+    const size_t head = text.rfind('\n', kMaxShippedSeed / 2);
+    if (head != std::string::npos) save("fuzz_ase", "shipped-room-head.ase", text.substr(0, head + 1));
+    if (text.size() > kMaxShippedSeed / 2) {
+        const size_t tail = text.find("*GEOMOBJECT", text.size() - kMaxShippedSeed / 2);
+        if (tail != std::string::npos) save("fuzz_ase", "shipped-room-tail.ase", text.substr(tail));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds REPOSITORY OUTPUT\n");
+        return 1;
+    }
+    out = argv[2];
+    bmpSeeds();
+    tgaSeeds();
+    jpegSeeds();
+    aseSeeds();
+    configSeeds();
+    fitSeeds();
+    shippedSeeds(argv[1]);
+    return 0;
+}

@@ -22,6 +22,7 @@ Room buildRoom() {
     o.sideFloor = b.object({"side_floor", Tex::Wood, 20, false, true, 2.0f});
     o.sideWalls = b.object({"side_walls", Tex::Plaster, 14, false, true, 2.5f});
     o.beams = b.object({"beams", Tex::Wood, 16, false, true, 2.0f});
+    o.woodwork = b.object({"woodwork", Tex::Wood, 32, false, true, 1.0f});
 
     buildShell(b, room, o);
     buildFeatures(b, room, o);

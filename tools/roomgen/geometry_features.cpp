@@ -150,12 +150,37 @@ void pendant(Builder& b, Room& room, const RoomObjects& o, V3 bulb) {
     room.lamps.push_back(l);
 }
 
+// A wooden casing around the doorway on both sides of the wall.
+void doorFrame(Builder& b, const RoomObjects& o) {
+    const float w = 0.12f, d = 0.04f, top = kDoorHeight + w;
+    for (int side = 0; side < 2; ++side) {
+        const float x0 = side == 0 ? kHallX1 - d : kSideX0;
+        const float x1 = side == 0 ? kHallX1 : kSideX0 + d;
+        const unsigned face = side == 0 ? kNegX : kPosX;
+        b.box(o.woodwork, {x0, 0, kDoorZ0 - w}, {x1, top, kDoorZ0}, face | kNegZ | kPosZ | kPosY);
+        b.box(o.woodwork, {x0, 0, kDoorZ1}, {x1, top, kDoorZ1 + w}, face | kNegZ | kPosZ | kPosY);
+        b.box(o.woodwork, {x0, kDoorHeight, kDoorZ0}, {x1, top, kDoorZ1}, face | kNegY | kPosY);
+    }
+}
+
+// A table under the side room's window: its legs and top give the bake
+// something to shade beneath.
+void table(Builder& b, const RoomObjects& o) {
+    const float x0 = 10.0f, x1 = 11.6f, z0 = -0.9f, z1 = 0.1f, h = 0.74f, t = 0.05f, leg = 0.06f;
+    b.box(o.woodwork, {x0, h - t, z0}, {x1, h, z1});
+    for (float x : {x0 + 0.05f, x1 - 0.05f - leg})
+        for (float z : {z0 + 0.05f, z1 - 0.05f - leg})
+            b.box(o.woodwork, {x, 0, z}, {x + leg, h - t, z + leg}, kPosX | kNegX | kPosZ | kNegZ);
+}
+
 }  // namespace
 
 void buildFeatures(Builder& b, Room& room, const RoomObjects& o) {
     stairs(b, o);
     gallery(b, o);
     rampsAndSlab(b, o);
+    doorFrame(b, o);
+    table(b, o);
     b.box(o.block, {kBlockX0, 0, kBlockZ0}, {kBlockX1, kBlockHeight, kBlockZ1}, kAllFaces & ~kNegY);
 
     for (float x : {-4.0f, 4.0f}) {

@@ -15,8 +15,10 @@ constexpr char kTopLeft = 18, kTop = 19, kTopRight = 20, kLeft = 21, kRight = 23
 constexpr char kBottomLeft = 24, kBottom = 25, kBottomRight = 26;
 constexpr int kFrameSet = 1;
 constexpr int kTextSet = 0;
-// The box reaches 5 units past the text into the side frame cells, and
-// 11 units up into the top frame row.
+// The darkened box reaches into the frame cells: from 5 units left of the
+// label column to the end of the right frame column, and from 5 units above
+// the bottom of the lower frame row to 11 units above the bottom of the
+// upper one (the frame glyphs draw their lines on those edges).
 constexpr int kBoxMargin = 5;
 constexpr int kBoxTopReach = 11;
 constexpr float kBoxAlpha = 0.3f;

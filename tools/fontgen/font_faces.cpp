@@ -11,7 +11,6 @@ const char* const kFontFolders[] = {
     "/usr/share/fonts/truetype/dejavu/",  // fonts-dejavu-core, -extra
     "/usr/share/fonts/TTF/",
     "/usr/share/fonts/dejavu/",
-    "/usr/local/share/fonts/",
 };
 
 bool isFile(const std::string& path) {

@@ -59,7 +59,9 @@ Image readBmp(const char* fileName);
 Image readTga(const char* fileName);
 
 // JPEG through libjpeg's defaults: colour as red-green-blue, greyscale as one
-// byte. A decoding error gives no image; it never ends the program.
+// byte. A decoding error gives no image; it never ends the program. The
+// decoder's memory is capped and a file of more than 100 scans is refused,
+// so that a small file cannot take gigabytes or minutes.
 Image readJpeg(const char* fileName);
 
 // Reverses the order of the rows in place. No pixels: nothing happens.

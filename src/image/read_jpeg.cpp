@@ -24,6 +24,11 @@ namespace {
 // error instead of exhausting memory.
 constexpr long kDecoderMemoryLimit = static_cast<long>(2 * kMaxImageBytes + (std::size_t(16) << 20));
 
+// Scans a progressive file may have. Each scan is a pass over the whole
+// coefficient buffer, so a small file of thousands of tiny scans would keep
+// the decoder busy for minutes; encoders write about ten.
+constexpr int kMaxScans = 100;
+
 struct ErrorManager {
     jpeg_error_mgr standard;  // first, so libjpeg's pointer is also ours
     std::jmp_buf back;
@@ -35,10 +40,19 @@ void returnToReader(j_common_ptr cinfo) {
     std::longjmp(manager->back, 1);
 }
 
+// Called by the decoder as it reads; stops it once the file has too many scans.
+void limitScans(j_common_ptr cinfo) {
+    const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scan <= kMaxScans) return;
+    std::fprintf(stderr, "JPEG: more than %d scans, the image is refused\n", kMaxScans);
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->back, 1);
+}
+
 // Touched on both sides of setjmp, so kept out of automatic storage.
 struct Decode {
     jpeg_decompress_struct cinfo;
     ErrorManager error;
+    jpeg_progress_mgr progress;
     std::FILE* file;
     unsigned char* pixels;
     JSAMPROW* rows;
@@ -73,6 +87,8 @@ Image readJpeg(const char* fileName) {
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
     d->cinfo.mem->max_memory_to_use = kDecoderMemoryLimit;
+    d->progress.progress_monitor = limitScans;
+    d->cinfo.progress = &d->progress;
     jpeg_stdio_src(&d->cinfo, d->file);
     jpeg_read_header(&d->cinfo, TRUE);
     // Refuse absurd sizes before the decoder allocates for them.

@@ -12,8 +12,8 @@ namespace {
 // sphere; the margin keeps a sphere resting on a surface, which rounding may
 // leave a hair under R from it, on the swept path instead.
 constexpr float kEmbeddedShare = 0.9999f;
-// Motion towards a plane slower than this (in dot(S - Q, V)) is no motion
-// towards it: rounding cannot then make a sphere at rest hit a plane.
+// dot(S - Q, V) above this is no motion towards the plane: a sphere sliding
+// along a surface it touches does not, by rounding, keep hitting it.
 constexpr float kTowardsPlaneThreshold = 0.000001f;
 // A pass starts with no embedded contact: any real squared distance is below.
 constexpr float kNoEmbedded = 1e15f;
@@ -25,7 +25,8 @@ constexpr float kBackOff = 0.000001f;
 // A slide whose squared length is at most this is dropped: too short to matter
 // and it would only spend passes.
 constexpr float kSmallestMotionSquared = 1e-8f;
-// Contacts resolved per call at most; what is left after that is dropped.
+// Contacts resolved per call at most, which bounds a frame's cost to ten
+// passes over the list; what is left after the last is dropped.
 constexpr int kMaxPasses = 10;
 
 }  // namespace

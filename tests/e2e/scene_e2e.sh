@@ -81,7 +81,8 @@ wait_for_new_window() {
   fail "no new window titled Lumivar"
 }
 
-send_key() { xdotool key --delay 80 "$@"; }
+# xdotool holds each key for the delay: long enough for a frame to see it.
+send_key() { xdotool key --delay 150 "$@"; }
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 settle() { sleep "$SETTLE"; }
 

@@ -1,6 +1,7 @@
 // What the viewer can use: stairs up to the gallery, railings, the ramps and
 // their platform, the steep slab, the block, pillars, ceiling beams, and the
 // lamps that light it all.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry.h"
@@ -133,14 +134,15 @@ void pillar(Builder& b, const RoomObjects& o, float x, float z) {
 void pendant(Builder& b, Room& room, const RoomObjects& o, V3 bulb) {
     const V3 c{bulb.x, 0, bulb.z};
     const std::vector<RingPoint> shade = {
-        {0.48f, 3.0f}, {0.40f, 3.18f}, {0.26f, 3.38f}, {0.12f, 3.5f}, {0.03f, 3.54f}};
-    // The inside is a separate surface a few millimetres in, so the two
-    // never share a plane.
+        {0.48f, 3.0f}, {0.40f, 3.18f}, {0.26f, 3.38f}, {0.12f, 3.5f}, {0.0f, 3.56f}};
+    // Closed at the top, so no light leaks onto the ceiling. The inside is a
+    // separate surface a few millimetres in, so the two never share a plane.
     std::vector<RingPoint> inside = shade;
-    for (RingPoint& q : inside) q.r -= 0.008f;
+    for (RingPoint& q : inside) q.r = std::max(0.0f, q.r - 0.008f);
+    inside.back().y -= 0.008f;
     b.lathe(o.metal, c, shade, 32);
     b.lathe(o.metal, c, inside, 32, true);
-    b.lathe(o.metal, c, {{0.012f, 3.54f}, {0.012f, 4.96f}}, 6);
+    b.lathe(o.metal, c, {{0.012f, 3.56f}, {0.012f, 4.96f}}, 6);
     b.lathe(o.metal, c, {{0.09f, 4.9f}, {0.09f, 4.96f}, {0.05f, 5.0f}}, 16);
     b.sphere(o.glow, bulb, 0.085f, 16, 8);
     SphereLight l;

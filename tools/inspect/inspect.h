@@ -2,6 +2,7 @@
 //
 //   lumivar-inspect [--no-textures] SCENE.ase   the scene as the program loads it
 //   lumivar-inspect [--dump OUT] IMAGE          an image as the texture readers see it
+//   lumivar-inspect --config FILE               the settings the program would take from it
 //
 // Everything is written to standard output; the exit status is 0 when the
 // file would serve the program and 1 otherwise.
@@ -20,6 +21,7 @@ struct InspectOptions {
 // Each returns the process exit status.
 int inspectScene(const InspectOptions& options, std::FILE* out);
 int inspectImage(const InspectOptions& options, std::FILE* out);
+int inspectConfig(const InspectOptions& options, std::FILE* out);  // inspect_config.cpp
 
 // An OpenGL context to load textures into (gl_session.cpp); false with a
 // reason when none can be made.

@@ -9,7 +9,8 @@ namespace {
 
 const char kUsage[] =
     "usage: lumivar-inspect [--no-textures] SCENE.ase\n"
-    "       lumivar-inspect [--dump OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n";
+    "       lumivar-inspect [--dump OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
+    "       lumivar-inspect --config init.txt\n";
 
 bool endsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -74,9 +75,7 @@ int main(int argc, char** argv) {
     switch (options.kind) {
         case InspectOptions::Kind::Scene: return inspectScene(options, stdout);
         case InspectOptions::Kind::Image: return inspectImage(options, stdout);
-        case InspectOptions::Kind::Config:
-            std::fprintf(stderr, "lumivar-inspect: --config is not available in this build yet\n");
-            return 1;
+        case InspectOptions::Kind::Config: return inspectConfig(options, stdout);
     }
     return 1;
 }

@@ -152,7 +152,9 @@ TEST(ImageTruncation, AJpegCutAnywhereGivesAPictureOfItsSizeOrNone) {
             SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
             Image image = readImage(dir.write("cut.jpg", prefix(c.whole, n)).c_str());
             expectSound(image);
-            if (n == c.whole.size()) EXPECT_NE(image.pixels, nullptr);
+            if (n == c.whole.size()) {
+                EXPECT_NE(image.pixels, nullptr);
+            }
             std::free(image.pixels);
         }
         testing::internal::GetCapturedStderr();

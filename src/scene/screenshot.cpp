@@ -19,7 +19,8 @@ void Scene::saveScreenshot(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
     const int stride = screenshotStride(width);
     const size_t imageSize = static_cast<size_t>(stride) * static_cast<size_t>(height);
-    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(imageSize));
+    // Zeroed, so the row padding (which the read leaves alone) is the same in every file.
+    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(imageSize, 1));
     if (!pixels) return;
 
     glPixelStorei(GL_PACK_ALIGNMENT, kPackAlignment);

@@ -137,6 +137,18 @@ TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
     EXPECT_EQ(scene_->switchLanguage, 0);
 }
 
+TEST_F(SceneMenus, AChangedAnisotropyChoiceIsApplied) {
+    ASSERT_TRUE(start(floorOnly()));
+    if (!ext::hasAnisotropic || ext::maxAnisotropy < 4) GTEST_SKIP() << "driver without 4x anisotropy";
+    scene_->anisotropy = 4;  // what the Choice stores when its entry "4" becomes current
+    frame();
+    EXPECT_EQ(scene_->appliedAnisotropy, 4);
+    EXPECT_EQ(ext::anisotropyLevel, 4);
+    scene_->anisotropy = 1;
+    frame();
+    EXPECT_EQ(ext::anisotropyLevel, 1);
+}
+
 TEST_F(SceneMenus, RebuildKeepsLanguageAndPhysicsButNotSettings) {
     ASSERT_TRUE(start(floorOnly()));
     hideMenu();

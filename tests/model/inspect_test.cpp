@@ -22,7 +22,11 @@ struct Outcome {
 
 Outcome inspect(const std::string& arguments) {
     Outcome run;
-    const std::string command = std::string(LUMIVAR_INSPECT) + " " + arguments + " 2>/dev/null";
+    // In sanitizer builds the OpenGL driver's own allocations at exit would
+    // turn the child's status into a leak report; this test reads the status.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' " +
+                                std::string(LUMIVAR_INSPECT) + " " + arguments + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[512];

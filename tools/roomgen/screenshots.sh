@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the shipped room in the real program, for a person to look
-# at: the start view with both textures, lightmap only and base texture only,
-# then turned towards the stairs, the right-hand side and back to the door.
+# at: four views (the start, turned towards the stairs, towards the ramps and
+# the doorway), each with both textures, lightmap only and base texture only.
 #
 #   tools/roomgen/screenshots.sh <lumivar binary> <output folder>
 #
@@ -20,7 +20,7 @@ done
 if [ -z "${ROOM_SHOTS_INSIDE:-}" ]; then
   export ROOM_SHOTS_INSIDE=1 LUMIVAR_NONINTERACTIVE=1
   unset SDL_VIDEODRIVER
-  exec timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
 WORK=$(mktemp -d)
@@ -50,11 +50,16 @@ shot() {
 }
 turn() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
+# Each view three times: both textures, lightmap only (I: base texture
+# off), base texture only (O: lightmap off).
+modes() {
+  shot "$1"
+  key i; shot "$1_lightmap"; key i
+  key o; shot "$1_base"; key o
+}
 key F1
-shot start
-key i; shot start_lightmap; key i
-key o; shot start_base; key o
-turn Left 0.45; shot stairs
-turn Right 0.9; shot ramps
-turn Left 2.6; shot back
+modes start
+turn Left 0.45; modes stairs
+turn Right 0.9; modes ramps
+turn Right 0.55; modes doorway
 echo "screenshots in $OUT"

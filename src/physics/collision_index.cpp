@@ -64,6 +64,7 @@ float boxDistanceSquared(const float lo[3], const float hi[3], const Vec3& p) {
 void CollisionIndex::clear() {
     nodes_.clear();
     refs_.clear();
+    corners_.clear();
     alwaysTested_.clear();
     shapes_.clear();
 }
@@ -108,7 +109,15 @@ void CollisionIndex::build(const Model& model) {
     nodes_.reserve(items.size() / 2 + 1);
     buildNode(items, 0, static_cast<uint32_t>(items.size()));
     refs_.reserve(items.size());
-    for (const Item& item : items) refs_.push_back(item.ref);
+    corners_.reserve(3 * items.size());
+    for (const Item& item : items) {
+        refs_.push_back(item.ref);
+        const Mesh& mesh = model.objects[item.ref.object].mesh;
+        const Face& f = mesh.faces[item.ref.face];
+        corners_.push_back(mesh.vertices[f.a]);
+        corners_.push_back(mesh.vertices[f.b]);
+        corners_.push_back(mesh.vertices[f.c]);
+    }
 }
 
 uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end) {
@@ -180,13 +189,10 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
 
     std::vector<uint64_t>& hits = index.hits_;
     hits.clear();
-    auto test = [&](const CollisionIndex::Ref& ref) {
+    auto test = [&](const CollisionIndex::Ref& ref, const Vec3& A, const Vec3& B, const Vec3& C) {
         if (skip[ref.object]) return;
-        const Mesh& mesh = model.objects[ref.object].mesh;
-        const Face& f = mesh.faces[ref.face];
-        if (faceHit(mesh.faceNormals[ref.face], mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c], centre,
-                    r, r))
-            hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
+        const Vec3& n = model.objects[ref.object].mesh.faceNormals[ref.face];
+        if (faceHit(n, A, B, C, centre, r, r)) hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
     };
 
     if (!index.nodes_.empty()) {
@@ -200,14 +206,21 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
             const CollisionIndex::Node& node = index.nodes_[n];
             if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
             if (node.count > 0) {
-                for (uint32_t i = node.start; i < node.start + node.count; ++i) test(index.refs_[i]);
+                for (uint32_t i = node.start; i < node.start + node.count; ++i) {
+                    const Vec3* c = &index.corners_[3 * static_cast<size_t>(i)];
+                    test(index.refs_[i], c[0], c[1], c[2]);
+                }
             } else {
                 stack[top++] = node.start;
                 stack[top++] = n + 1;
             }
         }
     }
-    for (const CollisionIndex::Ref& ref : index.alwaysTested_) test(ref);
+    for (const CollisionIndex::Ref& ref : index.alwaysTested_) {
+        const Mesh& mesh = model.objects[ref.object].mesh;
+        const Face& f = mesh.faces[ref.face];
+        test(ref, mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c]);
+    }
 
     std::sort(hits.begin(), hits.end());
     for (uint64_t key : hits) {

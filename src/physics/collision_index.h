@@ -17,8 +17,8 @@
 //     or whose corners are not finite, is tested on every call.
 //
 // Cost: building is O(n log n) in the number of faces (median splits, a few
-// tens of bytes per face while building, 8 bytes per face and about 16 per
-// face of nodes after). A query visits the nodes whose boxes come within the
+// tens of bytes per face while building; after it about 60 bytes per face:
+// the face's reference, a copy of its corners and its share of the nodes). A query visits the nodes whose boxes come within the
 // radius of the centre, then sorts its hits; it allocates only when its
 // scratch arrays grow.
 #pragma once
@@ -70,6 +70,7 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Ref> refs_;
+    std::vector<Vec3> corners_;  // three per ref, in ref order, so leaves read one run of memory
     std::vector<Ref> alwaysTested_;
     std::vector<Shape> shapes_;
     mutable std::vector<uint64_t> hits_;

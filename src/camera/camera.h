@@ -14,9 +14,9 @@
 //     display size (configWidth / 2, configHeight / 2), in screen pixels.
 //   - Mouse look hides the cursor once on entering and shows it once on
 //     leaving or at destruction, putting it back where it was.
-//   - Only loadViewMatrix and update touch OpenGL; everything else (and
-//     applyControls, which update runs before loading the matrix) is pure of
-//     it, so the movement is testable without a context.
+//   - Only loadViewMatrix (and update, which ends with it) touches OpenGL.
+//     update is applyControls followed by loadViewMatrix, so the movement
+//     and turning are testable without a context.
 //
 // Undefined: a frame rate of 0, negative or not a number. An infinite rate
 // moves and turns nothing by the keys.

@@ -3,17 +3,24 @@
 // not depend on the number of threads.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "ase_writer.h"
 #include "baker.h"
 #include "builder.h"
 #include "charts.h"
 #include "image/image.h"
 #include "images.h"
+#include "room.h"
 #include "scene_triangles.h"
+#include "textures.h"
 
 namespace roomgen {
 namespace {
@@ -218,6 +225,25 @@ TEST(RoomgenBake, SameBytesWithAnyNumberOfThreadsAndShadowsWhereExpected) {
     const int corner = floorTexel(0.5f, 0.5f), shadowEdge = floorTexel(2.0f, 2.0f);
     EXPECT_GT(corner, shadowEdge + 40);
     EXPECT_GT(floorTexel(3.5f, 3.5f), 20);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The generator as it stands writes the scene file that is shipped: a change
+// to the room's geometry, charts or materials needs `make room` and a commit
+// of the new data.
+TEST(RoomgenOutput, SceneFileMatchesTheShippedRoom) {
+    Room room = buildRoom();
+    const std::vector<Atlas> atlases = packCharts(room);
+    const std::string path = tempPath("room.ase");
+    ASSERT_TRUE(writeAse(path, room, atlases, describeTextures(), lightmapFiles(room)));
+    const std::string written = fileBytes(path), shipped = fileBytes("data/027model/room.ase");
+    std::remove(path.c_str());
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_TRUE(written == shipped) << "data/027model/room.ase is out of date: run make room";
 }
 
 }  // namespace

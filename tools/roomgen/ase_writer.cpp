@@ -185,6 +185,21 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
 
 }  // namespace
 
+std::vector<LightmapFile> lightmapFiles(const Room& room) {
+    std::vector<LightmapFile> files;
+    for (size_t i = 0; i < room.objects.size(); ++i) {
+        const ObjectDef& def = room.objects[i];
+        if (def.emissive) {
+            files.push_back({"lm_white.bmp", "D:\\bake\\room027\\lm_white.bmp"});
+            continue;
+        }
+        const bool bmp = (i % 2) == 0;
+        const std::string name = "lm_" + def.name + (bmp ? ".bmp" : ".tga");
+        files.push_back({name, bmp ? "D:\\bake\\room027\\" + name : name});
+    }
+    return files;
+}
+
 bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas>& atlases,
               const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);

@@ -22,6 +22,11 @@ struct LightmapFile {
     std::string bitmapPath;  // as written into the scene file
 };
 
+// The lightmap file of each object: alternately 24-bit BMP and raw TGA, the
+// exporter's bitmap path an absolute one of the baking machine for some and a
+// bare name for others; emissive objects share one white map.
+std::vector<LightmapFile> lightmapFiles(const Room& room);
+
 bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas>& atlases,
               const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps);
 

@@ -94,7 +94,7 @@ bool writeTga(const std::string& path, const Picture& pic, bool runLength) {
     b.push_back(0);                     // no image ID
     b.push_back(0);                     // no colour map
     b.push_back(runLength ? 10 : 2);    // true colour, run-length or raw
-    for (int i = 0; i < 5; ++i) b.push_back(0);  // colour map specification
+    for (int i = 0; i < 5; ++i) b.push_back(0);  // colour map fields
     put16(b, 0);                        // origin x
     put16(b, 0);                        // origin y
     put16(b, static_cast<unsigned>(pic.width));

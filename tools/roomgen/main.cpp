@@ -28,24 +28,6 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Lightmap files: alternately 24-bit BMP and raw TGA; the exporter wrote
-// some with the baking machine's absolute path and some as bare names.
-// Emissive objects share one white map.
-std::vector<LightmapFile> lightmapFiles(const Room& room) {
-    std::vector<LightmapFile> files;
-    for (size_t i = 0; i < room.objects.size(); ++i) {
-        const ObjectDef& def = room.objects[i];
-        if (def.emissive) {
-            files.push_back({"lm_white.bmp", "D:\\bake\\room027\\lm_white.bmp"});
-            continue;
-        }
-        const bool bmp = (i % 2) == 0;
-        const std::string name = "lm_" + def.name + (bmp ? ".bmp" : ".tga");
-        files.push_back({name, bmp ? "D:\\bake\\room027\\" + name : name});
-    }
-    return files;
-}
-
 int usage() {
     std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR]\n");
     return 2;

@@ -161,36 +161,43 @@ constexpr float kAlbedoScale = 0.85f;
 
 }  // namespace
 
-std::vector<BaseTexture> makeTextures() {
+std::vector<BaseTexture> describeTextures() {
     std::vector<BaseTexture> t(static_cast<size_t>(Tex::Count));
-    auto set = [&](Tex which, const char* file, const char* path, FileForm form, Picture pic) {
+    auto set = [&](Tex which, const char* file, const char* path, FileForm form) {
         BaseTexture& b = t[static_cast<size_t>(which)];
         b.tex = which;
         b.fileName = file;
         b.bitmapPath = path;
         b.form = form;
-        b.pic = std::move(pic);
     };
     // Bitmap paths as the exporter left them: mostly absolute Windows paths of
     // the artist's machine, a few bare names.
-    set(Tex::Plaster, "plaster.bmp", "C:\\3dsmax\\maps\\lumivar\\plaster.bmp", FileForm::Bmp24,
-        render(512, 512, plaster));
-    set(Tex::Tiles, "floortiles.tga", "C:\\3dsmax\\maps\\lumivar\\floortiles.tga",
-        FileForm::TgaRle, render(512, 512, floorTiles));
+    set(Tex::Plaster, "plaster.bmp", "C:\\3dsmax\\maps\\lumivar\\plaster.bmp", FileForm::Bmp24);
+    set(Tex::Tiles, "floortiles.tga", "C:\\3dsmax\\maps\\lumivar\\floortiles.tga", FileForm::TgaRle);
     set(Tex::Wood, "oak.jpg", "C:\\Documents and Settings\\artist\\My Documents\\maps\\oak.jpg",
-        FileForm::Jpeg, render(512, 512, oak));
-    set(Tex::Stone, "sandstone.tga", "E:\\textures\\stone\\sandstone.tga", FileForm::TgaRaw,
-        render(512, 512, sandstone));
-    set(Tex::Concrete, "concrete.bmp", "C:\\3dsmax\\maps\\lumivar\\concrete.bmp",
-        FileForm::Bmp24, render(250, 250, concrete));
-    set(Tex::Sky, "sky.jpg", "C:\\3dsmax\\maps\\sky.jpg", FileForm::Jpeg, render(480, 270, sky));
-    set(Tex::Glow, "lampglow.tga", "lampglow.tga", FileForm::TgaRle, render(32, 32, lampGlass));
+        FileForm::Jpeg);
+    set(Tex::Stone, "sandstone.tga", "E:\\textures\\stone\\sandstone.tga", FileForm::TgaRaw);
+    set(Tex::Metal, "iron.bmp", "iron.bmp", FileForm::Bmp8);
+    set(Tex::Concrete, "concrete.bmp", "C:\\3dsmax\\maps\\lumivar\\concrete.bmp", FileForm::Bmp24);
+    set(Tex::Sky, "sky.jpg", "C:\\3dsmax\\maps\\sky.jpg", FileForm::Jpeg);
+    set(Tex::Glow, "lampglow.tga", "lampglow.tga", FileForm::TgaRle);
+    return t;
+}
+
+std::vector<BaseTexture> makeTextures() {
+    std::vector<BaseTexture> t = describeTextures();
+    auto paint = [&](Tex which, int w, int h, const Shader& shade) {
+        t[static_cast<size_t>(which)].pic = render(w, h, shade);
+    };
+    paint(Tex::Plaster, 512, 512, plaster);
+    paint(Tex::Tiles, 512, 512, floorTiles);
+    paint(Tex::Wood, 512, 512, oak);
+    paint(Tex::Stone, 512, 512, sandstone);
+    paint(Tex::Concrete, 250, 250, concrete);  // not a power of two: resampled at load
+    paint(Tex::Sky, 480, 270, sky);
+    paint(Tex::Glow, 32, 32, lampGlass);
     {
         BaseTexture& m = t[static_cast<size_t>(Tex::Metal)];
-        m.tex = Tex::Metal;
-        m.fileName = "iron.bmp";
-        m.bitmapPath = "iron.bmp";
-        m.form = FileForm::Bmp8;
         const int n = 256;
         m.palette.resize(256 * 3);
         for (int i = 0; i < 256; ++i) {

@@ -22,7 +22,10 @@ struct BaseTexture {
     V3 albedo;               // mean reflectance, for the bake's bounce light
 };
 
-// Makes all textures, indexed by Tex.
+// Names, bitmap paths and file forms of all textures, indexed by Tex,
+// without their pictures.
+std::vector<BaseTexture> describeTextures();
+// The same with the pictures painted and the albedo measured.
 std::vector<BaseTexture> makeTextures();
 
 bool writeTexture(const std::string& dir, const BaseTexture& t);

@@ -16,10 +16,6 @@
 
 namespace {
 
-// Render-target sizes tried at start-up, largest first; the first the driver
-// accepts is used.
-const int kTargetSizes[][2] = {{1024, 1024}, {1024, 512}, {512, 512}, {256, 256}};
-
 constexpr float kFieldOfViewDegrees = 45.0f;
 constexpr float kNearPlane = 0.1f;  // metres: close enough to touch a wall with the 0.2 m sphere
 constexpr float kRoomScale = 0.1f;  // the file's units are tenths of a metre
@@ -95,9 +91,8 @@ bool Scene::checkExtensions() {
 }
 
 void Scene::createRenderTarget() {
-    for (const auto& size : kTargetSizes)
-        if (renderTarget.create(size[0], size[1], 0, 0)) return;
-    sceneFailed = 1;
+    // Largest first; each refused size has shown its message.
+    if (!createAtStartupSize(renderTarget)) sceneFailed = 1;
 }
 
 Scene::~Scene() {

@@ -22,7 +22,6 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 BINARY=$(absolute "$BINARY")
 BMP_DIFF=$(absolute "$BMP_DIFF")
 TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
-SETTLE=${LUMIVAR_E2E_SETTLE:-3}      # seconds for the motion blur to converge on a still view
 
 if [ -z "${LUMIVAR_E2E_INSIDE:-}" ]; then
   for tool in xvfb-run xdotool xauth; do
@@ -84,7 +83,6 @@ wait_for_new_window() {
 # xdotool holds each key for the delay: long enough for a frame to see it.
 send_key() { xdotool key --delay 150 "$@"; }
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
-settle() { sleep "$SETTLE"; }
 
 # shot NAME: F12, wait for the next screenNNN.bmp, keep it as NAME.bmp.
 SHOTS=0
@@ -100,6 +98,21 @@ shot() {
   sleep 0.3  # let the write finish
   cp "$file" "$WORK/$1.bmp"
   SHOTS=$((SHOTS + 1))
+}
+
+# still NAME: screenshots a second apart until two in a row agree (the
+# motion blur has converged, however slowly frames come), kept as NAME.bmp.
+still() {
+  shot "$1"
+  for _ in $(seq 1 15); do
+    sleep 1
+    shot "$1.next"
+    if awk -v d="$(difference "$1" "$1.next")" 'BEGIN { exit !(d < 0.001) }'; then
+      return 0
+    fi
+    mv "$WORK/$1.next.bmp" "$WORK/$1.bmp"
+  done
+  fail "the picture does not settle for $1"
 }
 
 difference() { "$BMP_DIFF" diff "$WORK/$1.bmp" "$WORK/$2.bmp" || fail "cannot compare $1 and $2"; }
@@ -134,8 +147,8 @@ expect_exit() {
 # and lands where it took off; Escape ends with exit code 0.
 case_walkthrough() {
   start_program
-  settle
-  shot english
+  sleep 1
+  still english
   [ -s "$RUN_DIR/screen000.bmp" ] || fail "the first screenshot is not screen000.bmp"
   local size geometry
   size=$("$BMP_DIFF" size "$WORK/english.bmp") || fail "screen000.bmp is no 24-bit BMP"
@@ -143,12 +156,10 @@ case_walkthrough() {
   [ "$size" = "$geometry" ] || fail "screenshot is $size, the window $geometry"
 
   send_key ctrl+l
-  settle
-  shot slovak
+  still slovak
   expect_changed english slovak "Ctrl+L changes the menu's language"
   send_key ctrl+l
-  settle
-  shot english_again
+  still english_again
   expect_same english english_again "Ctrl+L twice gives English again"
 
   send_key ctrl+l
@@ -157,27 +168,24 @@ case_walkthrough() {
   sleep 1  # the new window takes keys only once it is up and focused
   send_key F4
   wait_for_new_window
-  settle
-  shot slovak_rebuilt
+  sleep 1
+  still slovak_rebuilt
   expect_same slovak slovak_rebuilt "the language survives F4 there and back"
   expect_changed english slovak_rebuilt "after F4 the menu is still Slovak"
 
   send_key F1
-  settle
-  shot hidden
+  still hidden
   expect_changed slovak_rebuilt hidden "F1 hides the menu"
 
   hold_key w 1
-  settle
-  shot walked
+  still walked
   expect_changed hidden walked "W walks"
 
   send_key space
   sleep 0.25
   shot jumping
   expect_changed walked jumping "Space lifts the view"
-  settle
-  shot landed
+  still landed
   expect_same walked landed "the jump lands where it took off"
 
   send_key Escape

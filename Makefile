@@ -97,3 +97,12 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
 	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t || { echo "== $$t FAILED"; status=1; }; \
 	done; exit $$status
+
+# Long play in whole Scenes: SOAK_FRAMES frames of random input in the
+# shipped room and a dense generated one, and fifty rebuilds of the shipped
+# room. Minutes, so kept out of `make test`.
+SOAK_FRAMES ?= 100000
+.PHONY: soak
+soak: build
+	LUMIVAR_NONINTERACTIVE=1 SDL_VIDEODRIVER=offscreen LUMIVAR_SOAK=1 LUMIVAR_SOAK_FRAMES=$(SOAK_FRAMES) \
+	  ./$(BUILD)/tests/robust/robust_scene_test --gtest_filter='SceneSoak.*:SceneRebuilds.*'

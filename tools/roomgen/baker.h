@@ -22,9 +22,9 @@ struct BakeSettings {
     int threads = 2;
     int lampSamples = 25;    // per lamp near enough to matter (a square number)
     int sunSamples = 16;
-    int portalSamples = 16;  // per sky opening
+    int portalSamples = 25;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
-    int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
+    int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
 };
 
 // Returns one lightmap per object (emissive objects: a white one).

@@ -43,12 +43,13 @@ bool shelfPack(std::vector<Patch*>& charts, int width, int height) {
     return true;
 }
 
-// Power-of-two sizes in order of area, wider before taller at equal area.
+// Power-of-two sizes in order of area, wider before taller at equal area;
+// long thin sizes serve objects made of long thin boards and rails.
 std::vector<std::pair<int, int>> atlasSizes() {
     std::vector<std::pair<int, int>> sizes;
     for (int w = 16; w <= kMaxAtlasSide; w *= 2)
         for (int h = 16; h <= kMaxAtlasSide; h *= 2)
-            if (w >= h / 2 && h >= w / 4) sizes.push_back({w, h});
+            if (w >= h / 2 && h >= w / 8) sizes.push_back({w, h});
     std::stable_sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
         if (a.first * a.second != b.first * b.second) return a.first * a.second < b.first * b.second;
         return a.first > b.first;
@@ -87,6 +88,9 @@ std::vector<Atlas> packCharts(Room& room) {
                 const ChartBox b = bounds(*p);
                 p->texW = std::max(1, static_cast<int>(std::ceil((b.u1 - b.u0) * density - 1e-3f)));
                 p->texH = std::max(1, static_cast<int>(std::ceil((b.v1 - b.v0) * density - 1e-3f)));
+                // Shelves pack wide charts well: tall ones lie on their side.
+                p->turned = p->texH > p->texW;
+                if (p->turned) std::swap(p->texW, p->texH);
                 area += static_cast<long long>(p->texW + 2 * kGutter) * (p->texH + 2 * kGutter);
             }
             // Tallest first; ties broken by width, then by creation order.
@@ -114,11 +118,13 @@ std::vector<Atlas> packCharts(Room& room) {
         // inner texels exactly, so texel centres sit inside the surface.
         for (Patch* p : charts) {
             const ChartBox b = bounds(*p);
-            const float su = b.u1 > b.u0 ? static_cast<float>(p->texW) / (b.u1 - b.u0) : 0.0f;
-            const float sv = b.v1 > b.v0 ? static_cast<float>(p->texH) / (b.v1 - b.v0) : 0.0f;
+            const int alongU = p->turned ? p->texH : p->texW, alongV = p->turned ? p->texW : p->texH;
+            const float su = b.u1 > b.u0 ? static_cast<float>(alongU) / (b.u1 - b.u0) : 0.0f;
+            const float sv = b.v1 > b.v0 ? static_cast<float>(alongV) / (b.v1 - b.v0) : 0.0f;
             for (Vertex& v : p->verts) {
-                v.lm = {static_cast<float>(p->atlasX) + (v.chart.x - b.u0) * su,
-                        static_cast<float>(p->atlasY) + (v.chart.y - b.v0) * sv};
+                const float cu = (v.chart.x - b.u0) * su, cv = (v.chart.y - b.v0) * sv;
+                v.lm = {static_cast<float>(p->atlasX) + (p->turned ? cv : cu),
+                        static_cast<float>(p->atlasY) + (p->turned ? cu : cv)};
             }
         }
     }

@@ -1,6 +1,7 @@
 // Lightmap charts and their packing into one power-of-two atlas per object.
 //
-// Each patch is one chart; its size in texels follows the object's density.
+// Each patch is one chart; its size in texels follows the object's density,
+// and one taller than wide is laid on its side.
 // Charts are laid out in shelves with a gutter of kGutter texels on every
 // side, which the baker fills by dilation so that bilinear filtering and the
 // first mipmap levels read no colour from a neighbouring chart.

@@ -23,6 +23,7 @@ Room buildRoom() {
     o.sideWalls = b.object({"side_walls", Tex::Plaster, 14, false, true, 2.5f});
     o.beams = b.object({"beams", Tex::Wood, 16, false, true, 2.0f});
     o.woodwork = b.object({"woodwork", Tex::Wood, 32, false, true, 1.0f});
+    o.skirting = b.object({"skirting", Tex::Wood, 16, false, true, 1.0f});
 
     buildShell(b, room, o);
     buildFeatures(b, room, o);

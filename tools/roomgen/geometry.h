@@ -7,7 +7,7 @@ namespace roomgen {
 
 struct RoomObjects {
     int floor, walls, ceiling, gallery, stairs, pillars, ramps, block, metal, sky, glow,
-        sideFloor, sideWalls, beams, woodwork;
+        sideFloor, sideWalls, beams, woodwork, skirting;
 };
 
 // The hall's shell, windows, skylight and the side room behind the doorway.

@@ -175,6 +175,22 @@ void table(Builder& b, const RoomObjects& o) {
             b.box(o.woodwork, {x, 0, z}, {x + leg, h - t, z + leg}, kPosX | kNegX | kPosZ | kNegZ);
 }
 
+// Skirting boards along the hall's walls where nothing stands against them.
+// They stand out less than the viewer's sphere reaches below its centre, so
+// walking along a wall still touches the wall and not the board.
+void skirting(Builder& b, const RoomObjects& o) {
+    const float h = 0.12f, d = 0.02f;
+    const unsigned alongZ = kPosY | kNegZ | kPosZ, alongX = kPosY | kNegX | kPosX;
+    // Left wall, from the near wall to the foot of the stairs.
+    b.box(o.skirting, {kHallX0, 0, kStairFootZ}, {kHallX0 + d, h, kHallZ1}, alongZ | kPosX);
+    // Right wall, between the 30 degree ramp and the door casing, and beyond it.
+    const float rampFoot = kPlatformZ1 + kPlatformHeight / std::tan(30.0f * kPi / 180.0f);
+    b.box(o.skirting, {kHallX1 - d, 0, rampFoot}, {kHallX1, h, kDoorZ0 - 0.12f}, alongZ | kNegX);
+    b.box(o.skirting, {kHallX1 - d, 0, kDoorZ1 + 0.12f}, {kHallX1, h, kHallZ1}, alongZ | kNegX);
+    // Near wall.
+    b.box(o.skirting, {kHallX0, 0, kHallZ1 - d}, {kHallX1, h, kHallZ1}, alongX | kNegZ);
+}
+
 }  // namespace
 
 void buildFeatures(Builder& b, Room& room, const RoomObjects& o) {
@@ -183,6 +199,7 @@ void buildFeatures(Builder& b, Room& room, const RoomObjects& o) {
     rampsAndSlab(b, o);
     doorFrame(b, o);
     table(b, o);
+    skirting(b, o);
     b.box(o.block, {kBlockX0, 0, kBlockZ0}, {kBlockX1, kBlockHeight, kBlockZ1}, kAllFaces & ~kNegY);
 
     for (float x : {-4.0f, 4.0f}) {

@@ -39,8 +39,10 @@ struct Patch {
     int object = 0;
     std::vector<Vertex> verts;
     std::vector<std::array<int, 3>> tris;
-    // Placement in the object's atlas, set by packing: inner texel rectangle.
+    // Placement in the object's atlas, set by packing: inner texel rectangle,
+    // and whether the chart lies turned (its v along the atlas's x).
     int atlasX = 0, atlasY = 0, texW = 0, texH = 0;
+    bool turned = false;
 };
 
 // A sphere lamp: soft shadows come from sampling points on it.

@@ -1,6 +1,8 @@
 // Line-level helpers of the scene reader.
 #include "model/ase_text.h"
 
+#include "model/ase_numbers.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -49,16 +51,16 @@ void readQuoted(const char* line, char* out, int capacity) {
 }
 
 bool readInt(const char* text, int32_t& value) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    long v = 0;
+    parseLong(text, v);  // out of range: LONG_MIN or LONG_MAX, refused below
+    if (v < INT32_MIN || v > INT32_MAX) return false;
     value = static_cast<int32_t>(v);
     return true;
 }
 
 float readFloat(const char* text) {
-    const double d = std::strtod(text, nullptr);
+    double d = 0.0;
+    parseDouble(text, d);
     // Narrowing a double beyond the float range is undefined; take the
     // infinity that the hardware would give.
     if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return d > 0 ? HUGE_VALF : -HUGE_VALF;
@@ -84,9 +86,8 @@ Scan& Scan::literal(char c) {
 Scan& Scan::integer(long& value) {
     if (!ok_) return *this;
     blank();
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(p_, &end, 10);
+    long v = 0;
+    const char* end = parseLong(p_, v);
     if (end == p_) {
         ok_ = false;
         return *this;
@@ -100,8 +101,8 @@ Scan& Scan::integer(long& value) {
 Scan& Scan::real(float& value) {
     if (!ok_) return *this;
     blank();
-    char* end = nullptr;
-    const float v = std::strtof(p_, &end);
+    float v = 0.0f;
+    const char* end = parseFloat(p_, v);
     if (end == p_) {
         ok_ = false;
         return *this;

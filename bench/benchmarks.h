@@ -1,0 +1,25 @@
+// The benchmark sections of run-benchmarks, in the order they run, and the
+// parts of them that run in a child process of their own.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// The generated test scenes: about 10 k, 200 k and 2 M faces.
+struct Scenes {
+    std::string small, medium, large;
+    long smallFaces = 0, mediumFaces = 0, largeFaces = 0;
+};
+
+void benchLoading(const Scenes& scenes);                       // bench_load.cpp
+void benchCollision(const Scenes& scenes);                     // bench_collision.cpp
+void benchImages(const std::string& directory);                // bench_images.cpp
+void benchDrawing(const std::string& directory);               // bench_draw.cpp
+void benchTimedemo();                                          // bench_timedemo.cpp
+
+// Child modes: each returns the process's exit code.
+int childLoad(const char* who, const char* path);              // bench_load.cpp
+int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
+
+}  // namespace bench

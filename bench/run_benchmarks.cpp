@@ -1,0 +1,76 @@
+// run-benchmarks [SECTION...]: every benchmark, or the named sections
+// (scenes load collision images draw timedemo), printing one line per figure.
+//
+// Run from the repository root: the shipped room in data/ is the source of
+// the generated scenes, the drawing benchmark and the timedemo. Generated
+// files go to a temporary directory that is removed at the end.
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "bench_support.h"
+#include "benchmarks.h"
+
+#ifndef LUMIVAR_BENCHGEN
+#define LUMIVAR_BENCHGEN "lumivar-benchgen"
+#endif
+
+namespace {
+
+const char* const kSourceRoom = "data/027model/room.ase";
+const char* const kSections[] = {"load", "collision", "images", "draw", "timedemo"};
+
+bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
+    const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, kSourceRoom, directory, "10000", "200000", "2000000"});
+    if (!run.ok) return false;
+    scenes.small = directory + "/scene_10000.ase";
+    scenes.medium = directory + "/scene_200000.ase";
+    scenes.large = directory + "/scene_2000000.ase";
+    std::sscanf(run.output.c_str(), "%*s %ld %*s %ld %*s %ld", &scenes.smallFaces, &scenes.mediumFaces,
+                &scenes.largeFaces);
+    bench::figure("scenes.generate", run.seconds, "s");
+    bench::note("test scenes: " + std::to_string(scenes.smallFaces) + ", " + std::to_string(scenes.mediumFaces) +
+                " and " + std::to_string(scenes.largeFaces) + " faces");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child-load") == 0) return bench::childLoad(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
+
+    std::set<std::string> wanted;
+    for (int i = 1; i < argc; ++i) wanted.insert(argv[i]);
+    for (const std::string& w : wanted) {
+        bool known = false;
+        for (const char* s : kSections) known = known || w == s;
+        if (!known) {
+            std::fprintf(stderr, "%s: unknown section %s\n", argv[0], w.c_str());
+            return 2;
+        }
+    }
+    auto runs = [&](const char* section) { return wanted.empty() || wanted.count(section) > 0; };
+
+    const double t0 = bench::now();
+    bench::TempDir temp;
+    if (temp.path().empty()) {
+        std::fprintf(stderr, "%s: no temporary directory\n", argv[0]);
+        return 1;
+    }
+    bench::Scenes scenes;
+    if (runs("load") || runs("collision")) {
+        if (!generateScenes(temp.path(), scenes)) {
+            std::fprintf(stderr, "%s: the scene generator failed\n", argv[0]);
+            return 1;
+        }
+    }
+    if (runs("load")) bench::benchLoading(scenes);
+    if (runs("collision")) bench::benchCollision(scenes);
+    if (runs("images")) bench::benchImages(temp.path());
+    if (runs("draw")) bench::benchDrawing(temp.path());
+    if (runs("timedemo")) bench::benchTimedemo();
+    bench::figure("bench.total", bench::now() - t0, "s");
+    return 0;
+}

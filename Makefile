@@ -49,12 +49,8 @@ run: build
 test: build
 	LUMIVAR_NONINTERACTIVE=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The OpenGL driver's own allocations are not ours to free; full stacks let
-# the suppressions see which library made them.
 test-sanitize:
-	ASAN_OPTIONS="fast_unwind_on_malloc=0" \
-	LSAN_OPTIONS="suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0" \
-	  $(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DLUMIVAR_SANITIZE=ON"
+	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DLUMIVAR_SANITIZE=ON"
 
 bench: setup-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMIVAR_BENCH=ON -DLUMIVAR_TESTS=OFF

@@ -58,3 +58,9 @@ uint32_t GlContext::pixel(int x, int y) const {
     auto p = readPixels(x, y, 1, 1);
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
+
+// The OpenGL driver (Mesa) keeps allocations until exit and unloads itself
+// before the leak check runs, so its leaks cannot be told from ours by their
+// stacks: test programs that open a context skip the leak check. Memory
+// errors and undefined behaviour are still caught.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kHeaderBytes = 18;
 constexpr int kTypeRunLength = 10;
+constexpr int kMaxPacketPixels = 128;  // a packet's count is its low seven bits plus one
 constexpr unsigned char kRightOrigin = 0x10;  // descriptor: rows stored right to left
 constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored first
 
@@ -39,19 +40,34 @@ void decodeRunLength(std::FILE* file, Image& out) {
     unsigned char* dst = out.pixels;
     long long done = 0;
     unsigned char pixel[4];
+    unsigned char packet[kMaxPacketPixels * 4];
     while (done < total) {
         const int h = std::fgetc(file);
         if (h == EOF) return;
         const bool run = h >= 128;
         long long count = run ? h - 127 : h + 1;
         if (count > total - done) count = total - done;
-        if (run && std::fread(pixel, 1, bpp, file) != static_cast<std::size_t>(bpp)) return;
-        for (long long i = 0; i < count; ++i, dst += bpp) {
-            if (!run && std::fread(pixel, 1, bpp, file) != static_cast<std::size_t>(bpp)) return;
-            dst[0] = pixel[2];
-            dst[1] = pixel[1];
-            dst[2] = pixel[0];
-            if (bpp == 4) dst[3] = pixel[3];
+        if (run) {
+            if (std::fread(pixel, 1, bpp, file) != static_cast<std::size_t>(bpp)) return;
+            for (long long i = 0; i < count; ++i, dst += bpp) {
+                dst[0] = pixel[2];
+                dst[1] = pixel[1];
+                dst[2] = pixel[0];
+                if (bpp == 4) dst[3] = pixel[3];
+            }
+        } else {
+            // A raw packet in one read; of a packet cut short by the end of
+            // the file, the whole pixels it holds are kept.
+            const std::size_t got = std::fread(packet, 1, static_cast<std::size_t>(count) * bpp, file);
+            const long long whole = static_cast<long long>(got) / bpp;
+            const unsigned char* src = packet;
+            for (long long i = 0; i < whole; ++i, dst += bpp, src += bpp) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                if (bpp == 4) dst[3] = src[3];
+            }
+            if (whole < count) return;
         }
         done += count;
     }

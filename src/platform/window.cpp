@@ -5,6 +5,13 @@
 
 #include <SDL.h>
 
+// Sanitizer builds: a program that opens an OpenGL window skips the leak
+// check at exit. The driver (Mesa) keeps allocations until then and unloads
+// itself before the check runs, so its leaks cannot be told from ours by
+// their stacks. Memory errors and undefined behaviour are still caught. Weak:
+// a program may give its own options.
+extern "C" __attribute__((weak)) const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace platform {
 namespace {
 

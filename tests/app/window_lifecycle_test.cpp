@@ -17,9 +17,6 @@
 #include <string>
 #include <unistd.h>
 
-// Opens OpenGL contexts: no leak check, see tests/support/gl_context.cpp.
-extern "C" __attribute__((weak)) const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 class Shell : public ::testing::Test {

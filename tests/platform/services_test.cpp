@@ -10,9 +10,6 @@
 
 #include <cstdlib>
 
-// Opens OpenGL contexts: no leak check, see tests/support/gl_context.cpp.
-extern "C" __attribute__((weak)) const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 TEST(Services, FakesReplaceAndRestore) {

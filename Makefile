@@ -58,7 +58,7 @@ bench: setup-bench
 	@if [ -x build-bench/bench/run-benchmarks ]; then ./build-bench/bench/run-benchmarks; else echo "no benchmarks built"; fi
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-bench
+	rm -rf $(BUILD) build-sanitize build-bench $(FUZZ_BUILD)
 
 # Regenerate the committed assets (deterministic).
 .PHONY: font room

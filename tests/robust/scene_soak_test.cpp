@@ -134,7 +134,7 @@ protected:
         long frames = 0, sweptChecked = 0, simpleFrames = 0;
         long escapesSimple = 0, escapesSwept = 0, embedded = 0;
         double lowestShare = 1e9;  // nearest triangle / radius after swept frames that started clear
-        std::string firstEscape, firstEmbedded;
+        std::string firstSimpleEscape, firstSweptEscape, firstEmbedded;
     };
 
     void resetViewer() {
@@ -189,11 +189,11 @@ protected:
             f.simpleFrames += simple;
             if (!bounds.contains(p)) {
                 (simple ? f.escapesSimple : f.escapesSwept)++;
-                if (f.firstEscape.empty())
-                    f.firstEscape = std::string(simple ? "simple" : "swept") + " collision, frame " +
-                                    std::to_string(i) + ": " + text(before) + " -> " + text(p) + ", frame time " +
-                                    std::to_string(dt) + " s, radius " + std::to_string(s.sphereRadius) +
-                                    ", gravity " + (s.gravitation ? "on" : "off");
+                std::string& first = simple ? f.firstSimpleEscape : f.firstSweptEscape;
+                if (first.empty())
+                    first = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) + ", frame time " +
+                            std::to_string(dt) + " s, radius " + std::to_string(s.sphereRadius) + ", gravity " +
+                            (s.gravitation ? "on" : "off") + (simple || startsClear ? "" : ", started embedded");
                 resetViewer();
                 continue;
             }
@@ -213,14 +213,19 @@ protected:
         return f;
     }
 
+    // The swept collision must hold the viewer in and never carry it into a
+    // face; the simple push-out has no sweep (a frame that carries the
+    // centre across a face's plane ends behind it), so its escapes are
+    // figures, not failures.
     void report(const char* room, const Figures& f) {
         std::printf("soak %s: frames=%ld swept-checked=%ld simple=%ld escapes-simple=%ld escapes-swept=%ld "
                     "embedded=%ld lowest-distance/radius=%.6f\n",
                     room, f.frames, f.sweptChecked, f.simpleFrames, f.escapesSimple, f.escapesSwept, f.embedded,
                     f.lowestShare);
-        if (!f.firstEscape.empty()) std::printf("  first escape: %s\n", f.firstEscape.c_str());
+        if (!f.firstSimpleEscape.empty()) std::printf("  first escape, simple collision: %s\n", f.firstSimpleEscape.c_str());
+        if (!f.firstSweptEscape.empty()) std::printf("  first escape, swept collision: %s\n", f.firstSweptEscape.c_str());
         if (!f.firstEmbedded.empty()) std::printf("  first embedding: %s\n", f.firstEmbedded.c_str());
-        EXPECT_EQ(f.escapesSwept, 0) << f.firstEscape;
+        EXPECT_EQ(f.escapesSwept, 0) << f.firstSweptEscape;
         EXPECT_EQ(f.embedded, 0) << f.firstEmbedded;
     }
 

@@ -83,9 +83,11 @@ TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
     keys[kH] = 1;  // help, held with the menu hidden
     keys[kF12] = 1;
     const Rgb shown = draw(1, 0, 0);
+    const Rgb bottom = windowPixel(windowWidth_() / 2, 1);
     keys[kH] = 0;
     EXPECT_EQ(keys[kF12], 0) << "one press, one file";
     EXPECT_LT(shown.r, room.r - 50) << "the help page darkens the window";
+    EXPECT_LT(bottom.r, room.r - 50) << "down to the bottom";
 
     const std::vector<uint8_t> file = dir.read("shots/screen000.bmp");
     const int w = windowWidth_(), h = windowHeight_(), stride = screenshotStride(w);

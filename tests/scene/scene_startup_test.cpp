@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "scene_harness.h"
+#include "text/font.h"
 
 namespace {
 
@@ -72,6 +73,22 @@ TEST_F(SceneStartup, ResizeToZeroHeightKeepsAViewportOfOne) {
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     // 45 degrees vertically with an aspect of 64 / 1.
     EXPECT_NEAR(projection[5] / projection[0], 64.0f, 1e-3f);
+}
+
+TEST_F(SceneStartup, ShutdownReleasesWhatTheSceneMade) {
+    ASSERT_TRUE(start(floorOnly()));
+    hideMenu();  // mouse look on: the cursor is hidden
+    frame(3);
+    EXPECT_LT(desktop.displayCounter, 0);
+    const GLuint lists = scene_->font->listBase;
+    const GLuint target = scene_->renderTarget.texture;
+    ASSERT_TRUE(glIsList(lists));
+    ASSERT_TRUE(glIsTexture(target));
+    scene_.reset();
+    scene = nullptr;
+    EXPECT_FALSE(glIsList(lists));
+    EXPECT_FALSE(glIsTexture(target));
+    EXPECT_EQ(desktop.displayCounter, 0) << "the cursor is shown again";
 }
 
 TEST_F(SceneStartup, FrameRateFollowsSlowFramesAndAveragesFastOnes) {

@@ -69,16 +69,24 @@ void actOnChoice(MenuItem& item, bool click) {
 // the slider, and a held button with a moving mouse drags it.
 void actOnSlider(MenuItem& item, bool click, const MenuPointer& pointer, float step) {
     const float s = held(vk::Shift) ? kFineStep : kCoarseStep;
-    if (click && pointer.moved)
+    // The target is written only when the slider was worked: resting the
+    // highlight on it leaves the setting exactly as it was.
+    bool worked = false;
+    if (click && pointer.moved) {
         item.position = clamp01(item.position + static_cast<float>(pointer.dx) * s * kDragPerPixel);
+        worked = true;
+    }
     if (held(vk::Right)) {
         item.position += s * step;
         if (item.position > 1.0f) item.position = 1.0f;
+        worked = true;
     }
     if (held(vk::Left)) {
         item.position -= s * step;
         if (item.position < 0.0f) item.position = 0.0f;
+        worked = true;
     }
+    if (!worked) return;
     if (float* target = item.floatTarget()) *target = item.sliderValue();
 }
 

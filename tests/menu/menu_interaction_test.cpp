@@ -187,6 +187,37 @@ TEST_F(MenuInteractionTest, SliderFollowsADrag) {
     EXPECT_EQ(menu.items[kSlider].position, 0.5f) << "a held button without a move does not drag";
 }
 
+TEST_F(MenuInteractionTest, SliderLeftAloneDoesNotRewriteItsTarget) {
+    // A setting whose value is not what the slider's position gives back
+    // (rounding, or a value set elsewhere) must survive the highlight.
+    struct Frame {
+        const char* what;
+        int from;  // selected before the frame
+        bool moved;
+        bool button;
+        int key;   // an arrow held, or 0
+    } frames[] = {
+        {"highlight resting on it", kSlider, false, false, 0},
+        {"mouse moving over it without the button", kSlider, true, false, 0},
+        {"button held without a move", kSlider, false, true, 0},
+        {"highlight arriving with Right held", kToggle, false, false, vk::Right},
+    };
+    for (const Frame& f : frames) {
+        gravity = 12.5f;
+        select(f.from);
+        keys[vk::LeftButton] = f.button;
+        if (f.key) keys[f.key] = 1;
+        if (f.from != kSlider) keys[vk::Down] = 1;
+        menu.interact(f.moved ? onItem(kSlider) : still(), kStep);
+        EXPECT_EQ(menu.selected, kSlider) << f.what;
+        EXPECT_EQ(gravity, 12.5f) << f.what;
+        std::memset(keys, 0, sizeof keys);
+    }
+    keys[vk::Right] = 1;
+    menu.interact(still(), kStep);
+    EXPECT_NEAR(gravity, 50.2f, 1e-3f) << "working it writes the value of its position";
+}
+
 TEST_F(MenuInteractionTest, ChoiceStepsThroughItsEntriesAndWraps) {
     select(kChoice);
     struct Step {

@@ -11,8 +11,10 @@
 //   triangles in the same order without visiting every face)
 //
 // Units are metres, angles in degrees where named so. Face normals are taken
-// to be unit length (the model's preparation makes them so); a zero normal
-// never produces a hit.
+// to be unit length (the model's preparation makes them so, and gives a
+// degenerate face a zero normal). A zero normal puts every centre in the
+// face's plane, so such a face is still hit where its edges come within
+// reach; it only pushes nothing out in simpleCollision.
 //
 // Cost: simpleCollision and gatherTriangles test every face of the model with
 // no spatial index; sweepSphere is at most 10 passes over the list it is

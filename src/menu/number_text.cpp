@@ -39,52 +39,44 @@ char* formatNumber(char* out, int size, float value, int digits) {
         return out;
     }
 
-    // The correctly rounded significant digits and the exponent of the
-    // rounded value ("d.ddde+XX"), so that 9.9996 with 4 digits counts as
-    // 10.00 (exponent 1), not as 9.9996 (exponent 0).
-    char scientific[48];
-    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(std::fabs(value)));
-    char significant[kMaxNumberDigits + 1];
-    int count = 0;
-    const char* p = scientific;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && count < digits) significant[count++] = *p;
-    significant[count] = '\0';
-    int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
-    const bool zero = (value == 0.0f);
-    if (zero) exponent = 0;
+    // The form is chosen by the power of ten of the value's own first
+    // significant digit, before any rounding: with 2 digits 9.96 is fixed
+    // notation (10.) and 99.5 a whole number (100).
+    const double magnitude = std::fabs(static_cast<double>(value));
+    char probe[48];
+    std::snprintf(probe, sizeof probe, "%.17e", magnitude);
+    const char* mark = std::strchr(probe, 'e');
+    const int exponent = (value == 0.0f || !mark) ? 0 : std::atoi(mark + 1);
 
-    // Longest text: sign, 9 digits, point, "e-045": well under 32.
-    char text[32];
+    // Longest text: sign, up to 39 whole digits, point, digits: under 64.
+    char text[64];
     int length = 0;
     if (value < 0.0f) text[length++] = '-';
+    const int room = static_cast<int>(sizeof text) - length;
 
     if (exponent >= -1 && exponent <= digits - 2) {
-        // Fixed: the first digit sits at 10^exponent.
-        if (exponent < 0) {
-            text[length++] = '0';
-            text[length++] = '.';
-            for (int i = 0; i < -exponent - 1; ++i) text[length++] = '0';
-            for (int i = 0; i < digits; ++i) text[length++] = significant[i];
-        } else {
-            for (int i = 0; i <= exponent; ++i) text[length++] = significant[i];
-            text[length++] = '.';
-            for (int i = exponent + 1; i < digits; ++i) text[length++] = significant[i];
-        }
-        length = dropTrailingZeros(text, length);
+        const int n = std::snprintf(text + length, room, "%.*f", digits - 1 - exponent, magnitude);
+        length = dropTrailingZeros(text, length + n);
     } else if (exponent == digits - 1) {
-        for (int i = 0; i < digits; ++i) text[length++] = significant[i];
+        length += std::snprintf(text + length, room, "%.0f", magnitude);
     } else {
-        text[length++] = significant[0];
-        text[length++] = '.';
-        for (int i = 1; i < digits; ++i) text[length++] = significant[i];
+        // Rounding may carry into a new leading digit (9.96e-5 with 2 digits
+        // is 1.0e-4); the library renormalises the mantissa and exponent.
+        char scientific[48];
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, magnitude);
+        char* e = std::strchr(scientific, 'e');
+        const int shown = e ? std::atoi(e + 1) : 0;
+        const int mantissa = e ? static_cast<int>(e - scientific) : static_cast<int>(std::strlen(scientific));
+        std::memcpy(text + length, scientific, static_cast<std::size_t>(mantissa));
+        length += mantissa;
+        if (digits == 1) text[length++] = '.';
         length = dropTrailingZeros(text, length);
         text[length++] = 'e';
-        text[length++] = exponent < 0 ? '-' : '+';
-        const int magnitude = std::abs(exponent);
-        text[length++] = static_cast<char>('0' + magnitude / 100 % 10);
-        text[length++] = static_cast<char>('0' + magnitude / 10 % 10);
-        text[length++] = static_cast<char>('0' + magnitude % 10);
+        text[length++] = shown < 0 ? '-' : '+';
+        const int power = std::abs(shown);
+        text[length++] = static_cast<char>('0' + power / 100 % 10);
+        text[length++] = static_cast<char>('0' + power / 10 % 10);
+        text[length++] = static_cast<char>('0' + power % 10);
     }
     text[length] = '\0';
     copyCut(out, size, text);

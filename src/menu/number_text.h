@@ -1,15 +1,16 @@
 // Number text: how the program writes a float for people to read (slider
 // values, the live-variable print-out, the frame rate).
 //
-// A value is written with `digits` significant digits. With e the decimal
-// exponent of the value after rounding to that many digits:
+// A value is written with `digits` significant digits. With e the power of
+// ten of the value's first significant digit (before rounding):
 //   -1 <= e <= digits-2   fixed notation, digits-1-e places after the point,
 //                         trailing zeros dropped but the point kept
 //                         (digits 4: 9.81 -> "9.81", 1 -> "1.", 100 -> "100.")
 //   e == digits-1         the whole number, no point (digits 2: 12.3 -> "12")
 //   otherwise             one digit, point, digits-1 places without trailing
 //                         zeros, 'e', sign, three exponent digits
-//                         (digits 4: 0.05 -> "5.e-002")
+//                         (digits 4: 0.05 -> "5.e-002"); a rounding carry
+//                         moves to the next exponent (9.9996e-5 -> "1.e-004")
 // Zero is "0."; a negative value gets a leading '-'. Not a number and the
 // infinities are written "nan", "inf" and "-inf".
 //

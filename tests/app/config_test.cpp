@@ -16,8 +16,8 @@ namespace {
 class TempFile {
 public:
     explicit TempFile(const std::string& text) {
-        char name[] = "/tmp/lumivar-config-XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = testing::TempDir() + "lumivar-config-XXXXXX";
+        const int fd = mkstemp(&name[0]);
         path_ = name;
         FILE* file = fdopen(fd, "wb");
         std::fwrite(text.data(), 1, text.size(), file);

@@ -277,8 +277,8 @@ public:
     explicit StartFolder(const char* initText) {
         char here[4096];
         repository_ = getcwd(here, sizeof here) ? here : ".";
-        char name[] = "/tmp/lumivar-start-XXXXXX";
-        folder_ = mkdtemp(name);
+        std::string name = testing::TempDir() + "lumivar-start-XXXXXX";
+        folder_ = mkdtemp(&name[0]);
         const std::string data = folder_ + "/data";
         mkdir(data.c_str(), 0700);
         if (DIR* dir = opendir((repository_ + "/data").c_str())) {

@@ -34,11 +34,13 @@ bool usable(const Image& image) {
 }
 
 // Source position of output index i on an axis of `target` outputs over
-// `side` source pixels, rounded to single precision like the arithmetic that
-// uses it. A one-pixel target has no spacing to divide by: position 0.
+// `side` source pixels. The position is worked out in double precision and
+// rounded to single precision once: rounding the quotient first as well
+// moves a sixth of the positions by one step, and with them bytes that lie
+// on a whole value. A one-pixel target has no spacing to divide by: position 0.
 float samplePosition(int i, int target, int side) {
     if (target == 1) return 0.0f;
-    return static_cast<float>(i) / static_cast<float>(target - 1) * static_cast<float>(side);
+    return static_cast<float>(static_cast<double>(i) / static_cast<double>(target - 1) * static_cast<double>(side));
 }
 
 // Replaces `image` by `next`, releasing the old buffer; false when `next`

@@ -48,6 +48,15 @@ TEST(Resample, BilinearSampleMapping) {
     EXPECT_EQ(tall.at(0, 1), 33);
     EXPECT_EQ(tall.at(0, 2), 0);
     EXPECT_EQ(tall.at(0, 3), 0);
+
+    // The position is rounded to single precision once, from its exact value:
+    // 5 rows to 8, row 5 samples 5 / 7 x 5 = 3.5714285 (float 3.57142854), so
+    // 4/7 of the way from 0 to 7 comes out just below 4 and truncates to 3.
+    // Rounding 5 / 7 first gives 3.57142878 and 4.
+    Owned five(1, 5, 1, [](int, int y, int) { return y == 4 ? 7 : 0; });
+    Owned eight(resampleBilinear(five.image, 1, 8));
+    ASSERT_NE(eight.image.pixels, nullptr);
+    EXPECT_EQ(eight.at(0, 5), 3);
 }
 
 TEST(Resample, FitStretchesBothAxesOfA100x64Image) {

@@ -151,9 +151,9 @@ TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     const std::vector<std::vector<uint8_t>> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
                                                     {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
     writeBytes(dir_ + "eight.bmp", bmp(4, rows));
-    Outcome run = inspect(dir_ + "eight.bmp --dump " + dir_ + "eight.ppm");
+    Outcome run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "eight.ppm");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "width=4 height=2 bytesPerPixel=3 bgrOrder=1\ndumped " + dir_ + "eight.ppm\n");
+    EXPECT_EQ(run.out, "4x2 bytesPerPixel=3 bgrOrder=1\n");
     std::ifstream in(dir_ + "eight.ppm", std::ios::binary);
     const std::string ppm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string header = "P6\n4 2\n255\n";
@@ -162,6 +162,14 @@ TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     std::vector<uint8_t> expected = rows[1];  // the top row first
     expected.insert(expected.end(), rows[0].begin(), rows[0].end());
     for (int i = 0; i < 24; ++i) EXPECT_EQ(static_cast<uint8_t>(ppm[header.size() + i]), expected[i]) << i;
+
+    // Without --ppm only the description; a dump that cannot be written fails.
+    run = inspect(dir_ + "eight.bmp");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "4x2 bytesPerPixel=3 bgrOrder=1\n");
+    run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "no-such-folder/eight.ppm");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("\nfailed: "), std::string::npos) << run.out;
 
     std::ofstream(dir_ + "broken.tga") << "x";
     run = inspect(dir_ + "broken.tga");

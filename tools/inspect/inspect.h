@@ -1,7 +1,7 @@
 // lumivar-inspect: checks the files the program reads, before it runs.
 //
 //   lumivar-inspect [--no-textures] SCENE.ase   the scene as the program loads it
-//   lumivar-inspect [--dump OUT] IMAGE          an image as the texture readers see it
+//   lumivar-inspect [--ppm OUT] IMAGE           an image as the texture readers see it
 //   lumivar-inspect --config FILE               the settings the program would take from it
 //
 // Everything is written to standard output; the exit status is 0 when the

@@ -47,14 +47,12 @@ int inspectImage(const InspectOptions& options, std::FILE* out) {
         std::fprintf(out, "failed: unreadable, or not a BMP, TGA or JPEG image the readers accept\n");
         return 1;
     }
-    std::fprintf(out, "width=%d height=%d bytesPerPixel=%d bgrOrder=%d\n", image.width, image.height,
-                 image.bytesPerPixel, image.bgrOrder);
+    std::fprintf(out, "%dx%d bytesPerPixel=%d bgrOrder=%d\n", image.width, image.height, image.bytesPerPixel,
+                 image.bgrOrder);
     int status = 0;
     if (!options.dumpPath.empty()) {
         std::string reason;
-        if (dump(image, options.dumpPath.c_str(), reason)) {
-            std::fprintf(out, "dumped %s\n", options.dumpPath.c_str());
-        } else {
+        if (!dump(image, options.dumpPath.c_str(), reason)) {
             std::fprintf(out, "failed: %s: %s\n", options.dumpPath.c_str(), reason.c_str());
             status = 1;
         }

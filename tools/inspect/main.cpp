@@ -9,7 +9,7 @@ namespace {
 
 const char kUsage[] =
     "usage: lumivar-inspect [--no-textures] SCENE.ase\n"
-    "       lumivar-inspect [--dump OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
+    "       lumivar-inspect [--ppm OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
     "       lumivar-inspect --config init.txt\n";
 
 bool endsWith(const std::string& s, const char* suffix) {
@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--no-textures") {
             options.noTextures = true;
-        } else if (arg == "--dump" || arg == "--config") {
+        } else if (arg == "--ppm" || arg == "--dump" || arg == "--config") {
+            // --dump: the option's first name, still understood.
             if (i + 1 >= argc) return usageError((arg + " needs a file name").c_str());
-            if (arg == "--dump") {
+            if (arg != "--config") {
                 options.dumpPath = argv[++i];
             } else {
                 options.kind = InspectOptions::Kind::Config;
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.dumpPath.empty() && options.kind != InspectOptions::Kind::Image)
-        return usageError("--dump is for images");
+        return usageError("--ppm is for images");
 
     switch (options.kind) {
         case InspectOptions::Kind::Scene: return inspectScene(options, stdout);

@@ -128,6 +128,12 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
     const double indexed = medianSeconds([&] {
         for (const WalkFrame& f : frames) collideFrame(model, &index, f, list);
     }) / frames.size();
+    const double gatherOnly = medianSeconds([&] {
+        for (const WalkFrame& f : frames) {
+            list.clear();
+            gatherTriangles(model, index, list, f.centre, f.radius);
+        }
+    }) / frames.size();
     std::vector<WalkFrame> sampled;
     for (size_t i = 0; i < frames.size(); i += kLinearStride) sampled.push_back(frames[i]);
     const double linear = medianSeconds([&] {
@@ -143,6 +149,8 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
     const std::string name = "collision." + label;
     figure(name + ".candidates", gathered * stride / frames.size(), "triangles/frame");
     figure(name + ".frame", indexed * 1e6, "us");
+    figure(name + ".frame.gather", gatherOnly * 1e6, "us");
+    figure(name + ".frame.sweep_and_ground", (indexed - gatherOnly) * 1e6, "us");
     figure(name + ".frame_linear", linear * 1e6, "us");
     figure(name + ".bullet_sweep", sweep * 1e6, "us");
     ratio(name + ".frame", "bullet", indexed, sweep);

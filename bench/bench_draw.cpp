@@ -161,7 +161,7 @@ double countedInstructions(const std::string& valgrind, const std::string& direc
         directory + "/callgrind." + mode + "." + configuration + (noRendering ? ".noop" : ".rendered");
     setenv("LUMIVAR_BENCH_COUNTING", "1", 1);
     if (noRendering) setenv("GALLIUM_NOOP", "1", 1);
-    const ChildRun run = runChild({valgrind, "--tool=callgrind", "--collect-atstart=no",
+    const ChildRun run = runChild({valgrind, "-q", "--tool=callgrind", "--collect-atstart=no",
                                    "--toggle-collect=lumivar_bench_submit_room",
                                    "--dump-after=lumivar_bench_submit_room", "--callgrind-out-file=" + out,
                                    selfPath(), "--child-draw", mode, configuration});

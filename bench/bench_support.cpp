@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,7 +43,7 @@ void note(const std::string& text) {
     std::fflush(stdout);
 }
 
-ChildRun runChild(const std::vector<std::string>& argv) {
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopAfter) {
     ChildRun run;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return run;
@@ -66,14 +67,26 @@ ChildRun runChild(const std::vector<std::string>& argv) {
     close(pipeFds[1]);
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
+    bool stopped = false;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        run.output.append(buffer, static_cast<size_t>(n));
+        if (stopAfter.empty() || stopped) continue;
+        const size_t at = run.output.rfind("\n" + stopAfter) != std::string::npos ? run.output.rfind("\n" + stopAfter) + 1
+                          : run.output.compare(0, stopAfter.size(), stopAfter) == 0 ? 0
+                                                                                    : std::string::npos;
+        if (at != std::string::npos && run.output.find('\n', at) != std::string::npos) {
+            run.seconds = now() - t0;
+            kill(pid, SIGKILL);  // only what it printed so far is wanted
+            stopped = true;
+        }
+    }
     close(pipeFds[0]);
     int status = 0;
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid) return run;
-    run.seconds = now() - t0;
+    if (!stopped) run.seconds = now() - t0;
     run.peakKilobytes = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return run;
 }
 

@@ -1,6 +1,7 @@
 // Fast paths for the reader's number conversions; see ase_numbers.h.
 #include "model/ase_numbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -33,7 +34,7 @@ const char* decimalSpanEnd(const char* p) {
 // Where the fast path may start: after white space and a sign, at a digit or
 // at a point followed by a digit, and not at a hexadecimal prefix. Null when
 // the C library must decide (inf, nan, hexadecimal, no number).
-const char* fastStart(const char* text, bool& negative) {
+inline const char* fastStart(const char* text, bool& negative) {
     const char* p = text;
     while (isSpace(*p)) ++p;
     negative = false;
@@ -79,12 +80,15 @@ struct Exact<float> {
 template <typename T>
 bool shortDecimal(const char* p, T& magnitude, const char*& end) {
     uint64_t m = 0;
-    int digits = 0;
+    const char* first = p;
+    for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+    long digits = p - first;
     int power = 0;
-    for (; isDigit(*p); ++p, ++digits) m = m * 10 + static_cast<uint64_t>(*p - '0');
     if (*p == '.') {
-        ++p;
-        for (; isDigit(*p); ++p, ++digits, --power) m = m * 10 + static_cast<uint64_t>(*p - '0');
+        const char* fraction = ++p;
+        for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+        digits += p - fraction;
+        power = -static_cast<int>(std::min<long>(p - fraction, kMantissaDigits + 1));
     }
     if (digits > kMantissaDigits) return false;
     if (*p == 'e' || *p == 'E') {
@@ -154,9 +158,9 @@ const char* parseLong(const char* text, long& value) {
         return text;
     }
     const char* digits = p;
-    uint64_t magnitude = 0;
-    while (isDigit(*p) && p - digits < kSafeLongDigits) magnitude = magnitude * 10 + static_cast<uint64_t>(*p++ - '0');
-    if (isDigit(*p)) {
+    uint64_t magnitude = 0;  // wraps harmlessly on a run too long to be used
+    for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) magnitude = magnitude * 10 + d;
+    if (p - digits > kSafeLongDigits) {
         char* end = nullptr;
         const int savedErrno = errno;
         value = std::strtol(text, &end, 10);

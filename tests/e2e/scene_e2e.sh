@@ -17,72 +17,23 @@ set -u
 BINARY=${1:?usage: scene_e2e.sh <lumivar binary> <bmp_diff> <case>}
 BMP_DIFF=${2:?usage: scene_e2e.sh <lumivar binary> <bmp_diff> <case>}
 CASE=${3:?usage: scene_e2e.sh <lumivar binary> <bmp_diff> <case>}
-SKIP=77
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+# shellcheck source-path=SCRIPTDIR source=e2e_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 BINARY=$(absolute "$BINARY")
 BMP_DIFF=$(absolute "$BMP_DIFF")
 TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
+WAIT=${LUMIVAR_E2E_WAIT:-30}         # seconds to wait for one thing to happen
 
-if [ -z "${LUMIVAR_E2E_INSIDE:-}" ]; then
-  for tool in xvfb-run xdotool xauth; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
-  done
-  export LUMIVAR_E2E_INSIDE=1 LUMIVAR_NONINTERACTIVE=1
-  unset SDL_VIDEODRIVER
-  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
-WORK=$(mktemp -d)
+under_xvfb "$@"
+start_work
 # LUMIVAR_E2E_KEEP=folder keeps the pictures for a person to look at.
-keep() { [ -n "${LUMIVAR_E2E_KEEP:-}" ] && mkdir -p "$LUMIVAR_E2E_KEEP" && cp "$WORK"/*.bmp "$LUMIVAR_E2E_KEEP"/ 2>/dev/null; }
-trap 'kill "${PID:-}" 2>/dev/null; keep; rm -rf "$WORK"' EXIT
-OUT=$WORK/stdout
-ERR=$WORK/stderr
-RUN_DIR=$WORK/run
-DATA=${LUMIVAR_E2E_DATA:-$PWD/data}
-mkdir -p "$RUN_DIR/data"
-DATA=$(absolute "$DATA")
-for entry in "$DATA"/*; do ln -s "$entry" "$RUN_DIR/data/"; done
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- program stderr:"; cat "$ERR" 2>/dev/null
-  exit 1
+before_cleanup() {
+  [ -n "${LUMIVAR_E2E_KEEP:-}" ] && mkdir -p "$LUMIVAR_E2E_KEEP" && cp "$WORK"/*.bmp "$LUMIVAR_E2E_KEEP"/ 2>/dev/null
 }
-
-start_program() {
-  (cd "$RUN_DIR" && exec "$BINARY") >"$OUT" 2>"$ERR" &
-  PID=$!
-  WINDOW=""
-  for _ in $(seq 1 300); do
-    WINDOW=$(xdotool search --name '^Lumivar$' 2>/dev/null | head -1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$PID" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.1
-  done
-  [ -n "$WINDOW" ] || fail "no window titled Lumivar"
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
-}
-
-# After F4 the window is made again: wait for one that is not $WINDOW.
-wait_for_new_window() {
-  local old=$WINDOW id
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --name '^Lumivar$' 2>/dev/null | grep -vx "$old" | head -1)
-    if [ -n "$id" ]; then
-      WINDOW=$id
-      xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
-      return 0
-    fi
-    kill -0 "$PID" 2>/dev/null || fail "the program ended while its window was rebuilt"
-    sleep 0.1
-  done
-  fail "no new window titled Lumivar"
-}
+make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
 
 # xdotool holds each key for the delay: long enough for a frame to see it.
 send_key() { xdotool key --delay 150 "$@"; }
-hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 # shot NAME: F12, wait for the next screenNNN.bmp, keep it as NAME.bmp.
 SHOTS=0
@@ -127,19 +78,6 @@ expect_changed() {
   awk -v d="$d" 'BEGIN { exit !(d > 0.005) }' || fail "$1 and $2 are the same ($d): $3"
 }
 
-expect_exit() {
-  local want=$1 code
-  for _ in $(seq 1 200); do
-    kill -0 "$PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$PID" 2>/dev/null && fail "the program is still running"
-  wait "$PID"
-  code=$?
-  PID=""
-  [ "$code" = "$want" ] || fail "exit code $code, expected $want"
-}
-
 # ---------------------------------------------------------------------------
 
 # Start with the menu shown; the language goes back and forth and survives
@@ -177,7 +115,7 @@ case_walkthrough() {
   still hidden
   expect_changed slovak_rebuilt hidden "F1 hides the menu"
 
-  hold_key w 1
+  press_key w 1
   still walked
   expect_changed hidden walked "W walks"
 
@@ -192,6 +130,4 @@ case_walkthrough() {
   expect_exit 0
 }
 
-declare -F "case_$CASE" >/dev/null || { echo "unknown case: $CASE"; exit 2; }
-"case_$CASE"
-echo "PASS: $CASE"
+run_case "$CASE"

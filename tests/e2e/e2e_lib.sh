@@ -1,0 +1,181 @@
+# shellcheck shell=bash
+# Helpers shared by the end-to-end scripts (e2e.sh, scene_e2e.sh): the real
+# lumivar binary under Xvfb, driven by xdotool. Sourced, never run.
+#
+# A script sources this file, sets BINARY (made absolute with `absolute`),
+# TIMEOUT and WAIT, then calls
+#   under_xvfb "$@"   re-runs the script inside xvfb-run (exits 77 when a tool
+#                     is missing), so everything after it runs under Xvfb
+#   start_work        scratch folder and the variables below
+# and ends with `run_case "$CASE"`. After start_work: $WORK is removed at
+# exit (a script may define before_cleanup to save something from it first),
+# $OUT and $ERR receive what the program prints, $RUN_DIR is where it runs.
+# After start_program: $PID is the program, $WINDOW its window id.
+#
+# Keys: the program sees a key only if it is still down when a frame runs (a
+# press and release drained before the same frame are never seen), and a
+# frame of the full room on a software renderer can take a good part of a
+# second. So keys are held until their effect shows (hold_key_until) or for
+# a while (press_key). The X server's auto-repeat is off, so holding a key
+# sends one key-down.
+
+SKIP=77
+HOLD=${LUMIVAR_E2E_HOLD:-1.5}  # seconds press_key holds a key down by default
+
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+
+under_xvfb() {
+  [ -n "${LUMIVAR_E2E_INSIDE:-}" ] && return 0
+  local tool
+  for tool in xvfb-run xdotool xauth; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
+  done
+  export LUMIVAR_E2E_INSIDE=1 LUMIVAR_NONINTERACTIVE=1
+  # Under a sanitizer build, the OpenGL driver's own leaks at exit are not
+  # the program's; memory errors still end it.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+  unset SDL_VIDEODRIVER
+  # -ardelay: auto-repeat starts only after a minute, i.e. never here.
+  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24 -ardelay 60000" "$0" "$@"
+}
+
+# The variables are for the sourcing script and the helpers below.
+# shellcheck disable=SC2034
+start_work() {
+  WORK=$(mktemp -d)
+  trap cleanup EXIT
+  OUT=$WORK/stdout
+  ERR=$WORK/stderr
+  REPOSITORY=$PWD
+  RUN_DIR=$PWD
+  TICKS=$(awk "BEGIN { print int($WAIT * 10) }")  # polls of 0.1 s in $WAIT
+}
+
+cleanup() {
+  kill "${PID:-}" 2>/dev/null
+  if declare -F before_cleanup >/dev/null; then before_cleanup; fi
+  rm -rf "$WORK"
+}
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- program stderr:"; cat "$ERR" 2>/dev/null
+  exit 1
+}
+
+# make_run_dir DATA [NAME]: the program will run in a folder of its own whose
+# data/ links to every entry of the folder DATA except NAME.
+make_run_dir() {
+  local entry
+  RUN_DIR=$WORK/run
+  mkdir -p "$RUN_DIR/data"
+  for entry in "$1"/*; do
+    [ "$(basename "$entry")" = "${2:-}" ] || ln -s "$entry" "$RUN_DIR/data/"
+  done
+}
+
+running() { [ -n "${PID:-}" ] && kill -0 "$PID" 2>/dev/null; }
+
+# start_program: launches the binary in $RUN_DIR and waits for its window "Lumivar".
+start_program() {
+  (cd "$RUN_DIR" && exec "$BINARY") >"$OUT" 2>"$ERR" &
+  PID=$!
+  WINDOW=""
+  for _ in $(seq 1 "$TICKS"); do
+    WINDOW=$(xdotool search --name '^Lumivar$' 2>/dev/null | head -1)
+    [ -n "$WINDOW" ] && break
+    running || fail "the program ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "no window titled Lumivar"
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+}
+
+# stderr_has TEXT: the program has printed TEXT (a fixed string) on standard
+# error, e.g. the line of a message box.
+stderr_has() { grep -qF -- "$1" "$ERR" 2>/dev/null; }
+
+# window_gone: $WINDOW no longer exists (F4 tore it down).
+window_gone() { ! xdotool search --name '^Lumivar$' 2>/dev/null | grep -qx "$WINDOW"; }
+
+# new_window: a window titled Lumivar other than $WINDOW exists (F4 rebuilt
+# it); it becomes $WINDOW and gets the focus.
+new_window() {
+  local id
+  id=$(xdotool search --name '^Lumivar$' 2>/dev/null | grep -vx "$WINDOW" | head -1)
+  [ -n "$id" ] || return 1
+  WINDOW=$id
+  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+}
+
+# wait_for_new_window: until new_window succeeds; the program must not end meanwhile.
+wait_for_new_window() {
+  for _ in $(seq 1 "$TICKS"); do
+    new_window && return 0
+    running || fail "the program ended while its window was rebuilt"
+    sleep 0.1
+  done
+  fail "no new window titled Lumivar"
+}
+
+# ended: the program is no longer running.
+ended() { ! running; }
+
+# wait_until WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 1 "$TICKS"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what did not happen"
+}
+
+# hold_key_until KEY WHAT COMMAND...: holds KEY down until COMMAND succeeds.
+# A key still down when a new window takes the focus arrives there once more
+# (the desktop reports the keys held at focus), so F4 is let go as soon as
+# the old window is gone: press_f4.
+hold_key_until() {
+  local key=$1
+  xdotool keydown "$key"
+  shift
+  wait_until "$@"
+  xdotool keyup "$key" 2>/dev/null || true
+}
+
+# press_key KEY [SECONDS]: holds KEY down for SECONDS (default $HOLD).
+press_key() {
+  xdotool keydown "$1"
+  sleep "${2:-$HOLD}"
+  xdotool keyup "$1"
+}
+
+# press_f4: F4 until the window is torn down, then the rebuilt window.
+press_f4() {
+  hold_key_until F4 "the window's teardown after F4" window_gone
+  wait_for_new_window
+}
+
+# expect_exit CODE: waits for the program to end and checks its exit code.
+expect_exit() {
+  local want=$1 code
+  wait_until "the end of the program" ended
+  wait "$PID"
+  code=$?
+  PID=""
+  [ "$code" = "$want" ] || fail "exit code $code, expected $want"
+}
+
+# end_with_escape: Escape ends the program; it must exit with code 0.
+end_with_escape() {
+  hold_key_until Escape "the end after Escape" ended
+  expect_exit 0
+}
+
+# run_case NAME: runs the function case_NAME and reports the pass.
+run_case() {
+  declare -F "case_$1" >/dev/null || { echo "unknown case: $1"; exit 2; }
+  "case_$1"
+  echo "PASS: $1"
+}

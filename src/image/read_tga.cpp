@@ -12,6 +12,29 @@ constexpr int kTypeRunLength = 10;
 constexpr int kMaxPacketPixels = 128;  // a packet's count is its low seven bits plus one
 constexpr unsigned char kRightOrigin = 0x10;  // descriptor: rows stored right to left
 constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored first
+// A truncated file still gives an image (the missing pixels zero), but the
+// file must be able to describe it: a run packet of 2 bytes or more gives at
+// most 128 pixels, so more than 128 pixels per byte of pixel data is a
+// header claiming what no file of that size holds. Small images are always
+// allowed, so short test and icon files behave as before.
+constexpr long long kPixelsPerFileByte = kMaxPacketPixels;
+constexpr long long kPixelsAlwaysAllowed = 65536;
+
+// Bytes from the current position to the end of the file, or -1.
+long long bytesLeft(std::FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return -1;
+    return end - here;
+}
+
+bool fileCanHold(std::FILE* file, int width, int height) {
+    const long long left = bytesLeft(file);
+    if (left < 0) return false;
+    const long long pixels = static_cast<long long>(width) * height;
+    return pixels <= kPixelsAlwaysAllowed || pixels <= left * kPixelsPerFileByte;
+}
 
 Image emptyOfSize(int width, int height, int bytesPerPixel) {
     Image out;
@@ -120,6 +143,7 @@ Image readTga(const char* fileName) {
     const unsigned char descriptor = header[17];
     // The image ID is skipped; a colour map is not (true-colour files have none).
     if (std::fseek(file, idLength, SEEK_CUR) != 0) return Image{};
+    if (!fileCanHold(file, width, height)) return Image{};
 
     Image out;
     if (type == kTypeRunLength) {

@@ -183,6 +183,8 @@ TEST(TgaReader, Forms) {
         {"zero height", makeTga(2, 1, 0, 24, {}), false, {}},
         {"65535 x 65535 x 4 bytes: refused before allocating", makeTga(2, 65535, 65535, 32, {1, 2, 3, 4}), false, {}},
         {"header cut short", Bytes{0, 0, 2, 0, 0}, false, {}},
+        {"header alone claiming 8192 x 8192: more than the file can hold", makeTga(2, 8192, 8192, 24, {}), false, {}},
+        {"run-length claiming 8192 x 8192 from one packet", makeTga(10, 8192, 8192, 32, {0xFF, 1, 2, 3, 4}), false, {}},
     };
     runCases(cases, "tga", readTga);
     EXPECT_EQ(readTga("no/such/file.tga").pixels, nullptr);

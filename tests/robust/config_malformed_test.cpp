@@ -18,8 +18,8 @@ namespace {
 class ConfigFile {
 public:
     explicit ConfigFile(const std::string& bytes) {
-        char name[] = "/tmp/lumivar-robust-config-XXXXXX";
-        const int fd = ::mkstemp(name);
+        std::string name = ::testing::TempDir() + "lumivar-robust-config-XXXXXX";
+        const int fd = ::mkstemp(name.data());
         path_ = name;
         if (fd >= 0) {
             if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))

@@ -61,21 +61,21 @@ void Scene::drawRoom() {
         glDisable(GL_CULL_FACE);
 
     if (baseTexture && !lightmap) {
-        model.draw(texturing, useMaterial, 0, normalPerSurface, wireFrame);
+        drawCache.draw(model, texturing, useMaterial, 0, normalPerSurface, wireFrame);
     } else if (!baseTexture && lightmap) {
-        model.draw(texturing, useMaterial, 1, normalPerSurface, wireFrame);
+        drawCache.draw(model, texturing, useMaterial, 1, normalPerSurface, wireFrame);
     } else if (baseTexture && lightmap) {
         if (multitexturing) {
-            model.drawMultitextured(texturing, useMaterial, normalPerSurface, wireFrame);
+            drawCache.drawMultitextured(model, texturing, useMaterial, normalPerSurface, wireFrame);
         } else {
-            model.draw(texturing, useMaterial, 0, normalPerSurface, wireFrame);
+            drawCache.draw(model, texturing, useMaterial, 0, normalPerSurface, wireFrame);
             // The lightmap multiplies what the base pass left in the target.
             glDisable(GL_LIGHTING);
             glPolygonOffset(kLightmapOffsetFactor, kLightmapOffsetUnits);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glEnable(GL_BLEND);
             glBlendFunc(GL_DST_COLOR, GL_ZERO);
-            model.draw(texturing, 0, 1, normalPerSurface, wireFrame);
+            drawCache.draw(model, texturing, 0, 1, normalPerSurface, wireFrame);
             glDisable(GL_BLEND);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }

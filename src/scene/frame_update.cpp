@@ -40,14 +40,18 @@ void Scene::runFrame() {
     toggleMenuIfAsked();
     applyAnisotropy();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (stageObserver) stageObserver(kCleared);
     if (!menuShown) moveViewer();
     collide();
+    if (stageObserver) stageObserver(kUpdated);
 
     camera->loadViewMatrix();
     if (setLightPosition) physicsState.lightPosition = camera->position;
 
     drawRoom();
+    if (stageObserver) stageObserver(kRoomDrawn);
     composite();
+    if (stageObserver) stageObserver(kComposited);
 
     if (printVariables) printLiveVariables();
 
@@ -129,7 +133,9 @@ void Scene::collide() {
             candidateTriangles.clear();
             const float d = length(subtract(p, p0));
             const Vec3 centre = scale(0.5f, add(p, p0));
-            gatherTriangles(model, candidateTriangles, centre, d * kSearchPathFactor + sphereRadius * kSearchRadiusFactor);
+            if (!collisionIndex.matches(model)) collisionIndex.build(model);
+            gatherTriangles(model, collisionIndex, candidateTriangles, centre,
+                            d * kSearchPathFactor + sphereRadius * kSearchRadiusFactor);
             p = sweepSphere(candidateTriangles, p, p0, sphereRadius);
             if (gravitation)
                 physicsState.onGround =

@@ -32,7 +32,9 @@
 #include "app/timer.h"
 #include "gl/render_target.h"
 #include "model/model.h"
+#include "model/model_draw_cache.h"
 #include "physics/collision.h"
+#include "physics/collision_index.h"
 #include "physics/vec3.h"
 #include "scene/viewer_motion.h"
 
@@ -98,6 +100,8 @@ public:
     float farPlane = 100.0f;  // far clipping distance, metres
     int textureFilter = 2;    // 0..3, handed to model loading
     std::vector<CollisionTriangle> candidateTriangles;  // near the viewer, refilled every frame
+    CollisionIndex collisionIndex;  // for the gathering; built on first use and when the room changes
+    ModelDrawCache drawCache;       // the room's drawing, recorded once per set of options
     std::unique_ptr<Menu> menuEnglish;
     std::unique_ptr<Menu> menuSlovak;
     int menuShown = 1;
@@ -130,6 +134,12 @@ public:
 
     int appliedAnisotropy = 1;  // the level last handed to the extension layer
     char textBuffer[116] = {};  // scratch for formatted numbers
+
+    // Timing seam (the timedemo): when set, called in every frame once the
+    // target is cleared, and once the update, the room's drawing and the
+    // compositing are done.
+    enum FrameStage { kCleared, kUpdated, kRoomDrawn, kComposited, kFrameStages };
+    void (*stageObserver)(FrameStage stage) = nullptr;
 
 private:
     void construct();

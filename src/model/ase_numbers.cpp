@@ -98,7 +98,10 @@ bool shortDecimal(const char* p, T& magnitude, const char*& end) {
         if (isDigit(*q)) {  // otherwise the 'e' is not part of the number
             int exponent = 0;
             int exponentDigits = 0;
-            for (; isDigit(*q); ++q, ++exponentDigits) exponent = exponent * 10 + (*q - '0');
+            // Only the first digits are accumulated: a longer exponent goes to
+            // the library path anyway and must not overflow on the way.
+            for (; isDigit(*q); ++q, ++exponentDigits)
+                if (exponentDigits < kExponentDigits) exponent = exponent * 10 + (*q - '0');
             if (exponentDigits > kExponentDigits) return false;
             power += negativeExponent ? -exponent : exponent;
             p = q;

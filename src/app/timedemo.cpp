@@ -160,19 +160,13 @@ std::vector<double> runPath(SteppedClock& clock, Split* split) {
     return times;
 }
 
-// Per repetition: the frame times' median and 99th percentile (and the
-// stages' medians); the medians of those over the repetitions.
+// The figures of one kind of run: per repetition the frame times' median
+// and 99th percentile (and the stages' medians); the medians of those over
+// the repetitions.
 struct PathFigures {
-    double median = 0.0, p99 = 0.0;
-    double clear = 0.0, update = 0.0, room = 0.0, compositing = 0.0, rest = 0.0;
-    size_t frames = 0;
-};
-PathFigures timePath(SteppedClock& clock, bool split) {
     std::vector<double> medians, p99s, clear, update, room, compositing, rest;
-    PathFigures out;
-    for (int r = 0; r < kTimedemoRepetitions && !quit; ++r) {
-        Split stages;
-        const std::vector<double> t = runPath(clock, split ? &stages : nullptr);
+    size_t frames = 0;
+    void add(const std::vector<double>& t, const Split& stages) {
         medians.push_back(median(t));
         p99s.push_back(percentile(t, 0.99));
         clear.push_back(median(stages.clear));
@@ -180,16 +174,28 @@ PathFigures timePath(SteppedClock& clock, bool split) {
         room.push_back(median(stages.room));
         compositing.push_back(median(stages.compositing));
         rest.push_back(median(stages.rest));
-        out.frames = t.size();
+        frames = t.size();
     }
-    out.median = median(medians);
-    out.p99 = median(p99s);
-    out.clear = median(clear);
-    out.update = median(update);
-    out.room = median(room);
-    out.compositing = median(compositing);
-    out.rest = median(rest);
-    return out;
+};
+
+// The full frame, the same with its stages timed, and the empty frame (no
+// room, no collision: clear, composite, text and swap are what is left),
+// taken in turn in every repetition so that the machine's drift reaches
+// all three alike. One untimed run first: the driver compiles its shaders
+// on first use.
+void timeFrames(SteppedClock& clock, PathFigures& full, PathFigures& split, PathFigures& empty) {
+    const int baseTexture = scene->baseTexture, lightmap = scene->lightmap, collision = scene->collision;
+    runPath(clock, nullptr);
+    for (int r = 0; r < kTimedemoRepetitions && !quit; ++r) {
+        Split none, stages;
+        full.add(runPath(clock, nullptr), none);
+        split.add(runPath(clock, &stages), stages);
+        scene->baseTexture = scene->lightmap = scene->collision = 0;
+        empty.add(runPath(clock, nullptr), none);
+        scene->baseTexture = baseTexture;
+        scene->lightmap = lightmap;
+        scene->collision = collision;
+    }
 }
 
 // A new load of the room, stage by stage: the geometry alone, the texture
@@ -234,29 +240,21 @@ int timedemoMain() {
         print("startup.first_frame", firstFrame, "s");
         scene->menuShown = 0;  // walking, without taking the mouse
 
-        const PathFigures full = timePath(clock, false);
-        const PathFigures split = timePath(clock, true);
-        // The empty frame: no room and no collision, so clear, composite,
-        // text and swap are what is left.
-        const int baseTexture = scene->baseTexture, lightmap = scene->lightmap, collision = scene->collision;
-        scene->baseTexture = scene->lightmap = scene->collision = 0;
-        const PathFigures empty = timePath(clock, false);
-        scene->baseTexture = baseTexture;
-        scene->lightmap = lightmap;
-        scene->collision = collision;
+        PathFigures full, split, empty;
+        timeFrames(clock, full, split, empty);
 
         if (!quit) {  // a closed window ends the demo without figures
             print("timedemo.frames", static_cast<double>(full.frames), "frames");
-            print("timedemo.fps", 1.0 / full.median, "fps");
-            print("timedemo.frame_median", full.median * 1e3, "ms");
-            print("timedemo.frame_p99", full.p99 * 1e3, "ms");
-            print("timedemo.split.target_and_clear", split.clear * 1e3, "ms");
-            print("timedemo.split.update", split.update * 1e3, "ms");
-            print("timedemo.split.room_drawing", split.room * 1e3, "ms");
-            print("timedemo.split.compositing", split.compositing * 1e3, "ms");
-            print("timedemo.split.text_menu_swap", split.rest * 1e3, "ms");
-            print("timedemo.empty_frame", empty.median * 1e3, "ms");
-            std::printf("timedemo.frame.vs_empty_frame.ratio: %.3g\n", full.median / empty.median);
+            print("timedemo.fps", 1.0 / median(full.medians), "fps");
+            print("timedemo.frame_median", median(full.medians) * 1e3, "ms");
+            print("timedemo.frame_p99", median(full.p99s) * 1e3, "ms");
+            print("timedemo.split.target_and_clear", median(split.clear) * 1e3, "ms");
+            print("timedemo.split.update", median(split.update) * 1e3, "ms");
+            print("timedemo.split.room_drawing", median(split.room) * 1e3, "ms");
+            print("timedemo.split.compositing", median(split.compositing) * 1e3, "ms");
+            print("timedemo.split.text_menu_swap", median(split.rest) * 1e3, "ms");
+            print("timedemo.empty_frame", median(empty.medians) * 1e3, "ms");
+            std::printf("timedemo.frame.vs_empty_frame.ratio: %.3g\n", median(full.medians) / median(empty.medians));
             timeStartupSplit();
         }
         exitCode = 0;

@@ -134,6 +134,17 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
             gatherTriangles(model, index, list, f.centre, f.radius);
         }
     }) / frames.size();
+    // The sweep and the ground test alone, on each frame's gathered list.
+    std::vector<std::vector<CollisionTriangle>> lists(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        gatherTriangles(model, index, lists[i], frames[i].centre, frames[i].radius);
+    static volatile float sink = 0.0f;
+    const double sweepOnly = medianSeconds([&] {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Vec3 p = sweepSphere(lists[i], frames[i].destination, frames[i].start, kWalkRadius);
+            sink = sink + (isOnGround(lists[i], p, kWalkRadius, 60.0f, kWalkRadius * 0.01f) ? 1.0f : 0.0f);
+        }
+    }) / frames.size();
     std::vector<WalkFrame> sampled;
     for (size_t i = 0; i < frames.size(); i += kLinearStride) sampled.push_back(frames[i]);
     const double linear = medianSeconds([&] {
@@ -150,7 +161,7 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
     figure(name + ".candidates", gathered * stride / frames.size(), "triangles/frame");
     figure(name + ".frame", indexed * 1e6, "us");
     figure(name + ".frame.gather", gatherOnly * 1e6, "us");
-    figure(name + ".frame.sweep_and_ground", (indexed - gatherOnly) * 1e6, "us");
+    figure(name + ".frame.sweep_and_ground", sweepOnly * 1e6, "us");
     figure(name + ".frame_linear", linear * 1e6, "us");
     figure(name + ".bullet_sweep", sweep * 1e6, "us");
     ratio(name + ".frame", "bullet", indexed, sweep);

@@ -19,7 +19,7 @@ void benchTimedemo() {
         return;
     }
     std::printf("%s", run.output.c_str());
-    figure("timedemo.peak_memory", run.peakKilobytes / 1024.0, "MB");
+    note("timedemo: peak memory " + std::to_string(run.peakKilobytes / 1024) + " MB");
     // Start-up again, in programs ended right after their first frame, for
     // a median like every other figure's.
     std::vector<double> startups{field(run.output, "startup.total:")};

@@ -29,9 +29,10 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     scenes.large = directory + "/scene_2000000.ase";
     std::sscanf(run.output.c_str(), "%*s %ld %*s %ld %*s %ld", &scenes.smallFaces, &scenes.mediumFaces,
                 &scenes.largeFaces);
-    bench::figure("scenes.generate", run.seconds, "s");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", run.seconds);
     bench::note("test scenes: " + std::to_string(scenes.smallFaces) + ", " + std::to_string(scenes.mediumFaces) +
-                " and " + std::to_string(scenes.largeFaces) + " faces");
+                " and " + std::to_string(scenes.largeFaces) + " faces, written in " + seconds + " s");
     return true;
 }
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();
-    bench::figure("bench.total", bench::now() - t0, "s");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.0f", bench::now() - t0);
+    bench::note(std::string("all benchmarks took ") + seconds + " s");
     return 0;
 }

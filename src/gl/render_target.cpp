@@ -2,6 +2,7 @@
 #include "gl/render_target.h"
 
 #include "gl/extensions.h"
+#include "gl/fixed_state.h"
 #include "platform/platform.h"
 #include "platform/window_image.h"
 
@@ -97,7 +98,7 @@ int RenderTarget::create(int width_, int height_, int alphaBits, int stencilBits
         }
         wglShareLists(windowRC, pbufferRC);
         wglMakeCurrent(pbufferDC, pbufferRC);
-        setFixedState();
+        applyFixedState();  // its colour buffer is the surface's only one: no front or back to choose
         wglMakeCurrent(windowDC, windowRC);
     }
 
@@ -113,32 +114,6 @@ int RenderTarget::create(int width_, int height_, int alphaBits, int stencilBits
     // the window needs a picture that survives the swaps.
     if (windowImageEnsure()) madeWindowImage = true;
     return 1;
-}
-
-// The window's fixed state, for the target's own context. Its colour buffer
-// is the surface's only one, so there is no front or back to choose.
-void RenderTarget::setFixedState() {
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    const GLfloat ambient[] = {0.3f, 0.3f, 0.3f, 1.0f};
-    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
-    const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};
-    const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glEnable(GL_LIGHT0);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, white);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
-    if (ext::hasSeparateSpecular) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    glCullFace(GL_BACK);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 // The layer selects the colour buffer when it makes a context current on a

@@ -65,7 +65,6 @@ public:
 
 private:
     bool isLost() const;
-    void setFixedState();
     void releasePbufferDC();
     bool madeWindowImage = false;  // the destructor releases the window image then
 };

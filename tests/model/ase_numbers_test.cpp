@@ -104,7 +104,9 @@ TEST(AseNumbers, EdgeCasesMatchTheCLibrary) {
         "-9223372036854775809", "2147483647", "2147483648", "-2147483648", "-2147483649", "99999999999999999999999",
         "0.000000000000000000000000000000000000000000001", "1.5:", "4\t-80.0000\t-60.0000\t0.0000",
         "  12:    A:    0 B:    1", "1,5", "1..5", "1.5.5", "1e5e5", "-e5", ".e5", "0e", "0e99999", "1e99999",
-        "1e-99999", "0.0e-99999"};
+        "1e-99999", "0.0e-99999",
+        // Exponents far past any integer type: the short path must pass them on unharmed.
+        "1e2147483648", "1e-2147483649", "0.5e99999999999999999999", "1e+00000000000000000001"};
     for (const char* c : cases) expectSameAsLibrary(c);
     // A mantissa far longer than any exporter writes.
     expectSameAsLibrary("0." + std::string(400, '3') + "e1");

@@ -1,15 +1,9 @@
 // The main loop: polls, never waits; one Scene frame and one swap per pass.
 #include "app/app.h"
 
+#include "app/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
-
-namespace {
-
-const int kEscape = 27;
-const int kF4 = 115;
-
-}  // namespace
 
 LoopStep runLoopIteration() {
     LoopStep step;
@@ -28,13 +22,13 @@ LoopStep runLoopIteration() {
     }
     // Escape ends the loop without presenting this pass's frame; minimised,
     // the loop keeps swapping.
-    const bool ending = keys[kEscape] != 0;
+    const bool ending = keys[vk::Escape] != 0;
     if (!ending) {
         platform::swapBuffers(mainWindow);
         step.swapped = true;
     }
-    if (keys[kF4]) {
-        keys[kF4] = 0;
+    if (keys[vk::F4]) {
+        keys[vk::F4] = 0;
         delete scene;
         scene = nullptr;
         destroyWindow();

@@ -19,6 +19,7 @@
 
 #include "app/app.h"
 #include "app/config.h"
+#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "image/image.h"
 #include "model/model.h"
@@ -34,8 +35,9 @@ constexpr int64_t kTicksPerFrame = kTicksPerSecond / 60;  // the fixed frame tim
 const char* const kRoomPath = "data/027model/room.ase";
 
 // Virtual-key codes the script holds.
-constexpr uint8_t kW = 0x57, kS = 0x53, kA = 0x41, kD = 0x44, kLeft = 0x25, kRight = 0x27, kPageUp = 0x21,
-                  kPageDown = 0x22, kSpace = 0x20;
+constexpr uint8_t kW = vk::letter('W'), kS = vk::letter('S'), kA = vk::letter('A'), kD = vk::letter('D'),
+                  kLeft = vk::Left, kRight = vk::Right, kPageUp = vk::PageUp, kPageDown = vk::PageDown,
+                  kSpace = vk::Space;
 
 // The recorded path: how many frames each set of keys is held. Walking,
 // turning, a jump, strafing along a wall, looking up and down, backing off.

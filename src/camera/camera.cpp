@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "app/globals.h"
+#include "app/virtual_keys.h"
 #include "physics/vector.h"
 
 namespace {
@@ -16,32 +17,29 @@ constexpr float kSlowSpeed = 1.0f;
 constexpr float kTurnPerStep = 0.3f;
 // Mouse look: radians of turn per pixel the cursor moved from the centre.
 constexpr float kRadiansPerPixel = 0.005f;
-// The mouse buttons' entries in `keys`.
-constexpr uint8_t kLeftButton = 1;
-constexpr uint8_t kRightButton = 2;
 // Forward's and Backward's slot that the buttons take while mouse look is on.
 constexpr int kButtonSlot = 1;
 
 const uint8_t kDefaultBindings[Camera::ActionCount][Camera::kSlots] = {
-    {0x52, 255, 255},   // Reset: R
-    {0x26, 255, 0x57},  // Forward: Up arrow, (left button), W
-    {0x28, 255, 0x53},  // Backward: Down arrow, (right button), S
-    {0x24, 255, 255},   // Rise: Home
-    {0x23, 255, 255},   // Sink: End
-    {0x2D, 0x44, 255},  // StrafeRight: Insert, D
-    {0x2E, 0x41, 255},  // StrafeLeft: Delete, A
-    {0x25, 255, 255},   // TurnLeft: Left arrow
-    {0x27, 255, 255},   // TurnRight: Right arrow
-    {0x21, 255, 255},   // LookUp: Page Up
-    {0x22, 255, 255},   // LookDown: Page Down
-    {0x10, 255, 255},   // Slow: Shift
+    {vk::letter('R'), 255, 255},              // Reset
+    {vk::Up, 255, vk::letter('W')},           // Forward (middle slot: left button with mouse look)
+    {vk::Down, 255, vk::letter('S')},         // Backward (middle slot: right button with mouse look)
+    {vk::Home, 255, 255},                     // Rise
+    {vk::End, 255, 255},                      // Sink
+    {vk::Insert, vk::letter('D'), 255},       // StrafeRight
+    {vk::Delete, vk::letter('A'), 255},       // StrafeLeft
+    {vk::Left, 255, 255},                     // TurnLeft
+    {vk::Right, 255, 255},                    // TurnRight
+    {vk::PageUp, 255, 255},                   // LookUp
+    {vk::PageDown, 255, 255},                 // LookDown
+    {vk::Shift, 255, 255},                    // Slow
 };
 
 platform::Point screenCentre() { return platform::Point{configWidth / 2, configHeight / 2}; }
 
 void clearMouseButtons() {
-    keys[kLeftButton] = 0;
-    keys[kRightButton] = 0;
+    keys[vk::LeftButton] = 0;
+    keys[vk::RightButton] = 0;
 }
 
 }  // namespace
@@ -173,8 +171,8 @@ void Camera::enableMouseLook() {
         platform::desktop().showCursor(false);
     }
     platform::desktop().setCursorPosition(screenCentre());
-    bindings[Forward][kButtonSlot] = kLeftButton;
-    bindings[Backward][kButtonSlot] = kRightButton;
+    bindings[Forward][kButtonSlot] = vk::LeftButton;
+    bindings[Backward][kButtonSlot] = vk::RightButton;
     // A button held while switching does not count.
     clearMouseButtons();
     mouseLook = true;

@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "menu/menu.h"
-#include "menu/virtual_keys.h"
+#include "app/virtual_keys.h"
 
 namespace {
 

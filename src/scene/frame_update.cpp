@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/globals.h"
+#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
@@ -15,13 +16,6 @@
 
 namespace {
 
-// Virtual-key codes the Scene itself reacts to.
-constexpr int kKeyCtrl = 17;
-constexpr int kKeySpace = 32;
-constexpr int kKeyL = 76;
-constexpr int kKeyR = 82;
-constexpr int kKeyF1 = 112;
-constexpr int kKeyF12 = 123;
 
 constexpr float kMenuStep = 0.02f;       // slider step factor of the menu and its hot keys
 constexpr float kSteepestWalkable = 60.0f;  // degrees from horizontal that one can still stand on
@@ -56,9 +50,9 @@ void Scene::runFrame() {
     if (printVariables) printLiveVariables();
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    if (keys[kKeyF12]) {
+    if (keys[vk::F12]) {
         saveScreenshot(0, 0, windowWidth, windowHeight);
-        keys[kKeyF12] = 0;
+        keys[vk::F12] = 0;
     }
 
     glEnable(GL_TEXTURE_2D);
@@ -72,9 +66,9 @@ void Scene::runFrame() {
 }
 
 void Scene::switchLanguageIfAsked() {
-    if (!((keys[kKeyL] && keys[kKeyCtrl]) || switchLanguage)) return;
+    if (!((keys[vk::letter('L')] && keys[vk::Ctrl]) || switchLanguage)) return;
     // L is cleared so that the Lighting hot key does not fire as well.
-    keys[kKeyL] = 0;
+    keys[vk::letter('L')] = 0;
     Menu& from = currentMenu();
     isEnglish = !isEnglish;
     switchLanguage = 0;
@@ -88,9 +82,9 @@ void Scene::switchLanguageIfAsked() {
 }
 
 void Scene::toggleMenuIfAsked() {
-    if (!keys[kKeyF1]) return;
+    if (!keys[vk::F1]) return;
     menuShown = !menuShown;
-    keys[kKeyF1] = 0;
+    keys[vk::F1] = 0;
     if (menuShown)
         camera->disableMouseLook();
     else
@@ -106,7 +100,7 @@ void Scene::applyAnisotropy() {
 void Scene::moveViewer() {
     currentMenu().applyHotKeys(kMenuStep);
     // R stays held: the camera's update resets the camera on it.
-    if (keys[kKeyR]) resetJumpState(physicsState);
+    if (keys[vk::letter('R')]) resetJumpState(physicsState);
     camera->update(frameRate);
 
     if (!gravitation || useSimpleCollision) return;
@@ -115,11 +109,11 @@ void Scene::moveViewer() {
     settings.jumpWhileFlying = jumpWhileFlying;
     settings.gravity = gravity;
     settings.jumpHeight = jumpHeight;
-    const bool space = keys[kKeySpace] != 0;
+    const bool space = keys[vk::Space] != 0;
     applyGravityAndJump(physicsState, camera->position, camera->previousPosition, settings, frameTime, frameRate,
                         space);
     // A jump needs a new press.
-    if (space) keys[kKeySpace] = 0;
+    if (space) keys[vk::Space] = 0;
 }
 
 void Scene::collide() {

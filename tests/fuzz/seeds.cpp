@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "image/image_files.h"
+#include "image/jpeg_writer.h"
 #include "model/export_layout.h"
 
 namespace fs = std::filesystem;
@@ -81,33 +82,14 @@ void tgaSeeds() {
 
 // A small JPEG from libjpeg's own compressor in one of its modes.
 Bytes jpeg(int width, int height, int components, bool progressive, bool arithmetic, int restart) {
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 75, TRUE);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    cinfo.arith_code = arithmetic ? TRUE : FALSE;
-    cinfo.restart_interval = restart;
-    jpeg_start_compress(&cinfo, TRUE);
-    const Bytes pixels = ramp(size_t(width) * height * components, 7);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes b(buffer, buffer + size);
-    std::free(buffer);
-    return b;
+    JpegSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.components = components;
+    spec.progressive = progressive;
+    spec.arithmetic = arithmetic;
+    spec.restartInterval = restart;
+    return encodeJpeg(spec, ramp(size_t(width) * height * components, 7));
 }
 
 void jpegSeeds() {

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "image/image.h"
 #include "image/image_files.h"
+#include "image/jpeg_writer.h"
 
 namespace {
 
@@ -102,38 +103,17 @@ TEST(ImageTruncation, ATargaCutAfterItsHeaderKeepsWhatItHolds) {
     }
 }
 
-// A JPEG written by libjpeg's compressor; `scans` gives a progressive scan
-// script of one component (empty: baseline).
+// A JPEG of ramp pixels; `scans` gives a scan script of one component
+// (empty: baseline, or the library's progression when asked).
 Bytes jpeg(int width, int height, int components, const std::vector<jpeg_scan_info>& scans = {},
            bool progressive = false) {
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    if (!scans.empty()) {
-        cinfo.scan_info = scans.data();
-        cinfo.num_scans = static_cast<int>(scans.size());
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    const Bytes pixels = ramp(size_t(width) * height * components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + size_t(cinfo.next_scanline) * width * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes b(buffer, buffer + size);
-    std::free(buffer);
-    return b;
+    JpegSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.components = components;
+    spec.progressive = progressive;
+    spec.scans = scans;
+    return encodeJpeg(spec, ramp(size_t(width) * height * components));
 }
 
 TEST(ImageTruncation, AJpegCutAnywhereGivesAPictureOfItsSizeOrNone) {

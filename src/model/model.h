@@ -133,6 +133,10 @@ public:
 
     // Why the last load failed ("FILE, line N: reason"); empty after success.
     char lastError[512] = {};
+
+    // Bumped by every clear (so by every load): what was built from the
+    // model's arrays, such as a collision index, knows it is stale.
+    uint64_t revision = 0;
 };
 
 // Face normals from the geometry (counter-clockwise front, unit or zero) and

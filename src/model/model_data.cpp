@@ -37,6 +37,7 @@ void releaseMaterial(Material& material) {
 }
 
 void Model::clear() {
+    ++revision;
     for (GeomObject& object : objects) releaseMesh(object.mesh);
     objects.clear();
     for (Material& material : materials) releaseMaterial(material);

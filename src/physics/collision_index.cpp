@@ -66,15 +66,20 @@ void CollisionIndex::clear() {
     refs_.clear();
     corners_.clear();
     alwaysTested_.clear();
-    shapes_.clear();
+    pendingNormals_.clear();
+    built_ = false;
 }
 
 void CollisionIndex::build(const Model& model) {
     clear();
+    built_ = true;
+    revision_ = model.revision;
+    objectsData_ = model.objects.data();
+    objectCount_ = model.objects.size();
     std::vector<Item> items;
     for (size_t o = 0; o < model.objects.size(); ++o) {
         const Mesh& mesh = model.objects[o].mesh;
-        shapes_.push_back(Shape{mesh.vertices, mesh.faces, mesh.vertexCount, mesh.faceCount});
+        if (!mesh.faceNormals) pendingNormals_.push_back(static_cast<uint32_t>(o));
         if (!mesh.vertices || !mesh.faces) continue;
         for (int32_t j = 0; j < mesh.faceCount; ++j) {
             const Face& f = mesh.faces[j];
@@ -158,15 +163,8 @@ uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uin
 }
 
 bool CollisionIndex::matches(const Model& model) const {
-    if (model.objects.size() != shapes_.size()) return false;
-    for (size_t o = 0; o < shapes_.size(); ++o) {
-        const Mesh& mesh = model.objects[o].mesh;
-        const Shape& s = shapes_[o];
-        if (mesh.vertices != s.vertices || mesh.faces != s.faces || mesh.vertexCount != s.vertexCount ||
-            mesh.faceCount != s.faceCount)
-            return false;
-    }
-    return true;
+    return built_ && model.revision == revision_ && model.objects.data() == objectsData_ &&
+           model.objects.size() == objectCount_;
 }
 
 void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
@@ -177,15 +175,20 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
     }
     // Objects without face normals get them and sit this call out, as in the
     // linear scan.
+    // Only objects that lacked them at the build can lack them now.
     std::vector<uint8_t>& skip = index.skip_;
     skip.assign(model.objects.size(), 0);
-    for (size_t o = 0; o < model.objects.size(); ++o) {
+    std::vector<uint32_t>& pending = index.pendingNormals_;
+    size_t kept = 0;
+    for (uint32_t o : pending) {
         GeomObject& object = model.objects[o];
         if (!object.mesh.faceNormals) {
             computeNormals(object);
             skip[o] = 1;
         }
+        if (!object.mesh.faceNormals) pending[kept++] = o;  // computeNormals can leave them absent
     }
+    pending.resize(kept);
 
     std::vector<uint64_t>& hits = index.hits_;
     hits.clear();

@@ -8,10 +8,12 @@
 //     get them and are skipped in that call). The face test itself is the
 //     linear scan's own function; the index only leaves out faces that
 //     cannot pass it.
-//   - Built from the model's positions. It notices when objects, vertex or
-//     face arrays or their counts have changed since the build and then falls
-//     back to the linear scan (rebuild to be fast again); positions edited in
-//     place are not noticed: rebuild after doing that.
+//   - Built from the model's positions. It notices when the model was
+//     cleared or loaded since the build (Model::revision) or its list of
+//     objects changed, and then falls back to the linear scan (rebuild to be
+//     fast again). Arrays replaced or positions edited by hand, without a
+//     clear, are not noticed: rebuild after doing that. Checking costs O(1),
+//     so a query never walks the whole model.
 //   - Face normals are taken as the model leaves them: unit length, or zero
 //     for a degenerate face. A face whose normal was neither at build time,
 //     or whose corners are not finite, is tested on every call.
@@ -30,6 +32,7 @@
 #include "physics/collision.h"
 
 struct Face;
+struct GeomObject;
 
 class CollisionIndex {
 public:
@@ -58,12 +61,6 @@ private:
         uint32_t start;  // leaf: first ref; inner: index of the second child (the first follows the node)
         uint32_t count;  // leaf: number of refs; inner: 0
     };
-    struct Shape {
-        const Vec3* vertices;
-        const Face* faces;
-        int32_t vertexCount;
-        int32_t faceCount;
-    };
     struct Item;
 
     uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
@@ -72,7 +69,14 @@ private:
     std::vector<Ref> refs_;
     std::vector<Vec3> corners_;  // three per ref, in ref order, so leaves read one run of memory
     std::vector<Ref> alwaysTested_;
-    std::vector<Shape> shapes_;
+    // What the index was built from: matches() compares these.
+    uint64_t revision_ = 0;
+    const GeomObject* objectsData_ = nullptr;
+    size_t objectCount_ = 0;
+    bool built_ = false;
+    // Objects that had no face normals at the build: a query gives them
+    // normals (and leaves them out that once) as the linear scan does.
+    mutable std::vector<uint32_t> pendingNormals_;
     mutable std::vector<uint64_t> hits_;
     mutable std::vector<uint8_t> skip_;
 };

@@ -206,6 +206,26 @@ TEST(CollisionIndex, FallsBackWhenTheModelChanged) {
     }
 }
 
+// A reload keeps the object count and, with the list's capacity, even its
+// storage: only the model's revision says the arrays are new.
+TEST(CollisionIndex, FallsBackAfterTheModelWasClearedAndFilledAgain) {
+    Model linear, indexed;
+    buildJumble(indexed, 3);
+    const CollisionIndex index(indexed);
+    const size_t objects = indexed.objects.size();
+    indexed.clear();
+    buildJumble(indexed, 3);
+    buildJumble(linear, 3);
+    ASSERT_EQ(indexed.objects.size(), objects);
+    EXPECT_FALSE(index.matches(indexed));
+    for (const Query& q : queriesNear(indexed, 98, 100)) {
+        std::vector<CollisionTriangle> want, got;
+        gatherTriangles(linear, want, q.centre, q.r);
+        gatherTriangles(indexed, index, got, q.centre, q.r);
+        expectSameLists(want, got);
+    }
+}
+
 TEST(CollisionIndex, QueriesThatAreNotFiniteBehaveAsTheLinearScan) {
     Model linear, indexed;
     buildJumble(linear, 5);

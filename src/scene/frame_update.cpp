@@ -16,7 +16,6 @@
 
 namespace {
 
-
 constexpr float kMenuStep = 0.02f;       // slider step factor of the menu and its hot keys
 constexpr float kSteepestWalkable = 60.0f;  // degrees from horizontal that one can still stand on
 constexpr float kGroundProbe = 0.01f;    // of the sphere radius: how far below the ground is looked for

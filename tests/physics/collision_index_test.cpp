@@ -156,6 +156,17 @@ void expectSameLists(const std::vector<CollisionTriangle>& want, const std::vect
         EXPECT_EQ(std::memcmp(&got[i], &want[i], sizeof(CollisionTriangle)), 0) << "entry " << i;
 }
 
+// Each query gathers the same list through the index as by the linear scan.
+void expectSameGathering(Model& linear, Model& indexed, const CollisionIndex& index,
+                         const std::vector<Query>& queries) {
+    for (const Query& q : queries) {
+        std::vector<CollisionTriangle> want, got;
+        gatherTriangles(linear, want, q.centre, q.r);
+        gatherTriangles(indexed, index, got, q.centre, q.r);
+        expectSameLists(want, got);
+    }
+}
+
 TEST(CollisionIndex, GathersExactlyWhatTheLinearScanGathers) {
     size_t gathered = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -198,12 +209,7 @@ TEST(CollisionIndex, FallsBackWhenTheModelChanged) {
     room::addObject(linear, {floor});
     room::addObject(indexed, {floor});
     EXPECT_FALSE(index.matches(indexed));
-    for (const Query& q : queriesNear(indexed, 99, 100)) {
-        std::vector<CollisionTriangle> want, got;
-        gatherTriangles(linear, want, q.centre, q.r);
-        gatherTriangles(indexed, index, got, q.centre, q.r);
-        expectSameLists(want, got);
-    }
+    expectSameGathering(linear, indexed, index, queriesNear(indexed, 99, 100));
 }
 
 // A reload keeps the object count and, with the list's capacity, even its
@@ -218,12 +224,7 @@ TEST(CollisionIndex, FallsBackAfterTheModelWasClearedAndFilledAgain) {
     buildJumble(linear, 3);
     ASSERT_EQ(indexed.objects.size(), objects);
     EXPECT_FALSE(index.matches(indexed));
-    for (const Query& q : queriesNear(indexed, 98, 100)) {
-        std::vector<CollisionTriangle> want, got;
-        gatherTriangles(linear, want, q.centre, q.r);
-        gatherTriangles(indexed, index, got, q.centre, q.r);
-        expectSameLists(want, got);
-    }
+    expectSameGathering(linear, indexed, index, queriesNear(indexed, 98, 100));
 }
 
 TEST(CollisionIndex, QueriesThatAreNotFiniteBehaveAsTheLinearScan) {
@@ -231,14 +232,10 @@ TEST(CollisionIndex, QueriesThatAreNotFiniteBehaveAsTheLinearScan) {
     buildJumble(linear, 5);
     buildJumble(indexed, 5);
     const CollisionIndex index(indexed);
-    const Query queries[] = {{Vec3(0, 0, 0), NAN}, {Vec3(0, 0, 0), INFINITY}, {Vec3(NAN, 0, 0), 1.0f},
-                             {Vec3(0, INFINITY, 0), 1.0f}, {Vec3(1, 1, 1), -1.0f}, {Vec3(1, 1, 1), 0.0f}};
-    for (const Query& q : queries) {
-        std::vector<CollisionTriangle> want, got;
-        gatherTriangles(linear, want, q.centre, q.r);
-        gatherTriangles(indexed, index, got, q.centre, q.r);
-        expectSameLists(want, got);
-    }
+    const std::vector<Query> queries = {{Vec3(0, 0, 0), NAN},         {Vec3(0, 0, 0), INFINITY},
+                                        {Vec3(NAN, 0, 0), 1.0f},       {Vec3(0, INFINITY, 0), 1.0f},
+                                        {Vec3(1, 1, 1), -1.0f},        {Vec3(1, 1, 1), 0.0f}};
+    expectSameGathering(linear, indexed, index, queries);
 }
 
 }  // namespace

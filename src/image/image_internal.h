@@ -17,6 +17,18 @@ inline unsigned char* allocatePixels(long long width, long long height, int byte
         std::calloc(static_cast<std::size_t>(width * height), static_cast<std::size_t>(bytesPerPixel)));
 }
 
+// A zeroed image of that size (bgrOrder 0), or one without pixels when the
+// size is refused or memory is short.
+inline Image blankImage(int width, int height, int bytesPerPixel) {
+    Image out;
+    out.pixels = allocatePixels(width, height, bytesPerPixel);
+    if (!out.pixels) return out;
+    out.width = width;
+    out.height = height;
+    out.bytesPerPixel = bytesPerPixel;
+    return out;
+}
+
 inline uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);

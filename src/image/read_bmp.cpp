@@ -36,12 +36,8 @@ struct Palette {
 
 Image expandPalette(const unsigned char* rows, long long rowBytes, int width, int height, int bits,
                     const Palette& palette) {
-    Image out;
-    out.pixels = allocatePixels(width, height, 3);
+    Image out = blankImage(width, height, 3);
     if (!out.pixels) return out;
-    out.width = width;
-    out.height = height;
-    out.bytesPerPixel = 3;
     unsigned char* dst = out.pixels;
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = rows + rowBytes * y;
@@ -62,12 +58,8 @@ Image expandPalette(const unsigned char* rows, long long rowBytes, int width, in
 
 // Drops the row padding and turns blue-green-red into red-green-blue.
 Image unpadRgb(const unsigned char* rows, long long rowBytes, int width, int height) {
-    Image out;
-    out.pixels = allocatePixels(width, height, 3);
+    Image out = blankImage(width, height, 3);
     if (!out.pixels) return out;
-    out.width = width;
-    out.height = height;
-    out.bytesPerPixel = 3;
     unsigned char* dst = out.pixels;
     for (int y = 0; y < height; ++y) {
         const unsigned char* src = rows + rowBytes * y;

@@ -37,16 +37,6 @@ bool fileCanHold(std::FILE* file, int width, int height) {
     return pixels <= kPixelsAlwaysAllowed || pixels <= left * kPixelsPerFileByte;
 }
 
-Image emptyOfSize(int width, int height, int bytesPerPixel) {
-    Image out;
-    out.pixels = allocatePixels(width, height, bytesPerPixel);
-    if (!out.pixels) return out;
-    out.width = width;
-    out.height = height;
-    out.bytesPerPixel = bytesPerPixel;
-    return out;
-}
-
 // Reads up to `count` pixels into a zeroed buffer. Of a file that ends early,
 // the pixels it does not hold in full stay zero.
 void readWholePixels(std::FILE* file, unsigned char* buffer, std::size_t count, int bytesPerPixel) {
@@ -149,16 +139,16 @@ Image readTga(const char* fileName) {
     Image out;
     if (type == kTypeRunLength) {
         if (depth != 24 && depth != 32) return Image{};
-        out = emptyOfSize(width, height, depth / 8);
+        out = blankImage(width, height, depth / 8);
         if (!out.pixels) return Image{};
         decodeRunLength(file, out);
     } else if (depth == 24 || depth == 32) {
-        out = emptyOfSize(width, height, depth / 8);
+        out = blankImage(width, height, depth / 8);
         if (!out.pixels) return Image{};
         readWholePixels(file, out.pixels, static_cast<std::size_t>(width) * height, out.bytesPerPixel);
         out.bgrOrder = 1;
     } else if (depth == 16) {
-        out = emptyOfSize(width, height, 3);
+        out = blankImage(width, height, 3);
         if (!out.pixels) return Image{};
         if (!decode16(file, out)) {
             std::free(out.pixels);

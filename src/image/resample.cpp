@@ -19,13 +19,8 @@ int nextPowerOfTwo(int n) {
 }
 
 Image blankLike(const Image& source, int width, int height) {
-    Image out;
-    out.pixels = allocatePixels(width, height, source.bytesPerPixel);
-    if (!out.pixels) return out;
-    out.width = width;
-    out.height = height;
-    out.bytesPerPixel = source.bytesPerPixel;
-    out.bgrOrder = source.bgrOrder;
+    Image out = blankImage(width, height, source.bytesPerPixel);
+    if (out.pixels) out.bgrOrder = source.bgrOrder;
     return out;
 }
 

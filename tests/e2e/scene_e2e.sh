@@ -32,19 +32,22 @@ before_cleanup() {
 }
 make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
 
-# xdotool holds each key for the delay: long enough for a frame to see it.
-send_key() { xdotool key --delay 150 "$@"; }
+# tap KEY: down for a moment, long enough for a slow frame to see it. Every
+# key used with it acts once per press, however long it is held.
+tap() { press_key "$1" "${LUMIVAR_E2E_TAP:-0.5}"; }
 
 # shot NAME: F12, wait for the next screenNNN.bmp, keep it as NAME.bmp.
 SHOTS=0
 shot() {
   local file
   file=$(printf '%s/screen%03d.bmp' "$RUN_DIR" "$SHOTS")
-  send_key F12
-  for _ in $(seq 1 100); do
+  # Held until the file is there: one picture per press.
+  xdotool keydown F12
+  for _ in $(seq 1 "$TICKS"); do
     [ -s "$file" ] && break
     sleep 0.1
   done
+  xdotool keyup F12
   [ -s "$file" ] || fail "F12 wrote no $(basename "$file")"
   sleep 0.3  # let the write finish
   cp "$file" "$WORK/$1.bmp"
@@ -93,25 +96,23 @@ case_walkthrough() {
   geometry=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
   [ "$size" = "$geometry" ] || fail "screenshot is $size, the window $geometry"
 
-  send_key ctrl+l
+  tap ctrl+l
   still slovak
   expect_changed english slovak "Ctrl+L changes the menu's language"
-  send_key ctrl+l
+  tap ctrl+l
   still english_again
   expect_same english english_again "Ctrl+L twice gives English again"
 
-  send_key ctrl+l
-  send_key F4
-  wait_for_new_window
+  tap ctrl+l
+  press_f4
   sleep 1  # the new window takes keys only once it is up and focused
-  send_key F4
-  wait_for_new_window
+  press_f4
   sleep 1
   still slovak_rebuilt
   expect_same slovak slovak_rebuilt "the language survives F4 there and back"
   expect_changed english slovak_rebuilt "after F4 the menu is still Slovak"
 
-  send_key F1
+  tap F1
   still hidden
   expect_changed slovak_rebuilt hidden "F1 hides the menu"
 
@@ -119,15 +120,22 @@ case_walkthrough() {
   still walked
   expect_changed hidden walked "W walks"
 
-  send_key space
-  sleep 0.25
+  press_key space 0.2
   shot jumping
   expect_changed walked jumping "Space lifts the view"
   still landed
-  expect_same walked landed "the jump lands where it took off"
+  # The same place, seen again, but not pixel for pixel: the ground test
+  # counts the viewer as landed up to a hundredth of its radius above the
+  # floor (5 mm), where it then stands, and a few millimetres at eye height
+  # move the near floor's edges by pixels (1.3 % of the picture seen).
+  # Landing anywhere else changes far more, as the picture in the air shows.
+  local up down
+  up=$(difference walked jumping)
+  down=$(difference walked landed)
+  awk -v u="$up" -v d="$down" 'BEGIN { exit !(d < 0.05 && d < u / 5) }' ||
+    fail "walked and landed differ ($down, in the air $up): the jump lands where it took off"
 
-  send_key Escape
-  expect_exit 0
+  end_with_escape
 }
 
 run_case "$CASE"

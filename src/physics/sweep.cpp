@@ -1,5 +1,6 @@
 // The swept sphere: first contact with one triangle, then stop-and-slide
 // over the gathered list.
+#include <algorithm>
 #include <cmath>
 
 #include "physics/collision.h"
@@ -28,6 +29,93 @@ constexpr float kSmallestMotionSquared = 1e-8f;
 // Contacts resolved per call at most, which bounds a frame's cost to ten
 // passes over the list; what is left after the last is dropped.
 constexpr int kMaxPasses = 10;
+
+// Q = P + t V, in double and stored as float: the point of the sphere, where
+// it is now, that reaches P after moving by -t V.
+void setRimContact(const Vec3& P, const Vec3& V, double t, Contact& contact) {
+    const Vec3 Q(static_cast<float>(P.x + t * V.x), static_cast<float>(P.y + t * V.y),
+                 static_cast<float>(P.z + t * V.z));
+    contact.polygonPoint = P;
+    contact.spherePoint = Q;
+    contact.travel = P - Q;
+}
+
+// True when an edge of the triangle passes strictly closer than R to S.
+bool rimOverlaps(const Vec3& S, float R, const Vec3& A0, const Vec3& A1, const Vec3& A2) {
+    const float R2 = R * R;
+    return lengthSquared(S - closestPointOnSegment(S, A0, A1)) < R2 ||
+           lengthSquared(S - closestPointOnSegment(S, A1, A2)) < R2 ||
+           lengthSquared(S - closestPointOnSegment(S, A2, A0)) < R2;
+}
+
+struct Touch {
+    double tau = 2.0;  // share of V moved when the sphere touches; above 1 while none
+    Vec3 point;
+};
+
+// The share tau of the motion at which the sphere, clear of the point or line
+// now, comes to distance R: the smaller root of a tau^2 + b tau + c = 0 for
+// a squared distance that grows as a tau^2 + b tau + c + R^2. False when it
+// never does within the motion or is moving away.
+bool entryShare(double a, double b, double c, double& tau) {
+    if (!(a > 0.0)) return false;
+    const double disc = b * b - 4.0 * a * c;
+    if (disc < 0.0) return false;
+    const double root = std::sqrt(disc);
+    const double exit = (-b + root) / (2.0 * a);
+    if (!(exit > 0.0)) return false;
+    tau = std::max((-b - root) / (2.0 * a), 0.0);
+    return tau <= 1.0;
+}
+
+double dotd(const Vec3& a, const Vec3& b) {
+    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+}
+
+// A corner X: |S + tau V - X| = R.
+void touchCorner(const Vec3& S, const Vec3& V, float R, const Vec3& X, Touch& best) {
+    const Vec3 d = S - X;
+    double tau;
+    if (entryShare(dotd(V, V), 2.0 * dotd(V, d), dotd(d, d) - double(R) * R, tau) && tau < best.tau) {
+        best.tau = tau;
+        best.point = X;
+    }
+}
+
+// The inside of edge AB: the distance from the line, where the nearest point
+// of the line lies strictly between A and B at that moment.
+void touchEdge(const Vec3& S, const Vec3& V, float R, const Vec3& A, const Vec3& B, Touch& best) {
+    const Vec3 e = B - A, d = S - A;
+    const double ee = dotd(e, e);
+    if (!(ee > 0.0)) return;
+    const double ev = dotd(e, V), ed = dotd(e, d);
+    const double a = ee * dotd(V, V) - ev * ev;
+    const double b = 2.0 * (ee * dotd(V, d) - ev * ed);
+    const double c = ee * (dotd(d, d) - double(R) * R) - ed * ed;
+    double tau;
+    if (!entryShare(a, b, c, tau) || !(tau < best.tau)) return;
+    const double u = (ed + tau * ev) / ee;
+    if (!(u > 0.0 && u < 1.0)) return;
+    best.tau = tau;
+    best.point = Vec3(static_cast<float>(A.x + u * e.x), static_cast<float>(A.y + u * e.y),
+                      static_cast<float>(A.z + u * e.z));
+}
+
+// Where a sphere clear of the triangle's edges first touches one of them
+// (corners included) while moving by V.
+bool firstRimTouch(const Vec3& S, const Vec3& V, float R, const Vec3& A0, const Vec3& A1, const Vec3& A2,
+                   Contact& contact) {
+    Touch best;
+    touchEdge(S, V, R, A0, A1, best);
+    touchEdge(S, V, R, A1, A2, best);
+    touchEdge(S, V, R, A2, A0, best);
+    touchCorner(S, V, R, A0, best);
+    touchCorner(S, V, R, A1, best);
+    touchCorner(S, V, R, A2, best);
+    if (best.tau > 1.0) return false;
+    setRimContact(best.point, V, -best.tau, contact);
+    return true;
+}
 
 }  // namespace
 
@@ -65,8 +153,12 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
         return true;
     }
 
-    // Only the rim can be touched: the nearest point of the three edges, ties
-    // to the later edge.
+    // Only the rim can be touched. A sphere already over the rim is put back
+    // on the surface through the rim point nearest the foot W; one clear of
+    // it meets the rim where its path first comes within R of an edge.
+    if (!rimOverlaps(S, R, A0, A1, A2)) return firstRimTouch(S, V, R, A0, A1, A2, contact);
+
+    // Ties go to the later edge.
     const Vec3 E01 = closestPointOnSegment(W, A0, A1);
     const Vec3 E12 = closestPointOnSegment(W, A1, A2);
     const Vec3 E20 = closestPointOnSegment(W, A2, A0);
@@ -90,11 +182,7 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
         if (t1 < -1.0) return false;  // reached only after more than the whole motion
         tt = t1;
     }
-    Q = Vec3(static_cast<float>(P.x + tt * V.x), static_cast<float>(P.y + tt * V.y),
-             static_cast<float>(P.z + tt * V.z));
-    contact.polygonPoint = P;
-    contact.spherePoint = Q;
-    contact.travel = P - Q;
+    setRimContact(P, V, tt, contact);
     return true;
 }
 

@@ -1,10 +1,12 @@
-// Cases the soak found where the swept sphere ends inside a triangle that it
-// started clear of. Each is one triangle and one motion, as the frame gave
-// them; they stay disabled until the swept collision finds rim contacts
-// whose plane already cuts into the sphere at the start of the motion.
+// A sphere that starts clear of a triangle never ends inside it: the cases
+// the soak found (one triangle and one motion each, as the frame gave them;
+// the triangle's plane already cut into the sphere and the rim point nearest
+// the centre's foot was not where the moving sphere met the edge), and the
+// same promise over random triangles and motions.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "physics/collision.h"
@@ -13,15 +15,45 @@
 
 namespace {
 
-// Distance from p to the segment or face nearest it.
-float distanceToTriangle(const Vec3& p, const CollisionTriangle& t) {
-    const Vec3 foot = subtract(p, scale(dot(t.normal, subtract(p, t.corner0)), t.normal));
-    if (pointInTriangle(foot, t.corner0, t.corner1, t.corner2)) return std::fabs(dot(t.normal, subtract(p, t.corner0)));
-    float best = 1e30f;
-    const Vec3* c[3] = {&t.corner0, &t.corner1, &t.corner2};
-    for (int i = 0; i < 3; ++i) best = std::fmin(best, length(subtract(p, closestPointOnSegment(p, *c[i], *c[(i + 1) % 3]))));
-    return best;
+// Exact distance from p to the triangle, in double: the foot of p when it
+// lies inside (by barycentric coordinates, without the collision's slack),
+// otherwise the nearest edge point.
+double distanceToTriangle(const Vec3& p, const CollisionTriangle& t) {
+    const double a[3] = {t.corner0.x, t.corner0.y, t.corner0.z};
+    const double b[3] = {t.corner1.x, t.corner1.y, t.corner1.z};
+    const double c[3] = {t.corner2.x, t.corner2.y, t.corner2.z};
+    const double q[3] = {p.x, p.y, p.z};
+    double e0[3], e1[3], w[3], n[3];
+    for (int i = 0; i < 3; ++i) e0[i] = b[i] - a[i], e1[i] = c[i] - a[i], w[i] = q[i] - a[i];
+    n[0] = e0[1] * e1[2] - e0[2] * e1[1];
+    n[1] = e0[2] * e1[0] - e0[0] * e1[2];
+    n[2] = e0[0] * e1[1] - e0[1] * e1[0];
+    auto dot3 = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const double nn = dot3(n, n);
+    if (nn > 0) {
+        const double h = dot3(w, n) / nn;
+        double f[3];
+        for (int i = 0; i < 3; ++i) f[i] = w[i] - h * n[i];
+        const double d00 = dot3(e0, e0), d01 = dot3(e0, e1), d11 = dot3(e1, e1);
+        const double d20 = dot3(f, e0), d21 = dot3(f, e1);
+        const double den = d00 * d11 - d01 * d01;
+        const double v = (d11 * d20 - d01 * d21) / den, u = (d00 * d21 - d01 * d20) / den;
+        if (v >= 0 && u >= 0 && u + v <= 1) return std::fabs(h) * std::sqrt(nn);
+    }
+    auto segment = [&](const double* s0, const double* s1) {
+        double d[3], r[3];
+        for (int i = 0; i < 3; ++i) d[i] = s1[i] - s0[i], r[i] = q[i] - s0[i];
+        const double dd = dot3(d, d);
+        const double k = dd > 0 ? std::fmin(1.0, std::fmax(0.0, dot3(r, d) / dd)) : 0.0;
+        for (int i = 0; i < 3; ++i) r[i] -= k * d[i];
+        return std::sqrt(dot3(r, r));
+    };
+    return std::fmin(segment(a, b), std::fmin(segment(b, c), segment(c, a)));
 }
+
+// Where the sweep leaves a sphere that touched: a hair under R by rounding,
+// never inside by more.
+double restingLimit(float radius) { return 0.9999 * radius - 1e-5; }
 
 struct SweepCase {
     const char* what;
@@ -30,7 +62,7 @@ struct SweepCase {
     float radius;
 };
 
-TEST(SweepRegression, DISABLED_ASphereClearOfATriangleNeverEndsInsideIt) {
+TEST(SweepRegression, ASphereClearOfATriangleNeverEndsInsideIt) {
     const SweepCase cases[] = {
         // The plane cuts the sphere at the start, the centre's foot lies
         // below the strip, and the motion carries the sphere over its lower
@@ -48,9 +80,86 @@ TEST(SweepRegression, DISABLED_ASphereClearOfATriangleNeverEndsInsideIt) {
         ASSERT_GE(distanceToTriangle(c.start, c.triangle), c.radius) << "the sphere starts clear";
         const std::vector<CollisionTriangle> list{c.triangle};
         const Vec3 end = sweepSphere(list, c.destination, c.start, c.radius);
-        EXPECT_GE(distanceToTriangle(end, c.triangle), 0.9999f * c.radius - 1e-5f)
+        EXPECT_GE(distanceToTriangle(end, c.triangle), restingLimit(c.radius))
             << "ended at (" << end.x << ", " << end.y << ", " << end.z << ")";
     }
+}
+
+// Triangles of every shape near the origin, spheres from a tenth to twice
+// their size, started clear of them and moved up to a few radii in any
+// direction, often almost along the plane.
+TEST(SweepRegression, RandomMotionsNeverEndInsideTheTriangle) {
+    std::mt19937 rng(20261222);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto vec = [&](float scale) { return Vec3(unit(rng) * scale, unit(rng) * scale, unit(rng) * scale); };
+    int tried = 0;
+    for (int i = 0; tried < 200000 && i < 1000000; ++i) {
+        const Vec3 A = vec(2), B = vec(2), C = vec(2);
+        Vec3 n = cross(subtract(B, A), subtract(C, A));
+        if (length(n) < 1e-3f) continue;
+        normalize(n);
+        const CollisionTriangle t{A, B, C, n};
+        const float radius = 0.1f + 0.9f * (unit(rng) + 1.0f);
+        const Vec3 start = vec(3);
+        if (distanceToTriangle(start, t) < radius) continue;
+        Vec3 motion = vec(3 * radius);
+        if (i % 3 == 0) motion = subtract(motion, scale(0.98f * dot(motion, n), n));  // nearly along the plane
+        ++tried;
+        const Vec3 end = sweepSphere({t}, add(start, motion), start, radius);
+        const double d = distanceToTriangle(end, t);
+        if (d < restingLimit(radius)) {
+            ADD_FAILURE() << "triangle (" << A.x << ", " << A.y << ", " << A.z << "), (" << B.x << ", " << B.y << ", "
+                          << B.z << "), (" << C.x << ", " << C.y << ", " << C.z << "); start (" << start.x << ", "
+                          << start.y << ", " << start.z << "), motion (" << motion.x << ", " << motion.y << ", "
+                          << motion.z << "), radius " << radius << ": ends " << d / radius << " R from it";
+            return;
+        }
+    }
+    EXPECT_EQ(tried, 200000);
+}
+
+// The same inside a room of many faces: a floor of two triangles, a wall
+// with a corner, a block with edges at every height a sphere can meet, and
+// sliding from one to the next.
+TEST(SweepRegression, RandomMotionsInACornerEndClearOfEveryFace) {
+    std::vector<CollisionTriangle> room;
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+        Vec3 n = cross(subtract(b, a), subtract(c, a));
+        normalize(n);
+        room.push_back({a, b, c, n});
+        room.push_back({a, c, d, n});
+    };
+    quad({-4, 0, -4}, {-4, 0, 4}, {4, 0, 4}, {4, 0, -4});          // floor, facing up
+    quad({-4, 0, -4}, {4, 0, -4}, {4, 4, -4}, {-4, 4, -4});        // wall z = -4, facing +z
+    quad({-4, 0, -4}, {-4, 4, -4}, {-4, 4, 4}, {-4, 0, 4});        // wall x = -4, facing +x
+    quad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0});              // block: front, facing -z
+    quad({0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0});              // block top
+    quad({1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1});              // block side x = 1
+    quad({0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0});              // block side x = 0
+    quad({-2, 0.2f, -2}, {-2, 1.4f, 0}, {-1, 1.4f, 0}, {-1, 0.2f, -2});  // a loose slab
+    auto clearance = [&](const Vec3& p) {
+        double d = 1e30;
+        for (const CollisionTriangle& t : room) d = std::fmin(d, distanceToTriangle(p, t));
+        return d;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int tried = 0;
+    for (int i = 0; tried < 20000 && i < 400000; ++i) {
+        const float radius = 0.15f + 0.6f * (unit(rng) + 1.0f) / 2.0f;
+        const Vec3 start(unit(rng) * 3.5f, 2.0f + unit(rng) * 1.9f, unit(rng) * 3.5f);
+        if (clearance(start) < radius) continue;
+        const Vec3 motion(unit(rng) * 4 * radius, unit(rng) * 4 * radius, unit(rng) * 4 * radius);
+        ++tried;
+        const Vec3 end = sweepSphere(room, add(start, motion), start, radius);
+        if (clearance(end) < restingLimit(radius)) {
+            ADD_FAILURE() << "start (" << start.x << ", " << start.y << ", " << start.z << "), motion (" << motion.x
+                          << ", " << motion.y << ", " << motion.z << "), radius " << radius << ": ends "
+                          << clearance(end) / radius << " R from the nearest face";
+            return;
+        }
+    }
+    EXPECT_EQ(tried, 20000);
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ struct Contact {
 // Where a sphere of radius R at S, moving by V, first touches triangle t.
 // False when it does not within the motion. A sphere that the plane cuts into
 // touches it where its centre's foot lies in the triangle, even when V is 0;
-// touching the rim needs a motion.
+// touching the rim needs a motion. A sphere clear of the rim meets it where
+// its path first comes within R of an edge or a corner; one already over the
+// rim is put back on its surface through the rim point nearest the foot.
 bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact);
 
 // Moves a sphere of radius R from `start` towards `destination`: at each

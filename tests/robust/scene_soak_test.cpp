@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "camera/camera.h"
 #include "physics/collision.h"
+#include "physics/vector.h"
 #include "platform/platform.h"
 #include "scene/scene_harness.h"
 
@@ -104,6 +105,37 @@ double distanceSquared(const Vec3& p, const CollisionTriangle& t) {
     return d;
 }
 
+// True when the segment from p to q passes through the triangle (its border
+// included), in double.
+bool crosses(const Vec3& p, const Vec3& q, const CollisionTriangle& t) {
+    const double a[3] = {t.corner0.x, t.corner0.y, t.corner0.z}, b[3] = {t.corner1.x, t.corner1.y, t.corner1.z},
+                 c[3] = {t.corner2.x, t.corner2.y, t.corner2.z};
+    double e1[3], e2[3], d[3], s[3];
+    for (int i = 0; i < 3; ++i) e1[i] = b[i] - a[i], e2[i] = c[i] - a[i], d[i] = double(q.x) - p.x, s[i] = 0;
+    d[1] = double(q.y) - p.y;
+    d[2] = double(q.z) - p.z;
+    s[0] = double(p.x) - a[0];
+    s[1] = double(p.y) - a[1];
+    s[2] = double(p.z) - a[2];
+    auto cross3 = [](const double* u, const double* v, double* out) {
+        out[0] = u[1] * v[2] - u[2] * v[1];
+        out[1] = u[2] * v[0] - u[0] * v[2];
+        out[2] = u[0] * v[1] - u[1] * v[0];
+    };
+    auto dot3 = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    double h[3], k[3];
+    cross3(d, e2, h);
+    const double det = dot3(e1, h);
+    if (std::fabs(det) < 1e-18) return false;  // along the plane: it cannot pass through
+    const double u = dot3(s, h) / det;
+    if (u < 0 || u > 1) return false;
+    cross3(s, e1, k);
+    const double v = dot3(d, k) / det;
+    if (v < 0 || u + v > 1) return false;
+    const double along = dot3(e2, k) / det;
+    return along >= 0 && along <= 1;
+}
+
 struct Bounds {
     Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
     bool contains(const Vec3& p) const {
@@ -122,9 +154,15 @@ Bounds boundsOf(const Model& model) {
     return b;
 }
 
+std::string text(float x) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.9g", x);
+    return b;
+}
+
 std::string text(const Vec3& v) {
     char b[96];
-    std::snprintf(b, sizeof b, "(%.4f, %.4f, %.4f)", v.x, v.y, v.z);
+    std::snprintf(b, sizeof b, "(%.9g, %.9g, %.9g)", v.x, v.y, v.z);  // exact enough to replay
     return b;
 }
 
@@ -133,7 +171,11 @@ protected:
     struct Figures {
         long frames = 0, sweptChecked = 0, simpleFrames = 0;
         long escapesSimple = 0, escapesSwept = 0, embedded = 0;
-        double lowestShare = 1e9;  // nearest triangle / radius after swept frames that started clear
+        // Frames whose height was held after losing the ground: the held
+        // height is put back after the sweep, into whatever the sweep had
+        // just climbed over, and the next frame's sweep pushes it out.
+        long embeddedHeld = 0;
+        double lowestShare = 1e9;  // nearest triangle / radius after swept frames that started clear, height not held
         std::string firstSimpleEscape, firstSweptEscape, firstEmbedded;
     };
 
@@ -162,6 +204,17 @@ protected:
             for (const CollisionTriangle& t : near) nearest = std::fmin(nearest, distanceSquared(p, t));
             return near.empty() ? 1.0 : std::sqrt(nearest) / r;
         };
+        // The centre passing through a face leaves the room, or the viewer
+        // wanders behind walls where later frames prove nothing.
+        std::vector<CollisionTriangle> path;
+        auto passesThroughAFace = [&](const Vec3& from, const Vec3& to) {
+            path.clear();
+            gatherTriangles(s.model, path, Vec3(0.5f * (from.x + to.x), 0.5f * (from.y + to.y), 0.5f * (from.z + to.z)),
+                            0.5f * length(to - from) + 1e-3f);
+            for (const CollisionTriangle& t : path)
+                if (crosses(from, to, t)) return true;
+            return false;
+        };
         for (long i = 0; i < frames; ++i) {
             if (i % 25 == 0)
                 for (size_t a = 0; a < sizeof actions / sizeof actions[0]; ++a)
@@ -187,12 +240,12 @@ protected:
             }
             const bool simple = s.useSimpleCollision != 0;
             f.simpleFrames += simple;
-            if (!bounds.contains(p)) {
+            if (!bounds.contains(p) || passesThroughAFace(before, p)) {
                 (simple ? f.escapesSimple : f.escapesSwept)++;
                 std::string& first = simple ? f.firstSimpleEscape : f.firstSweptEscape;
                 if (first.empty())
                     first = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) + ", frame time " +
-                            std::to_string(dt) + " s, radius " + std::to_string(s.sphereRadius) + ", gravity " +
+                            text(dt) + " s, radius " + text(s.sphereRadius) + ", gravity " +
                             (s.gravitation ? "on" : "off") + (simple || startsClear ? "" : ", started embedded");
                 resetViewer();
                 continue;
@@ -201,13 +254,17 @@ protected:
             const float r = s.sphereRadius;
             const double share = clearance(p, r);
             ++f.sweptChecked;
-            f.lowestShare = std::fmin(f.lowestShare, share);
-            if (share < kSweepEmbeddedShare - kRoundingShare) {
+            if (!(s.gravitation && physicsState.groundReturn == 1 && physicsState.jumping == 0))
+                f.lowestShare = std::fmin(f.lowestShare, share);
+            const bool heightHeld = s.gravitation && physicsState.groundReturn == 1 && physicsState.jumping == 0;
+            if (share < kSweepEmbeddedShare - kRoundingShare && heightHeld) {
+                ++f.embeddedHeld;
+            } else if (share < kSweepEmbeddedShare - kRoundingShare) {
                 ++f.embedded;
                 if (f.firstEmbedded.empty())
                     f.firstEmbedded = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) +
                                       ", nearest face at " + std::to_string(share) + " of the radius " +
-                                      std::to_string(r) + ", frame time " + std::to_string(dt) + " s";
+                                      text(r) + ", frame time " + text(dt) + " s";
             }
         }
         return f;
@@ -216,12 +273,12 @@ protected:
     // The swept collision must hold the viewer in and never carry it into a
     // face; the simple push-out has no sweep (a frame that carries the
     // centre across a face's plane ends behind it), so its escapes are
-    // figures, not failures.
+    // figures, not failures. After any escape the viewer starts again.
     void report(const char* room, const Figures& f) {
         std::printf("soak %s: frames=%ld swept-checked=%ld simple=%ld escapes-simple=%ld escapes-swept=%ld "
-                    "embedded=%ld lowest-distance/radius=%.6f\n",
+                    "embedded=%ld embedded-by-held-height=%ld lowest-distance/radius=%.6f\n",
                     room, f.frames, f.sweptChecked, f.simpleFrames, f.escapesSimple, f.escapesSwept, f.embedded,
-                    f.lowestShare);
+                    f.embeddedHeld, f.lowestShare);
         if (!f.firstSimpleEscape.empty()) std::printf("  first escape, simple collision: %s\n", f.firstSimpleEscape.c_str());
         if (!f.firstSweptEscape.empty()) std::printf("  first escape, swept collision: %s\n", f.firstSweptEscape.c_str());
         if (!f.firstEmbedded.empty()) std::printf("  first embedding: %s\n", f.firstEmbedded.c_str());

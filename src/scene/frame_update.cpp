@@ -35,6 +35,7 @@ void Scene::runFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (stageObserver) stageObserver(kCleared);
     if (!menuShown) moveViewer();
+    if (stageObserver) stageObserver(kMoved);
     collide();
     if (stageObserver) stageObserver(kUpdated);
 
@@ -135,7 +136,14 @@ void Scene::collide() {
                     isOnGround(candidateTriangles, p, sphereRadius, kSteepestWalkable, sphereRadius * kGroundProbe) ? 1 : 0;
         }
     }
-    if (gravitation && !useSimpleCollision) groundBookkeeping(physicsState, p, p0, wasOnGround);
+    if (!gravitation || useSimpleCollision) return;
+    const Vec3 swept = p;
+    groundBookkeeping(physicsState, p, p0, wasOnGround);
+    // Holding the height moves the sphere straight up or down from where the
+    // sweep left it, which can be into the slope it has just left; that move
+    // is swept too. The candidates cover it: it stays within half the path
+    // of the path's midpoint.
+    if (collision && p != swept) p = sweepSphere(candidateTriangles, p, swept, sphereRadius);
 }
 
 void Scene::measureFrameTime() {

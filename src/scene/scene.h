@@ -135,10 +135,11 @@ public:
     int appliedAnisotropy = 1;  // the level last handed to the extension layer
     char textBuffer[116] = {};  // scratch for formatted numbers
 
-    // Timing seam (the timedemo): when set, called in every frame once the
-    // target is cleared, and once the update, the room's drawing and the
-    // compositing are done.
-    enum FrameStage { kCleared, kUpdated, kRoomDrawn, kComposited, kFrameStages };
+    // Timing and test seam (the timedemo, the soak): when set, called in
+    // every frame once the target is cleared, once the viewer has moved
+    // (collision comes next), and once the update, the room's drawing and
+    // the compositing are done.
+    enum FrameStage { kCleared, kMoved, kUpdated, kRoomDrawn, kComposited, kFrameStages };
     void (*stageObserver)(FrameStage stage) = nullptr;
 
 private:

@@ -34,6 +34,14 @@ Quad quad(const Vec3& o, const Vec3& u, const Vec3& v) {  // front is u x v
                  Vec3(o.x + v.x, o.y + v.y, o.z + v.z)}};
 }
 
+// Where the frame's movement put the viewer before collision: the sweep's
+// destination, for replaying a frame that went wrong.
+const Scene* observed = nullptr;
+Vec3 movedTo;
+void noteMove(Scene::FrameStage stage) {
+    if (stage == Scene::kMoved && observed) movedTo = observed->camera->position;
+}
+
 uint32_t nextRandom(uint32_t& s) { return s = s * 1664525u + 1013904223u; }
 float uniform(uint32_t& s) { return (nextRandom(s) >> 8) * (1.0f / 16777216.0f); }
 
@@ -187,6 +195,8 @@ protected:
     Figures soak(long frames, uint32_t seed) {
         Figures f;
         Scene& s = *scene_;
+        observed = &s;
+        s.stageObserver = noteMove;
         scene_->baseTexture = 0;  // movement only: frames draw nothing
         scene_->lightmap = 0;
         hideMenu();
@@ -244,7 +254,8 @@ protected:
                 (simple ? f.escapesSimple : f.escapesSwept)++;
                 std::string& first = simple ? f.firstSimpleEscape : f.firstSweptEscape;
                 if (first.empty())
-                    first = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) + ", frame time " +
+                    first = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) + " (moved to " +
+                            text(movedTo) + "), frame time " +
                             text(dt) + " s, radius " + text(s.sphereRadius) + ", gravity " +
                             (s.gravitation ? "on" : "off") + (simple || startsClear ? "" : ", started embedded");
                 resetViewer();
@@ -263,6 +274,7 @@ protected:
                 ++f.embedded;
                 if (f.firstEmbedded.empty())
                     f.firstEmbedded = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) +
+                                      " (moved to " + text(movedTo) + ")" +
                                       ", nearest face at " + std::to_string(share) + " of the radius " +
                                       text(r) + ", frame time " + text(dt) + " s";
             }

@@ -185,6 +185,37 @@ TEST_F(ScenePhysics, HoldingUPutsTheLightWhereTheViewerIs) {
     EXPECT_FLOAT_EQ(physicsState.lightPosition.z, lit.z);
 }
 
+// Standing on a 45-degree ramp, one long frame carries the viewer up and
+// away from it: the ground is lost, and holding the height moves the sphere
+// straight down from where the sweep left it, which would put its centre
+// behind the ramp. It must come to rest on the ramp instead.
+TEST_F(ScenePhysics, HoldingTheHeightDoesNotPutTheViewerIntoARamp) {
+    RoomSpec room;
+    room.quads.push_back(Quad{{Vec3(-5, 4, -4), Vec3(-5, 0, 0), Vec3(5, 0, 0), Vec3(5, 4, -4)}});
+    ASSERT_TRUE(start(room));
+    hideMenu();
+    const float R = scene_->sphereRadius;
+    const Vec3 n(0.0f, std::sqrt(0.5f), std::sqrt(0.5f));  // the ramp's normal; its plane passes the origin
+    const Vec3 standing(0.0f, 1.0f + R * n.y, -1.0f + R * n.z);
+    auto aboveRamp = [&](const Vec3& p) { return n.y * p.y + n.z * p.z; };
+
+    dt = 0.447f;  // the next update walks 5 m/s times this far
+    Camera& camera = *scene_->camera;
+    camera.position = camera.previousPosition = standing;
+    physicsState.onGround = 1;
+    frame();
+    ASSERT_NEAR(aboveRamp(position()), R, 1e-3f) << "standing on the ramp";
+    ASSERT_EQ(physicsState.onGround, 1);
+
+    camera.forward = Vec3(0.0f, 2.0f / std::sqrt(5.0f), -1.0f / std::sqrt(5.0f));  // up and on, away from the ramp
+    keys[kW] = 1;
+    frame();
+    keys[kW] = 0;
+    EXPECT_EQ(physicsState.groundReturn, 1) << "the ground was lost and the height held";
+    EXPECT_GE(aboveRamp(position()), 0.9999f * R - 1e-4f)
+        << "at (" << position().x << ", " << position().y << ", " << position().z << ")";
+}
+
 TEST_F(ScenePhysics, ZeroFrameTimeGivesAFiniteRate) {
     ASSERT_TRUE(start(flatRoom()));
     hideMenu();

@@ -2,8 +2,8 @@
 // features are there to be used, and used the way the room means them. The
 // frame below follows the viewer's update (walking at 5 m/s or 1 m/s with
 // Shift, gravity, jumping with the walking speed carried, no steering in the
-// air, the sweep and the ground test, the grace frame after an edge) at a
-// fixed 60 frames per second.
+// air, the sweep and the ground test, the grace frame after an edge with its
+// swept held height) at a fixed 60 frames per second.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,8 +56,10 @@ struct Viewer {
         } else if (!was) {
             grace = false;
         } else if (!jumping) {
+            const Vec3 swept = pos;
             pos.y = p0.y;
             if (!grace) onGround = grace = true;
+            pos = sweepSphere(near, pos, swept, kRadius);  // the held height is swept too
         }
     }
 };

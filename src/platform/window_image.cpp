@@ -49,8 +49,9 @@ bool isCurrent() {
            image.window == SDL_GL_GetCurrentWindow();
 }
 
-// A black colour surface of the given size; false when the driver refuses it.
-bool makeSurface(int width, int height, GLuint& framebuffer, GLuint& texture) {
+// A black colour surface of the given size in the given format; false when
+// the driver refuses it.
+bool makeSurfaceAs(GLenum format, GLenum type, int width, int height, GLuint& framebuffer, GLuint& texture) {
     const internal::FboFunctions& f = internal::fbo();
     internal::FramebufferBindings saved;
     saved.save();
@@ -59,7 +60,7 @@ bool makeSurface(int width, int height, GLuint& framebuffer, GLuint& texture) {
     internal::clearGlErrors();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -86,6 +87,16 @@ bool makeSurface(int width, int height, GLuint& framebuffer, GLuint& texture) {
         texture = 0;
     }
     return ok;
+}
+
+// Sixteen bits a channel where the driver renders to them: blending a
+// frame over the picture at the motion-blur opacity moves a pixel by less
+// than half a step of eight bits once it is within a few steps of the new
+// frame, so an eight-bit picture never finishes fading (a closed menu stays
+// faintly burnt into a still view). What is shown and saved is eight bits.
+bool makeSurface(int width, int height, GLuint& framebuffer, GLuint& texture) {
+    return makeSurfaceAs(GL_RGBA16, GL_UNSIGNED_SHORT, width, height, framebuffer, texture) ||
+           makeSurfaceAs(GL_RGBA8, GL_UNSIGNED_BYTE, width, height, framebuffer, texture);
 }
 
 // True when the remembered names still are this image in the current

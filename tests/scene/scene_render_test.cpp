@@ -77,6 +77,20 @@ TEST_F(SceneRender, MotionBlurBlendsTheNewFrameOverTheOld) {
     expectNear(draw(0, 1, 0), room.light, 2, "current frame only");
 }
 
+// With the default 0.18 an old picture fades out completely once the view
+// stands still, instead of stopping a few steps short where one blend moves
+// a pixel by less than half a step of an 8-bit surface (the menu closed
+// with F1 would stay faintly burnt into a still picture).
+TEST_F(SceneRender, MotionBlurFadesAnOldPictureOutCompletely) {
+    startWall();
+    const RoomSpec room = wallRoom();
+    expectNear(draw(1, 0, 0), room.base, 2, "base texture only");
+    scene_->motionBlur = 0.18f;
+    Rgb now{};
+    for (int i = 0; i < 80; ++i) now = draw(0, 1, 0);  // 0.82^80: far below a step
+    expectNear(now, room.light, 1, "the lightmap alone, within rounding");
+}
+
 TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
     startWall();
     const Rgb room = draw(1, 0, 0);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ase_lines.h"
 #include "model/ase_paths.h"
 #include "model/ase_text.h"
 #include "model/model.h"
@@ -27,9 +28,9 @@ namespace {
 using ase::matchKeyword;
 using ase::Scan;
 
-// fgets limit: at most 254 characters per read; a longer line reads as several.
-constexpr int kLineLimit = 255;
+// At most 254 characters per line read; a longer line reads as several.
 constexpr int kLineBuffer = 256;
+static_assert(ase::LineSource::kLineLimit < kLineBuffer, "a line and its NUL fit the buffer");
 constexpr int kNameCapacity = 128;  // names keep at most 127 characters
 
 // Shortest line that can carry one item of a list: the item's keyword. A count
@@ -111,7 +112,7 @@ struct ObjectLines {
 class AseReader {
 public:
     AseReader(Model& model, FILE* file, const char* path, long fileSize, std::string directory)
-        : model_(model), file_(file), path_(path), fileSize_(fileSize), directory_(std::move(directory)) {}
+        : model_(model), lines_(file), path_(path), fileSize_(fileSize), directory_(std::move(directory)) {}
 
     int readTopLevel();
     void warnAboutTabs() const;
@@ -145,7 +146,7 @@ private:
     int checkObject(const GeomObject& object, const ObjectLines& lines);
 
     Model& model_;
-    FILE* file_;
+    ase::LineSource lines_;
     const char* path_;
     long fileSize_;
     std::string directory_;  // whole, even where Model::directory had to cut it
@@ -158,9 +159,11 @@ private:
 };
 
 bool AseReader::nextLine(char* line) {
-    if (!std::fgets(line, kLineLimit, file_)) return false;
+    size_t length = 0;
+    if (!lines_.next(line, length)) return false;
     lineNumber_ = nextLineNumber_;
-    const size_t length = std::strlen(line);
+    // A NUL inside the line ends it for every test, the line count included.
+    if (std::memchr(line, '\0', length)) length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') ++nextLineNumber_;
     return true;
 }
@@ -232,8 +235,7 @@ bool AseReader::readCount(const char* text, long minLineBytes, int32_t limit, co
     if (!ase::readInt(text, n)) return fail(lineNumber_, "%s: the count does not fit a 32-bit integer", keyword);
     if (n < 0) return fail(lineNumber_, "%s: negative count %d", keyword, n);
     if (n > limit) return fail(lineNumber_, "%s: count %d is more than %d", keyword, n, limit);
-    const long here = std::ftell(file_);
-    const long remaining = here < 0 ? 0 : fileSize_ - here;
+    const long remaining = fileSize_ - lines_.offset();
     if (static_cast<long long>(n) * minLineBytes > remaining)
         return fail(lineNumber_, "%s: count %d is more than the rest of the file can hold", keyword, n);
     count = n;

@@ -18,8 +18,9 @@ public:
 
     // Copies the next line, its '\n' included, or the next kLineLimit
     // characters of a longer one, into `line` (room for kLineLimit + 1) and
-    // NUL-terminates it. False at the end of the file (or on a read error)
-    // with nothing read.
+    // NUL-terminates it; `length` is what strlen(line) gives (shorter than
+    // what was read when the file holds a NUL there). False at the end of
+    // the file (or on a read error) with nothing read.
     bool next(char* line, size_t& length);
 
     // Bytes handed out so far: where the next line starts.
@@ -32,6 +33,7 @@ private:
     long offset_ = 0;
     size_t begin_ = 0;
     size_t end_ = 0;
+    bool blockHoldsNul_ = false;  // the current block has a NUL byte somewhere
     char block_[1 << 16];
 };
 

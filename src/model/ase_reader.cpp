@@ -163,7 +163,6 @@ bool AseReader::nextLine(char* line) {
     if (!lines_.next(line, length)) return false;
     lineNumber_ = nextLineNumber_;
     // A NUL inside the line ends it for every test, the line count included.
-    if (std::memchr(line, '\0', length)) length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') ++nextLineNumber_;
     return true;
 }

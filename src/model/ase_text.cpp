@@ -22,8 +22,11 @@ bool matchKeyword(char* line, const char* keyword) {
     size_t skip = 0;
     while (isBlank(line[skip])) ++skip;
     if (skip) std::memmove(line, line + skip, std::strlen(line + skip) + 1);
-    const size_t length = std::strlen(keyword);
-    if (std::strncmp(line, keyword, length) != 0) return false;
+    // Most tries fail within the first few characters: compare as we go
+    // rather than measure the keyword first.
+    size_t length = 0;
+    for (; keyword[length]; ++length)
+        if (line[length] != keyword[length]) return false;
     std::memmove(line, line + length, std::strlen(line + length) + 1);
     return true;
 }

@@ -15,26 +15,38 @@ bool LineSource::refill() {
 }
 
 bool LineSource::next(char* line, size_t& length) {
-    length = 0;
+    size_t read = 0;  // characters of the file, blanks included
+    length = 0;       // characters copied
+    bool leading = true;
     bool nulPossible = false;
-    while (length < kLineLimit) {
+    while (read < kLineLimit) {
         if (begin_ == end_ && !refill()) break;
         nulPossible = nulPossible || blockHoldsNul_;
         size_t want = end_ - begin_;
-        if (want > kLineLimit - length) want = kLineLimit - length;
+        if (want > kLineLimit - read) want = kLineLimit - read;
         const char* from = block_ + begin_;
+        if (leading) {
+            size_t blanks = 0;
+            while (blanks < want && (from[blanks] == ' ' || from[blanks] == '\t')) ++blanks;
+            read += blanks;
+            begin_ += blanks;
+            if (blanks == want) continue;  // blanks up to the block's end or the limit
+            leading = false;
+            from += blanks;
+            want -= blanks;
+        }
         const char* newline = static_cast<const char*>(std::memchr(from, '\n', want));
         const size_t take = newline ? static_cast<size_t>(newline - from) + 1 : want;
         std::memcpy(line + length, from, take);
         length += take;
+        read += take;
         begin_ += take;
         if (newline) break;
     }
-    offset_ += static_cast<long>(length);
+    offset_ += static_cast<long>(read);
     line[length] = '\0';
-    const bool any = length > 0;
     if (nulPossible) length = std::strlen(line);
-    return any;
+    return read > 0;
 }
 
 }  // namespace ase

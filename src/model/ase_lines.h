@@ -16,11 +16,13 @@ public:
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
-    // Copies the next line, its '\n' included, or the next kLineLimit
-    // characters of a longer one, into `line` (room for kLineLimit + 1) and
-    // NUL-terminates it; `length` is what strlen(line) gives (shorter than
-    // what was read when the file holds a NUL there). False at the end of
-    // the file (or on a read error) with nothing read.
+    // Reads the next line, its '\n' included, or the next kLineLimit
+    // characters of a longer one, and copies it without its leading tabs and
+    // spaces into `line` (room for kLineLimit + 1), NUL-terminated; `length`
+    // is what strlen(line) gives (shorter than what was copied when the file
+    // holds a NUL there). The blanks count towards the limit, so the pieces
+    // of a long line are those of fgets. False at the end of the file (or on
+    // a read error) with nothing read.
     bool next(char* line, size_t& length);
 
     // Bytes handed out so far: where the next line starts.

@@ -162,7 +162,9 @@ bool AseReader::nextLine(char* line) {
     size_t length = 0;
     if (!lines_.next(line, length)) return false;
     lineNumber_ = nextLineNumber_;
-    // A NUL inside the line ends it for every test, the line count included.
+    // Lines come without their leading blanks, which every keyword test
+    // strips anyway and no brace or quote test looks at. A NUL inside the
+    // line ends it for every test, the line count included.
     if (length > 0 && line[length - 1] == '\n') ++nextLineNumber_;
     return true;
 }

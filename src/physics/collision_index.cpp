@@ -176,8 +176,12 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
     // Objects without face normals get them and sit this call out, as in the
     // linear scan.
     // Only objects that lacked them at the build can lack them now.
+    // The flags stay all clear between calls (those set are cleared at the
+    // end), so a query costs nothing per object of the room.
     std::vector<uint8_t>& skip = index.skip_;
-    skip.assign(model.objects.size(), 0);
+    if (skip.size() != model.objects.size()) skip.assign(model.objects.size(), 0);
+    std::vector<uint32_t>& skipped = index.skipped_;
+    skipped.clear();
     std::vector<uint32_t>& pending = index.pendingNormals_;
     size_t kept = 0;
     for (uint32_t o : pending) {
@@ -185,6 +189,7 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         if (!object.mesh.faceNormals) {
             computeNormals(object);
             skip[o] = 1;
+            skipped.push_back(o);
         }
         if (!object.mesh.faceNormals) pending[kept++] = o;  // computeNormals can leave them absent
     }
@@ -224,6 +229,8 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         const Face& f = mesh.faces[ref.face];
         test(ref, mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c]);
     }
+
+    for (uint32_t o : skipped) skip[o] = 0;
 
     std::sort(hits.begin(), hits.end());
     for (uint64_t key : hits) {

@@ -79,6 +79,7 @@ private:
     mutable std::vector<uint32_t> pendingNormals_;
     mutable std::vector<uint64_t> hits_;
     mutable std::vector<uint8_t> skip_;
+    mutable std::vector<uint32_t> skipped_;  // objects whose skip_ flag this call set
 };
 
 // gatherTriangles through the index; the linear scan when the index does not

@@ -41,12 +41,6 @@ Vec3 projectOntoPlane(const Vec3& X, const Vec3& nA, const Vec3& nB, float D) {
     return X - m * u;
 }
 
-namespace {
-double dotd(const Vec3& a, const Vec3& b) {
-    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-}
-}  // namespace
-
 int intersectRaySphere(const Vec3& P, const Vec3& V, const Vec3& S, float R, double& t1, double& t2) {
     const double A = dotd(V, V);
     const double B = 2.0 * (double(V.x) * (double(P.x) - S.x) + double(V.y) * (double(P.y) - S.y) +

@@ -68,10 +68,6 @@ bool entryShare(double a, double b, double c, double& tau) {
     return tau <= 1.0;
 }
 
-double dotd(const Vec3& a, const Vec3& b) {
-    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-}
-
 // A corner X: |S + tau V - X| = R.
 void touchCorner(const Vec3& S, const Vec3& V, float R, const Vec3& X, Touch& best) {
     const Vec3 d = S - X;

@@ -12,44 +12,9 @@
 #include "physics/collision.h"
 #include "physics/geometry.h"
 #include "physics/vector.h"
+#include "triangle_distance.h"
 
 namespace {
-
-// Exact distance from p to the triangle, in double: the foot of p when it
-// lies inside (by barycentric coordinates, without the collision's slack),
-// otherwise the nearest edge point.
-double distanceToTriangle(const Vec3& p, const CollisionTriangle& t) {
-    const double a[3] = {t.corner0.x, t.corner0.y, t.corner0.z};
-    const double b[3] = {t.corner1.x, t.corner1.y, t.corner1.z};
-    const double c[3] = {t.corner2.x, t.corner2.y, t.corner2.z};
-    const double q[3] = {p.x, p.y, p.z};
-    double e0[3], e1[3], w[3], n[3];
-    for (int i = 0; i < 3; ++i) e0[i] = b[i] - a[i], e1[i] = c[i] - a[i], w[i] = q[i] - a[i];
-    n[0] = e0[1] * e1[2] - e0[2] * e1[1];
-    n[1] = e0[2] * e1[0] - e0[0] * e1[2];
-    n[2] = e0[0] * e1[1] - e0[1] * e1[0];
-    auto dot3 = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
-    const double nn = dot3(n, n);
-    if (nn > 0) {
-        const double h = dot3(w, n) / nn;
-        double f[3];
-        for (int i = 0; i < 3; ++i) f[i] = w[i] - h * n[i];
-        const double d00 = dot3(e0, e0), d01 = dot3(e0, e1), d11 = dot3(e1, e1);
-        const double d20 = dot3(f, e0), d21 = dot3(f, e1);
-        const double den = d00 * d11 - d01 * d01;
-        const double v = (d11 * d20 - d01 * d21) / den, u = (d00 * d21 - d01 * d20) / den;
-        if (v >= 0 && u >= 0 && u + v <= 1) return std::fabs(h) * std::sqrt(nn);
-    }
-    auto segment = [&](const double* s0, const double* s1) {
-        double d[3], r[3];
-        for (int i = 0; i < 3; ++i) d[i] = s1[i] - s0[i], r[i] = q[i] - s0[i];
-        const double dd = dot3(d, d);
-        const double k = dd > 0 ? std::fmin(1.0, std::fmax(0.0, dot3(r, d) / dd)) : 0.0;
-        for (int i = 0; i < 3; ++i) r[i] -= k * d[i];
-        return std::sqrt(dot3(r, r));
-    };
-    return std::fmin(segment(a, b), std::fmin(segment(b, c), segment(c, a)));
-}
 
 // Where the sweep leaves a sphere that touched: a hair under R by rounding,
 // never inside by more.

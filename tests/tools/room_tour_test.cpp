@@ -11,6 +11,8 @@
 
 #include "model/model.h"
 #include "physics/collision.h"
+#include "physics/vector.h"
+#include "scene/viewer_motion.h"
 
 namespace {
 
@@ -20,47 +22,33 @@ constexpr float kJumpHeight = 1.5f;
 constexpr float kSteepest = 60.0f;  // degrees
 constexpr float kDt = 1.0f / 60.0f;
 
+// The viewer's vertical motion and ground bookkeeping are the program's own
+// (scene/viewer_motion.h); the frame around them is the Scene's collide step.
 struct Viewer {
     Vec3 pos;
-    Vec3 vel{0, 0, 0};
-    bool jumping = false, onGround = false, grace = false;
+    PhysicsState state;  // as at start-up: neither standing nor jumping
     std::vector<CollisionTriangle> near;
+
+    bool onGround() const { return state.onGround != 0; }
 
     void frame(Model& model, Vec3 walk, bool jump) {
         const Vec3 p0 = pos;
         Vec3 p{pos.x + walk.x * kDt, pos.y + walk.y * kDt, pos.z + walk.z * kDt};
-        if (!onGround) {
-            if (jumping) p = p0;
-            else p.y = p0.y;
-            vel.y -= kGravity * kDt;
-        }
-        if (jump && (onGround || grace)) {
-            vel = {(p.x - p0.x) / kDt, (p.y - p0.y) / kDt, (p.z - p0.z) / kDt};
-            vel.y = std::sqrt(2.0f * kJumpHeight * kGravity);
-            onGround = false;
-            jumping = true;
-        }
-        if (jump || !onGround) p = {p.x + vel.x * kDt, p.y + vel.y * kDt, p.z + vel.z * kDt};
-        const bool was = onGround;
+        JumpSettings settings;  // no steering and no jumping in the air
+        settings.gravity = kGravity;
+        settings.jumpHeight = kJumpHeight;
+        applyGravityAndJump(state, p, p0, settings, kDt, 1.0f / kDt, jump);
+        const int was = state.onGround;
         near.clear();
         const float dx = p.x - p0.x, dy = p.y - p0.y, dz = p.z - p0.z;
         const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
         gatherTriangles(model, near, {(p.x + p0.x) / 2, (p.y + p0.y) / 2, (p.z + p0.z) / 2},
                         d * 0.7072f + kRadius * 1.1f);
         pos = sweepSphere(near, p, p0, kRadius);
-        onGround = isOnGround(near, pos, kRadius, kSteepest, kRadius * 0.01f);
-        if (onGround) {
-            jumping = false;
-            grace = false;
-            vel = {0, 0, 0};
-        } else if (!was) {
-            grace = false;
-        } else if (!jumping) {
-            const Vec3 swept = pos;
-            pos.y = p0.y;
-            if (!grace) onGround = grace = true;
-            pos = sweepSphere(near, pos, swept, kRadius);  // the held height is swept too
-        }
+        state.onGround = isOnGround(near, pos, kRadius, kSteepest, kRadius * 0.01f) ? 1 : 0;
+        const Vec3 swept = pos;
+        groundBookkeeping(state, pos, p0, was);
+        if (pos != swept) pos = sweepSphere(near, pos, swept, kRadius);  // the held height is swept too
     }
 };
 
@@ -103,7 +91,7 @@ TEST(RoomTour, EveryFeatureWorksAsMeant) {
             ASSERT_TRUE(insideTheRooms(v.pos)) << "left the rooms at frame " << i << ": (" << v.pos.x
                                                << ", " << v.pos.y << ", " << v.pos.z << ")";
         }
-        EXPECT_TRUE(v.onGround);
+        EXPECT_TRUE(v.onGround());
         EXPECT_GE(v.pos.x, c.x0);
         EXPECT_LE(v.pos.x, c.x1);
         EXPECT_GE(v.pos.y, c.y0);

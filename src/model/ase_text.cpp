@@ -86,33 +86,26 @@ Scan& Scan::literal(char c) {
     return *this;
 }
 
-Scan& Scan::integer(long& value) {
+// Both conversions skip white space, fail the scan when no number starts
+// there, and otherwise store it and move past it.
+template <typename T>
+Scan& Scan::convert(T& value, const char* (*parse)(const char*, T&)) {
     if (!ok_) return *this;
     blank();
-    long v = 0;
-    const char* end = parseLong(p_, v);
+    T v = 0;
+    const char* end = parse(p_, v);
     if (end == p_) {
         ok_ = false;
         return *this;
     }
-    // Out of range: the caller sees LONG_MIN or LONG_MAX, which no check accepts.
     value = v;
     p_ = end;
     return *this;
 }
 
-Scan& Scan::real(float& value) {
-    if (!ok_) return *this;
-    blank();
-    float v = 0.0f;
-    const char* end = parseFloat(p_, v);
-    if (end == p_) {
-        ok_ = false;
-        return *this;
-    }
-    value = v;
-    p_ = end;
-    return *this;
-}
+// Out of range: the caller sees LONG_MIN or LONG_MAX, which no check accepts.
+Scan& Scan::integer(long& value) { return convert(value, parseLong); }
+
+Scan& Scan::real(float& value) { return convert(value, parseFloat); }
 
 }  // namespace ase

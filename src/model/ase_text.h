@@ -42,6 +42,9 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    template <typename T>
+    Scan& convert(T& value, const char* (*parse)(const char*, T&));
+
     const char* p_;
     bool ok_ = true;
 };

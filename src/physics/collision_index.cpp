@@ -173,34 +173,13 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         gatherTriangles(model, list, centre, r);
         return;
     }
-    // Objects without face normals get them and sit this call out, as in the
-    // linear scan.
-    // Only objects that lacked them at the build can lack them now.
-    // The flags stay all clear between calls (those set are cleared at the
-    // end), so a query costs nothing per object of the room.
-    std::vector<uint8_t>& skip = index.skip_;
-    if (skip.size() != model.objects.size()) skip.assign(model.objects.size(), 0);
-    std::vector<uint32_t>& skipped = index.skipped_;
-    skipped.clear();
-    std::vector<uint32_t>& pending = index.pendingNormals_;
-    size_t kept = 0;
-    for (uint32_t o : pending) {
-        GeomObject& object = model.objects[o];
-        if (!object.mesh.faceNormals) {
-            computeNormals(object);
-            skip[o] = 1;
-            skipped.push_back(o);
-        }
-        if (!object.mesh.faceNormals) pending[kept++] = o;  // computeNormals can leave them absent
-    }
-    pending.resize(kept);
-
     std::vector<uint64_t>& hits = index.hits_;
     hits.clear();
     auto test = [&](const CollisionIndex::Ref& ref, const Vec3& A, const Vec3& B, const Vec3& C) {
-        if (skip[ref.object]) return;
-        const Vec3& n = model.objects[ref.object].mesh.faceNormals[ref.face];
-        if (faceHit(n, A, B, C, centre, r, r)) hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
+        // Objects without face normals sit this call out, as in the linear scan.
+        const Vec3* normals = model.objects[ref.object].mesh.faceNormals;
+        if (!normals) return;
+        if (faceHit(normals[ref.face], A, B, C, centre, r, r)) hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
     };
 
     if (!index.nodes_.empty()) {
@@ -230,7 +209,16 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         test(ref, mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c]);
     }
 
-    for (uint32_t o : skipped) skip[o] = 0;
+    // ... and get them now. Only objects that lacked them at the build can
+    // lack them, so this looks at no other object of the room.
+    std::vector<uint32_t>& pending = index.pendingNormals_;
+    size_t kept = 0;
+    for (uint32_t o : pending) {
+        GeomObject& object = model.objects[o];
+        if (!object.mesh.faceNormals) computeNormals(object);
+        if (!object.mesh.faceNormals) pending[kept++] = o;  // computeNormals can leave them absent
+    }
+    pending.resize(kept);
 
     std::sort(hits.begin(), hits.end());
     for (uint64_t key : hits) {

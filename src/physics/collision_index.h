@@ -31,7 +31,6 @@
 
 #include "physics/collision.h"
 
-struct Face;
 struct GeomObject;
 
 class CollisionIndex {
@@ -78,8 +77,6 @@ private:
     // normals (and leaves them out that once) as the linear scan does.
     mutable std::vector<uint32_t> pendingNormals_;
     mutable std::vector<uint64_t> hits_;
-    mutable std::vector<uint8_t> skip_;
-    mutable std::vector<uint32_t> skipped_;  // objects whose skip_ flag this call set
 };
 
 // gatherTriangles through the index; the linear scan when the index does not

@@ -7,7 +7,11 @@
 Vec3 closestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     Vec3 d = b - a;
     const float len = length(d);
-    normalize(d);
+    // normalize(d) with the length already in hand.
+    if (len > 0.0f)
+        d = Vec3(d.x / len, d.y / len, d.z / len);
+    else
+        d = Vec3();
     const float t = dot(d, p - a);
     if (t <= 0.0f) return a;
     if (t >= len) return b;

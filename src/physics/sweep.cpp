@@ -40,14 +40,6 @@ void setRimContact(const Vec3& P, const Vec3& V, double t, Contact& contact) {
     contact.travel = P - Q;
 }
 
-// True when an edge of the triangle passes strictly closer than R to S.
-bool rimOverlaps(const Vec3& S, float R, const Vec3& A0, const Vec3& A1, const Vec3& A2) {
-    const float R2 = R * R;
-    return lengthSquared(S - closestPointOnSegment(S, A0, A1)) < R2 ||
-           lengthSquared(S - closestPointOnSegment(S, A1, A2)) < R2 ||
-           lengthSquared(S - closestPointOnSegment(S, A2, A0)) < R2;
-}
-
 struct Touch {
     double tau = 2.0;  // share of V moved when the sphere touches; above 1 while none
     Vec3 point;
@@ -131,8 +123,8 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
     } else {
         if (dot(S - Q, V) > -kTowardsPlaneThreshold) return false;
         const float h = dot(n, Q) + D;
-        const float k = dot(n, normalized(V));
         const float lenV = length(V);
+        const float k = dot(n, divide(V, lenV));
         float s = 0.0f;
         if (k != 0.0f) {
             s = -(h / k) / lenV;
@@ -152,7 +144,7 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
     // Only the rim can be touched. A sphere already over the rim is put back
     // on the surface through the rim point nearest the foot W; one clear of
     // it meets the rim where its path first comes within R of an edge.
-    if (!rimOverlaps(S, R, A0, A1, A2)) return firstRimTouch(S, V, R, A0, A1, A2, contact);
+    if (!sphereTouchesEdge(S, R, A0, A1, A2)) return firstRimTouch(S, V, R, A0, A1, A2, contact);
 
     // Ties go to the later edge.
     const Vec3 E01 = closestPointOnSegment(W, A0, A1);

@@ -12,6 +12,7 @@
 #include "benchmarks.h"
 #include "model/model.h"
 #include "physics/collision_index.h"
+#include "scene/viewer_collision.h"
 #include "walk_script.h"
 
 namespace bench {
@@ -142,7 +143,7 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
     const double sweepOnly = medianSeconds([&] {
         for (size_t i = 0; i < frames.size(); ++i) {
             const Vec3 p = sweepSphere(lists[i], frames[i].destination, frames[i].start, kWalkRadius);
-            sink = sink + (isOnGround(lists[i], p, kWalkRadius, 60.0f, kWalkRadius * 0.01f) ? 1.0f : 0.0f);
+            sink = sink + (isOnGround(lists[i], p, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1.0f : 0.0f);
         }
     }) / frames.size();
     std::vector<WalkFrame> sampled;

@@ -4,6 +4,7 @@
 
 #include "physics/collision_index.h"
 #include "physics/vector.h"
+#include "scene/viewer_collision.h"
 #include "scene/viewer_motion.h"
 
 namespace bench {
@@ -12,10 +13,6 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr float kWalkSpeed = 3.0f;       // m/s, the camera's walking pace
-constexpr float kSearchPathFactor = 0.7072f;  // the frame update's search sphere
-constexpr float kSearchRadiusFactor = 1.1f;
-constexpr float kSteepestWalkable = 60.0f;
-constexpr float kGroundProbe = 0.01f;
 constexpr int kJumpEvery = 240;          // frames between jumps
 constexpr int kStrafeEvery = 500;        // frames between strafing spells
 constexpr int kStrafeFrames = 90;
@@ -37,7 +34,7 @@ Vec3 collideFrame(Model& model, const CollisionIndex* index, const WalkFrame& fr
     return p;
 }
 
-std::vector<WalkFrame> recordWalk(Model& model, const CollisionIndex& index) {
+std::vector<WalkFrame> recordWalk(Model& model, CollisionIndex& index) {
     std::vector<WalkFrame> frames;
     frames.reserve(kWalkFrames);
     std::vector<CollisionTriangle> list;
@@ -59,7 +56,6 @@ std::vector<WalkFrame> recordWalk(Model& model, const CollisionIndex& index) {
         applyGravityAndJump(state, position, previous, settings, kFrameTime, 1.0f / kFrameTime,
                             f % kJumpEvery == kJumpEvery / 2);
 
-        const int wasOnGround = state.onGround;
         WalkFrame frame;
         frame.start = previous;
         frame.destination = position;
@@ -67,11 +63,9 @@ std::vector<WalkFrame> recordWalk(Model& model, const CollisionIndex& index) {
         frame.radius = length(subtract(position, previous)) * kSearchPathFactor + kWalkRadius * kSearchRadiusFactor;
         frames.push_back(frame);
 
-        list.clear();
-        gatherTriangles(model, index, list, frame.centre, frame.radius);
-        position = sweepSphere(list, position, previous, kWalkRadius);
-        state.onGround = isOnGround(list, position, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1 : 0;
-        groundBookkeeping(state, position, previous, wasOnGround);
+        ViewerCollision collision;
+        collision.radius = kWalkRadius;
+        collideViewer(collision, model, index, list, state, position, previous);
     }
     return frames;
 }

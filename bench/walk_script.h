@@ -25,9 +25,9 @@ struct WalkFrame {
     float radius = 0.0f;
 };
 
-// Plays the walk with the program's own frame physics (gravity, jumps,
-// ground bookkeeping), gathering through the index.
-std::vector<WalkFrame> recordWalk(Model& model, const CollisionIndex& index);
+// Plays the walk with the program's own frame physics (gravity, jumps, the
+// frame's collision and ground bookkeeping), gathering through the index.
+std::vector<WalkFrame> recordWalk(Model& model, CollisionIndex& index);
 
 // The frame's collision: gather, sweep, ground test; what the program does
 // per frame. Returns the swept centre.

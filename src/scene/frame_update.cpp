@@ -12,18 +12,12 @@
 #include "gl/extensions.h"
 #include "menu/menu.h"
 #include "physics/vector.h"
+#include "scene/viewer_collision.h"
 #include "text/font.h"
 
 namespace {
 
 constexpr float kMenuStep = 0.02f;       // slider step factor of the menu and its hot keys
-constexpr float kSteepestWalkable = 60.0f;  // degrees from horizontal that one can still stand on
-constexpr float kGroundProbe = 0.01f;    // of the sphere radius: how far below the ground is looked for
-// The search sphere around the path's midpoint reaches both ends of the path
-// with room to spare (sqrt(1/2) rounded up, rather than half of the path),
-// plus the viewer sphere with a tenth more.
-constexpr float kSearchPathFactor = 0.7072f;
-constexpr float kSearchRadiusFactor = 1.1f;
 
 }  // namespace
 
@@ -117,33 +111,13 @@ void Scene::moveViewer() {
 }
 
 void Scene::collide() {
-    const int wasOnGround = physicsState.onGround;
-    Vec3& p = camera->position;
-    const Vec3 p0 = camera->previousPosition;
-    if (collision) {
-        if (useSimpleCollision) {
-            p = simpleCollision(model, p, sphereRadius);
-        } else {
-            candidateTriangles.clear();
-            const float d = length(subtract(p, p0));
-            const Vec3 centre = scale(0.5f, add(p, p0));
-            if (!collisionIndex.matches(model)) collisionIndex.build(model);
-            gatherTriangles(model, collisionIndex, candidateTriangles, centre,
-                            d * kSearchPathFactor + sphereRadius * kSearchRadiusFactor);
-            p = sweepSphere(candidateTriangles, p, p0, sphereRadius);
-            if (gravitation)
-                physicsState.onGround =
-                    isOnGround(candidateTriangles, p, sphereRadius, kSteepestWalkable, sphereRadius * kGroundProbe) ? 1 : 0;
-        }
-    }
-    if (!gravitation || useSimpleCollision) return;
-    const Vec3 swept = p;
-    groundBookkeeping(physicsState, p, p0, wasOnGround);
-    // Holding the height moves the sphere straight up or down from where the
-    // sweep left it, which can be into the slope it has just left; that move
-    // is swept too. The candidates cover it: it stays within half the path
-    // of the path's midpoint.
-    if (collision && p != swept) p = sweepSphere(candidateTriangles, p, swept, sphereRadius);
+    ViewerCollision settings;
+    settings.collision = collision;
+    settings.simple = useSimpleCollision;
+    settings.gravitation = gravitation;
+    settings.radius = sphereRadius;
+    collideViewer(settings, model, collisionIndex, candidateTriangles, physicsState, camera->position,
+                  camera->previousPosition);
 }
 
 void Scene::measureFrameTime() {

@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "physics/collision.h"
 #include "physics/vector.h"
+#include "scene/viewer_collision.h"
 #include "scene/viewer_motion.h"
 
 namespace {
@@ -19,36 +20,28 @@ namespace {
 constexpr float kRadius = 0.5f;
 constexpr float kGravity = 9.81f;
 constexpr float kJumpHeight = 1.5f;
-constexpr float kSteepest = 60.0f;  // degrees
 constexpr float kDt = 1.0f / 60.0f;
 
-// The viewer's vertical motion and ground bookkeeping are the program's own
-// (scene/viewer_motion.h); the frame around them is the Scene's collide step.
+// The viewer's vertical motion and its collision are the program's own
+// (scene/viewer_motion.h, scene/viewer_collision.h).
 struct Viewer {
     Vec3 pos;
     PhysicsState state;  // as at start-up: neither standing nor jumping
+    CollisionIndex index;
     std::vector<CollisionTriangle> near;
 
     bool onGround() const { return state.onGround != 0; }
 
     void frame(Model& model, Vec3 walk, bool jump) {
         const Vec3 p0 = pos;
-        Vec3 p{pos.x + walk.x * kDt, pos.y + walk.y * kDt, pos.z + walk.z * kDt};
+        pos = add(p0, scale(kDt, walk));
         JumpSettings settings;  // no steering and no jumping in the air
         settings.gravity = kGravity;
         settings.jumpHeight = kJumpHeight;
-        applyGravityAndJump(state, p, p0, settings, kDt, 1.0f / kDt, jump);
-        const int was = state.onGround;
-        near.clear();
-        const float dx = p.x - p0.x, dy = p.y - p0.y, dz = p.z - p0.z;
-        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        gatherTriangles(model, near, {(p.x + p0.x) / 2, (p.y + p0.y) / 2, (p.z + p0.z) / 2},
-                        d * 0.7072f + kRadius * 1.1f);
-        pos = sweepSphere(near, p, p0, kRadius);
-        state.onGround = isOnGround(near, pos, kRadius, kSteepest, kRadius * 0.01f) ? 1 : 0;
-        const Vec3 swept = pos;
-        groundBookkeeping(state, pos, p0, was);
-        if (pos != swept) pos = sweepSphere(near, pos, swept, kRadius);  // the held height is swept too
+        applyGravityAndJump(state, pos, p0, settings, kDt, 1.0f / kDt, jump);
+        ViewerCollision collision;
+        collision.radius = kRadius;
+        collideViewer(collision, model, index, near, state, pos, p0);
     }
 };
 

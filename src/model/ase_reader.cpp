@@ -6,7 +6,6 @@
 // itself (indices outside their arrays, counts the file cannot hold, counts
 // that change under their lists, non-finite positions) is refused with a
 // message that says where, instead of being drawn from memory it does not own.
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdarg>

@@ -3,11 +3,8 @@
 
 #include "model/ase_numbers.h"
 
-#include <cerrno>
 #include <cfloat>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace ase {

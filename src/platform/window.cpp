@@ -101,11 +101,6 @@ void windowSize(Window* window, int& width, int& height) {
     if (window) SDL_GetWindowSize(sdl(window), &width, &height);
 }
 
-void drawableSize(Window* window, int& width, int& height) {
-    width = height = 0;
-    if (window) SDL_GL_GetDrawableSize(sdl(window), &width, &height);
-}
-
 bool isMinimised(Window* window) {
     return window && (SDL_GetWindowFlags(sdl(window)) & SDL_WINDOW_MINIMIZED) != 0;
 }

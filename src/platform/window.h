@@ -43,7 +43,6 @@ void showWindow(Window* window);
 void destroyWindow(Window* window);  // null is ignored
 Window* mainWindow();                // null while no window exists
 void windowSize(Window* window, int& width, int& height);    // client size in screen units
-void drawableSize(Window* window, int& width, int& height);  // client size in pixels
 bool isMinimised(Window* window);
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 //
 // Motion blur blends every frame over what the window showed before, but a
 // driver may leave the back buffer undefined after a swap (page flipping).
-// So the window's picture lives in a colour surface of the layer's own: an
-// RGBA8 framebuffer object of the window's client size in pixels, without
+// So the window's picture lives in a colour surface of the layer's own: a
+// framebuffer object (sixteen bits a channel where the driver renders to
+// them, otherwise eight) of the window's client size in pixels, without
 // depth (like the window's pixel format), in the window's context. While it
 // exists:
 // - whenever the window is the drawing target it is this surface that is

@@ -95,13 +95,9 @@ RoomSpec denseRoom() {
 bool crosses(const Vec3& p, const Vec3& q, const CollisionTriangle& t) {
     const double a[3] = {t.corner0.x, t.corner0.y, t.corner0.z}, b[3] = {t.corner1.x, t.corner1.y, t.corner1.z},
                  c[3] = {t.corner2.x, t.corner2.y, t.corner2.z};
+    const double from[3] = {p.x, p.y, p.z}, to[3] = {q.x, q.y, q.z};
     double e1[3], e2[3], d[3], s[3];
-    for (int i = 0; i < 3; ++i) e1[i] = b[i] - a[i], e2[i] = c[i] - a[i], d[i] = double(q.x) - p.x, s[i] = 0;
-    d[1] = double(q.y) - p.y;
-    d[2] = double(q.z) - p.z;
-    s[0] = double(p.x) - a[0];
-    s[1] = double(p.y) - a[1];
-    s[2] = double(p.z) - a[2];
+    for (int i = 0; i < 3; ++i) e1[i] = b[i] - a[i], e2[i] = c[i] - a[i], d[i] = to[i] - from[i], s[i] = from[i] - a[i];
     auto cross3 = [](const double* u, const double* v, double* out) {
         out[0] = u[1] * v[2] - u[2] * v[1];
         out[1] = u[2] * v[0] - u[0] * v[2];

@@ -125,7 +125,9 @@ BOOL wglMakeContextCurrentARB(HDC drawDC, HDC readDC, HGLRC rc) {
     const FboFunctions& f = fbo();
     if (f.ready) {
         GLuint draw = framebufferFor(*drawSurface, context);
-        GLuint read = framebufferFor(*readSurface, context);
+        // The program reads where it draws; the window's surface is looked up
+        // (and kept at the client size) once.
+        GLuint read = readSurface == drawSurface ? draw : framebufferFor(*readSurface, context);
         if ((drawSurface->pbuffer && !draw) || (readSurface->pbuffer && !read)) return 0;
         f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
         f.bindFramebuffer(GL_READ_FRAMEBUFFER, read);

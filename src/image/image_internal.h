@@ -45,7 +45,8 @@ struct FileCloser {
     FileCloser& operator=(const FileCloser&) = delete;
 };
 
-// Bytes from the current position to the end of the file; -1 when unknown.
+// Bytes from the current position to the end of the file: 0 when the
+// position is already past the end, -1 when the file cannot seek.
 long long bytesRemaining(std::FILE* file);
 
 }  // namespace image_detail

@@ -16,8 +16,9 @@ long long bytesRemaining(std::FILE* file) {
     const long here = std::ftell(file);
     if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
     const long end = std::ftell(file);
-    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) return -1;
-    return end - here;
+    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return -1;
+    // A position past the end (a seek over a header's skip field) has nothing left.
+    return end > here ? end - here : 0;
 }
 
 }  // namespace image_detail

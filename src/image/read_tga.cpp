@@ -20,18 +20,8 @@ constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored firs
 constexpr long long kPixelsPerFileByte = kMaxPacketPixels;
 constexpr long long kPixelsAlwaysAllowed = 65536;
 
-// Bytes from the current position to the end of the file (0 when an image
-// ID already reached past the end), or -1 when the file cannot seek.
-long long bytesLeft(std::FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return -1;
-    return end > here ? end - here : 0;
-}
-
 bool fileCanHold(std::FILE* file, int width, int height) {
-    const long long left = bytesLeft(file);
+    const long long left = bytesRemaining(file);
     if (left < 0) return false;
     const long long pixels = static_cast<long long>(width) * height;
     return pixels <= kPixelsAlwaysAllowed || pixels <= left * kPixelsPerFileByte;

@@ -133,6 +133,8 @@ TEST(BmpReader, RejectedForms) {
         {"colour table cut short", cut(makeBmp(bmp(1, 1, 8, {{0}}, rampPalette(256))), 54 + 100), false, {}},
         {"pixel-data offset inside the headers", makeBmp(with(good, [](BmpSpec& s) { s.offsetAdjust = -20; })),
          false, {}},
+        {"pixel-data offset past the end of the file", makeBmp(with(good, [](BmpSpec& s) { s.offsetAdjust = 1000; })),
+         false, {}},
         {"file shorter than its headers", Bytes{'B', 'M', 0, 0, 0, 0}, false, {}},
         {"empty file", Bytes{}, false, {}},
     };
@@ -182,6 +184,12 @@ TEST(TgaReader, Forms) {
         {"zero width", makeTga(2, 0, 1, 24, {}), false, {}},
         {"zero height", makeTga(2, 1, 0, 24, {}), false, {}},
         {"65535 x 65535 x 4 bytes: refused before allocating", makeTga(2, 65535, 65535, 32, {1, 2, 3, 4}), false, {}},
+        // An image ID running past the end leaves nothing to read: a small
+        // image comes out zero, a large one is more than the file can hold.
+        {"image ID past the end of the file: pixels zero", cut(makeTga(2, 2, 1, 24, {}, 0, 200), 18 + 10), true,
+         {2, 1, 3, 1, Bytes(6, 0)}},
+        {"image ID past the end of the file, 300 x 300: refused", cut(makeTga(2, 300, 300, 24, {}, 0, 200), 18 + 10),
+         false, {}},
         {"header cut short", Bytes{0, 0, 2, 0, 0}, false, {}},
         {"header alone claiming 8192 x 8192: more than the file can hold", makeTga(2, 8192, 8192, 24, {}), false, {}},
         {"run-length claiming 8192 x 8192 from one packet", makeTga(10, 8192, 8192, 32, {0xFF, 1, 2, 3, 4}), false, {}},

@@ -38,6 +38,11 @@ public:
     char* fileName = nullptr;      // owned copy of the last successfully loaded name
 };
 
+// The missing-texture box: its text is the file name, its caption
+// "Nenájdený súbor" in both languages; sets sceneFailed, which ends start-up.
+// GL half, as the box belongs to the platform.
+void reportMissingTexture(const char* fileName);
+
 // fitTextureSize (image.h) on the texture's image, with the driver's limit
 // passed in (the GL half passes ext::maxTextureSize).
 int fitTextureSize(Texture& texture, int maxTextureSize);

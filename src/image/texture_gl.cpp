@@ -45,6 +45,11 @@ GLint alignmentFor(long rowBytes) {
 
 }  // namespace
 
+void reportMissingTexture(const char* fileName) {
+    platform::messageBox(fileName, kMissingFileCaption, platform::Icon::None, platform::Buttons::Ok);
+    sceneFailed = 1;
+}
+
 int Texture::load(const char* name, int repeat, int filterType, int compress) {
     const char* source = name ? name : fileName;
     if (!source) return 0;
@@ -52,8 +57,7 @@ int Texture::load(const char* name, int repeat, int filterType, int compress) {
     std::free(image.pixels);
     image = readImage(source);
     if (!image.pixels) {
-        platform::messageBox(source, kMissingFileCaption, platform::Icon::None, platform::Buttons::Ok);
-        sceneFailed = 1;
+        reportMissingTexture(source);
         return 0;
     }
     if (!fitTextureSize(*this, ext::maxTextureSize)) return 0;

@@ -39,7 +39,9 @@ int Model::createTextures(int filterType) {
             return 0;
         }
         if (!textures[i].load(name, kRepeat, filterType, kNoCompression)) {
-            std::snprintf(lastError, sizeof lastError, "texture %s could not be loaded", name);
+            char reason[256];
+            describeImageStatus(textures[i].status, reason, sizeof reason);
+            std::snprintf(lastError, sizeof lastError, "texture %s could not be loaded: %s", name, reason);
             return 0;
         }
     }

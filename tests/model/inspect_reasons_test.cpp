@@ -62,56 +62,44 @@ std::string scene(const std::string& base, const std::string& lightmap, const st
            "}\n*SUBMATERIAL 1 {\n" + map(lightmap) + "}\n}\n*MATERIAL 1 {\n" + map(base) + "}\n}\n" + objects;
 }
 
-TEST(InspectReasons, EveryImageRefusalSaysWhy) {
+TEST(InspectReasons, ImagesSayWhyTheyAreRefusedOrWillLookWrong) {
     TempDir dir;
     const struct {
         const char* name;
         Bytes bytes;
-        std::string failure;
+        int status;
+        std::string report;
     } cases[] = {
-        {"rle8.bmp", makeBmp(with(bmp24(2, 1), 1, 8)), "compressed BMP (RLE8) is not read: save it uncompressed"},
-        {"fields.bmp", makeBmp(with(bmp24(2, 1), 3, 32)), "BMP with bit fields is not read: save it as 24-bit"},
-        {"sixteen.bmp", makeBmp(with(bmp24(2, 1), 0, 16)), "16-bit BMP is not read: save it as 24-bit"},
-        {"wide.bmp", makeBmp(bmp24(20000, 1)), "20000 " + kTimes + " 1: larger than 16384 " + kTimes + " 16384"},
-        {"grey.tga", makeTga(3, 2, 2, 8, Bytes(4, 7)), "grey TGA (type 3) is not read: save it as 24-bit colour"},
-        {"broken.jpg", Bytes{'B', 'M', 0, 0}, "JPEG decoding error: Not a JPEG file: starts with 0x42 0x4d"},
+        {"rle8.bmp", makeBmp(with(bmp24(2, 1), 1, 8)), 1,
+         "failed: compressed BMP (RLE8) is not read: save it uncompressed\n"},
+        {"fields.bmp", makeBmp(with(bmp24(2, 1), 3, 32)), 1, "failed: BMP with bit fields is not read: save it as 24-bit\n"},
+        {"sixteen.bmp", makeBmp(with(bmp24(2, 1), 0, 16)), 1, "failed: 16-bit BMP is not read: save it as 24-bit\n"},
+        {"wide.bmp", makeBmp(bmp24(20000, 1)), 1,
+         "failed: 20000 " + kTimes + " 1: larger than 16384 " + kTimes + " 16384\n"},
+        {"grey.tga", makeTga(3, 2, 2, 8, Bytes(4, 7)), 1,
+         "failed: grey TGA (type 3) is not read: save it as 24-bit colour\n"},
+        {"broken.jpg", Bytes{'B', 'M', 0, 0}, 1, "failed: JPEG decoding error: Not a JPEG file: starts with 0x42 0x4d\n"},
+        // What loads but will look wrong leaves the status 0.
+        {"grey.jpg", jpeg(1), 0,
+         "8x8 bytesPerPixel=1 bgrOrder=0\n"
+         "warning: grey JPEG: it becomes an alpha-only texture and shows no colour (save it as RGB)\n"},
+        {"cmyk.jpg", jpeg(4), 0,
+         "8x8 bytesPerPixel=4 bgrOrder=0\n"
+         "warning: CMYK JPEG: its four channels are uploaded as they are (red, green, blue, alpha), "
+         "not turned into colour (save it as RGB)\n"},
+        {"colour.jpg", jpeg(3), 0, "8x8 bytesPerPixel=3 bgrOrder=0\n"},
+        {"alpha.tga", makeTga(2, 1, 1, 32, {1, 2, 3, 4}), 0, "1x1 bytesPerPixel=4 bgrOrder=1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write(c.name, c.bytes.data(), c.bytes.size());
         const Outcome run = inspect(dir.path() + "/" + c.name);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "failed: " + c.failure + "\n");
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.report);
     }
     const Outcome missing = inspect(dir.path() + "/absent.tga");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "failed: file not found\n");
-}
-
-TEST(InspectReasons, ImagesThatLoadButLookWrongAreWarnedAbout) {
-    TempDir dir;
-    const struct {
-        const char* name;
-        Bytes bytes;
-        std::string report;
-    } cases[] = {
-        {"grey.jpg", jpeg(1),
-         "8x8 bytesPerPixel=1 bgrOrder=0\n"
-         "warning: grey JPEG: it becomes an alpha-only texture and shows no colour (save it as RGB)\n"},
-        {"cmyk.jpg", jpeg(4),
-         "8x8 bytesPerPixel=4 bgrOrder=0\n"
-         "warning: CMYK JPEG: its four channels are uploaded as they are (red, green, blue, alpha), "
-         "not turned into colour (save it as RGB)\n"},
-        {"colour.jpg", jpeg(3), "8x8 bytesPerPixel=3 bgrOrder=0\n"},
-        {"alpha.tga", makeTga(2, 1, 1, 32, {1, 2, 3, 4}), "1x1 bytesPerPixel=4 bgrOrder=1\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        dir.write(c.name, c.bytes.data(), c.bytes.size());
-        const Outcome run = inspect(dir.path() + "/" + c.name);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, c.report);
-    }
 }
 
 TEST(InspectReasons, ScenesThatLoadButLookWrongAreWarnedAbout) {

@@ -63,10 +63,7 @@ int inspectConfig(const InspectOptions& options, std::FILE* out) {
     }
     if (options.json) {
         Json json(out);
-        json.beginObject();
-        json.field("kind", "config");
-        json.field("file", options.path);
-        json.verdict(verdict);
+        json.beginReport("config", options.path, verdict);
         json.beginObject("settings");
         for (const Setting& s : settings) {
             json.beginObject(s.key);

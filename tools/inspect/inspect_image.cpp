@@ -59,10 +59,7 @@ int inspectImage(const InspectOptions& options, std::FILE* out) {
     }
     if (options.json) {
         Json json(out);
-        json.beginObject();
-        json.field("kind", "image");
-        json.field("file", options.path);
-        json.verdict(verdict);
+        json.beginReport("image", options.path, verdict);
         if (image.pixels) {
             json.field("width", image.width);
             json.field("height", image.height);

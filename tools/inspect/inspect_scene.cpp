@@ -165,10 +165,7 @@ void writeText(const SceneReport& r, std::FILE* out) {
 
 void writeJson(const SceneReport& r, std::FILE* out) {
     Json json(out);
-    json.beginObject();
-    json.field("kind", "scene");
-    json.field("file", r.path);
-    json.verdict(r.verdict);
+    json.beginReport("scene", r.path, r.verdict);
     json.field("read", r.read);
     json.beginArray("objects");
     for (size_t i = 0; i < r.objects.size(); ++i) {

@@ -102,7 +102,10 @@ void Json::null(const char* key) {
     std::fputs("null", out_);
 }
 
-void Json::verdict(const Verdict& verdict) {
+void Json::beginReport(const char* kind, const std::string& file, const Verdict& verdict) {
+    beginObject();
+    field("kind", kind);
+    field("file", file);
     field("ok", verdict.failure.empty());
     if (verdict.failure.empty()) {
         null("failure");

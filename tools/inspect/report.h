@@ -53,8 +53,9 @@ public:
     void field(const char* key, bool value);
     void null(const char* key);
 
-    // The fields every report has: ok, failure, warnings.
-    void verdict(const Verdict& verdict);
+    // Opens the report's object with the fields every report has: kind,
+    // file, ok, failure and warnings. The caller adds its own and closes it.
+    void beginReport(const char* kind, const std::string& file, const Verdict& verdict);
 
 private:
     void open(const char* key);

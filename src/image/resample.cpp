@@ -130,7 +130,8 @@ enum class Halving { Both, Width, Height };
 // keeps the first until the second arrives.
 class HalvingChain {
 public:
-    static constexpr int kMaxStages = 64;  // sides of at most 2^31 halve at most 31 times each
+    static constexpr int kMaxStages = 32;  // sides of at most kMaxImageSide (2^14) halve 14 times each
+    static_assert(kMaxImageSide <= 1 << 14, "two sides' halvings must fit the chain");
 
     HalvingChain(int width, int bytesPerPixel) : bpp_(bytesPerPixel), width_(width) {}
     ~HalvingChain() {
@@ -295,6 +296,12 @@ int fitTextureSize(Image& image, int maxTextureSize, ImageStatus* status) {
     if (!image.pixels) return failFit(image, status, ImageFault::NoPixels);
     if (maxTextureSize < 1) return failFit(image, status, ImageFault::NoTextureSize, maxTextureSize);
 
+    // An image that needs no step is left as it is, whatever its size.
+    if (isPowerOfTwo(image.width) && isPowerOfTwo(image.height) && image.width <= maxTextureSize &&
+        image.height <= maxTextureSize)
+        return 1;
+    if (!usable(image)) return failFit(image, status, sizeFault(image.width, image.height, image.bytesPerPixel));
+
     // Sides are only ever enlarged by the stretch, and when one side needs
     // it both axes are resampled.
     const int stretchedWidth = isPowerOfTwo(image.width) ? image.width : nextPowerOfTwo(image.width);
@@ -306,8 +313,6 @@ int fitTextureSize(Image& image, int maxTextureSize, ImageStatus* status) {
     for (; width > maxTextureSize && height > maxTextureSize; width /= 2, height /= 2) plan[steps++] = Halving::Both;
     for (; width > maxTextureSize; width /= 2) plan[steps++] = Halving::Width;
     for (; height > maxTextureSize; height /= 2) plan[steps++] = Halving::Height;
-    if (!stretch && steps == 0) return 1;
-    if (!usable(image)) return failFit(image, status, sizeFault(image.width, image.height, image.bytesPerPixel));
 
     const int bpp = image.bytesPerPixel;
     HalvingChain chain(stretchedWidth, bpp);

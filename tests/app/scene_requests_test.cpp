@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "scene/screenshot_file.h"
+#include "shell_state.h"
 #include "support/fake_platform.h"
 
 #include <SDL.h>
@@ -41,15 +42,7 @@ std::string roomText(const char* object, const char* texture) {
 class SceneRequests : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LUMIVAR_NONINTERACTIVE", "1", 1);
-        std::memset(keys, 0, sizeof keys);
-        isEnglish = 1;
-        windowActive = 1;
-        sceneFailed = 0;
-        configWidth = 160;
-        configHeight = 120;
-        configColorBits = 32;
+        resetShellState(160, 120);
         dir_ = testing::TempDir() + "lumivar-requests-" + std::to_string(getpid());
         std::filesystem::create_directories(dir_ + "/maps");
         write("room.ase", roomText("First", "maps/tiles.bmp"));
@@ -112,6 +105,18 @@ protected:
     }
     std::string objectName() const { return scene->model.objects.empty() ? "" : scene->model.objects[0].name; }
 
+    // After a request that opened nothing: still running the first room,
+    // with no start-up failure left behind, having said each of `said`.
+    void expectFirstRoomKept(const LoopStep& step, const std::string& messages,
+                             std::initializer_list<const char*> said) {
+        EXPECT_FALSE(step.ended);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(objectName(), "First");
+        EXPECT_EQ(sceneFailed, 0);
+        for (const char* text : said) EXPECT_NE(messages.find(text), std::string::npos) << messages;
+        EXPECT_TRUE(iterate().framed);
+    }
+
     std::string dir_;
 };
 
@@ -161,14 +166,7 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
         pushKey(SDLK_F5);
         std::string messages;
         const LoopStep step = iterate(&messages);
-        EXPECT_FALSE(step.ended);
-        ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(objectName(), "First");
-        EXPECT_EQ(sceneFailed, 0);
-        EXPECT_NE(messages.find(c.why), std::string::npos) << messages;
-        EXPECT_NE(messages.find("was not reloaded"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("the previous scene stays"), std::string::npos) << messages;
-        EXPECT_TRUE(iterate().framed);
+        expectFirstRoomKept(step, messages, {c.why, "was not reloaded", "the previous scene stays"});
     }
 }
 
@@ -219,12 +217,7 @@ TEST_F(SceneRequests, DropsThatOpenNothing) {
         pushDrop(c.file);
         std::string messages;
         const LoopStep step = iterate(&messages);
-        EXPECT_FALSE(step.ended);
-        ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(objectName(), "First");
-        EXPECT_EQ(sceneFailed, 0);
-        EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
-        EXPECT_TRUE(iterate().framed);
+        expectFirstRoomKept(step, messages, {c.said});
     }
 }
 

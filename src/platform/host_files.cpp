@@ -19,9 +19,10 @@ std::string executableFolder() {
 
 namespace {
 
-// A save is a close after writing, a rename onto the name, or a new or
-// removed file; attribute changes and reads are not.
-constexpr uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
+// A save is a close after writing, a rename onto the name or away from it,
+// or a removal; attribute changes and reads are not. A new file is seen when
+// its writer closes it: at its creation it may still be empty.
+constexpr uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
 
 std::pair<std::string, std::string> split(const std::string& file) {
     const size_t slash = file.rfind('/');

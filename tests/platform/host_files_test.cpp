@@ -60,6 +60,14 @@ TEST_F(Watch, SavesOfWatchedFilesAreSeen) {
         EXPECT_EQ(watch.changed(), c.seen);
         EXPECT_FALSE(watch.changed()) << "each change is reported once";
     }
+    // A file still being written is no change yet (a reload would read half
+    // of it); its writer's close is.
+    FILE* slow = std::fopen(path("scene.ase").c_str(), "wb");
+    std::fputs("half", slow);
+    std::fflush(slow);
+    EXPECT_FALSE(watch.changed());
+    std::fclose(slow);
+    EXPECT_TRUE(watch.changed());
 }
 
 // A new set replaces the old one; what happened before it is not news.

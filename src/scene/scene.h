@@ -3,7 +3,8 @@
 // language menus and every run-time setting the menus edit.
 //
 // Contents:
-//   ScenePaths        the data files a Scene reads (the program's are fixed)
+//   ScenePaths        the data files a Scene reads (the program chooses its
+//                     own at start-up: app/scene_requests.h)
 //   Scene             construction and shutdown (scene.cpp), the menu table
 //                     (scene_menus.cpp), one frame: update (frame_update.cpp),
 //                     rendering and motion blur (frame_render.cpp), on-screen

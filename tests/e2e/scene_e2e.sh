@@ -207,6 +207,7 @@ case_scene_reload() {
   mkdir -p "$RUN_DIR"
   start_program ../rooms/box.ase
   if stderr_has "no data folder"; then fail "the data beside the source tree was not found"; fi
+  sleep 1  # the window takes keys only once it is up and focused
   still plaster
   cp "$REPOSITORY/data/027model/iron.bmp" "$WORK/rooms/wall.bmp"
   still plaster_unchanged
@@ -222,6 +223,7 @@ case_scene_reload() {
 case_scene_watch() {
   write_box_scene "$WORK/rooms"
   start_program --watch "$WORK/rooms/box.ase"
+  sleep 1
   still plaster
   cp "$REPOSITORY/data/027model/iron.bmp" "$WORK/rooms/wall.bmp"
   shot_until_changed iron plaster

@@ -237,4 +237,29 @@ case_scene_watch() {
   end_with_escape
 }
 
+# A scene dropped on the window (as a file manager drops it) replaces the
+# shipped room in the same window, the language stays; a dropped file that is
+# no scene changes nothing; Escape ends with 0.
+case_drop() {
+  local drop=${LUMIVAR_E2E_XDND_DROP:-}
+  [ -x "$drop" ] || { echo "skipped: no xdnd_drop tool"; exit $SKIP; }
+  write_box_scene "$WORK/rooms"
+  start_program
+  sleep 1
+  tap ctrl+l
+  still slovak_room
+  "$drop" "$WINDOW" "$WORK/rooms/box.ase" || fail "the window did not take the dropped scene"
+  still slovak_box
+  expect_changed slovak_room slovak_box "the dropped scene replaces the room"
+  window_gone && fail "the drop made a new window"
+  tap ctrl+l
+  still english_box
+  expect_changed slovak_box english_box "the menu was still Slovak after the drop"
+  "$drop" "$WINDOW" "$WORK/rooms/wall.bmp" || fail "the window did not take the dropped picture"
+  wait_until "the line about the dropped picture" stderr_has "is not a scene file (.ase); nothing changes"
+  still english_box_again
+  expect_same english_box english_box_again "a dropped picture changes nothing"
+  end_with_escape
+}
+
 run_case "$CASE"

@@ -94,9 +94,9 @@ struct HotKeys {
         restoreInto(*to.menuEnglish, english);
         restoreInto(*to.menuSlovak, slovak);
     }
-    static void restoreInto(Menu& menu, const std::vector<int32_t>& keys) {
-        if (menu.items.size() != keys.size()) return;
-        for (size_t i = 0; i < keys.size(); ++i) menu.items[i].hotKey = keys[i];
+    static void restoreInto(Menu& menu, const std::vector<int32_t>& saved) {
+        if (menu.items.size() != saved.size()) return;
+        for (size_t i = 0; i < saved.size(); ++i) menu.items[i].hotKey = saved[i];
     }
 };
 

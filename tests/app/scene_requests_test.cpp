@@ -248,4 +248,52 @@ TEST_F(SceneRequests, WatchReloadsOnceAfterABurstOfSaves) {
     EXPECT_EQ(scene->model.revision, reloaded);
 }
 
+// `lumivar SCENE.ase` from start to end: the scene given walks, one that
+// cannot be read shows the loader's box, then the Scene's, and the program
+// ends with status 0 as a failed start always has.
+TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
+    const std::string dir = testing::TempDir() + "lumivar-argument-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    FILE* f = std::fopen((dir + "/hall.ase").c_str(), "wb");
+    std::fputs(roomText("Hall", "hall.bmp").c_str(), f);
+    std::fclose(f);
+    std::vector<unsigned char> pixels(static_cast<size_t>(screenshotStride(4)) * 4, 90);
+    writeScreenshotFile((dir + "/hall.bmp").c_str(), pixels.data(), 4, 4);
+    const struct {
+        std::string scene;
+        std::vector<std::string> said;
+    } cases[] = {
+        {dir + "/hall.ase", {}},
+        {dir + "/missing.ase", {"Error: Unable to find the file: " + dir + "/missing.ase!\n",
+                                "ERROR: Chyba pri vytvarani sceny.\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        resetShellState(160, 120);
+        ASSERT_TRUE(platform::startVideo());
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.state = SDL_PRESSED;
+        escape.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&escape);
+        StartOptions options;
+        options.scene = c.scene;
+        testing::internal::CaptureStderr();
+        const int status = appMain(options);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(scene, nullptr);
+        for (const std::string& text : c.said) EXPECT_NE(messages.find(text), std::string::npos) << messages;
+        if (c.said.empty()) {
+            EXPECT_EQ(messages.find("Error"), std::string::npos) << messages;
+        }
+        keys[27] = 0;
+        platform::Message message;
+        while (platform::peekMessage(message)) {
+        }
+    }
+    chooseProgramFiles("data", "");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

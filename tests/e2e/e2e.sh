@@ -79,7 +79,13 @@ case_init_folder() {
 case_installed() {
   local build prefix
   build=$(dirname "$BINARY")
-  cmake --install "$build" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install failed: $(cat "$WORK/install.log")"
+  # The install lists what it wrote in the build folder, which is what a
+  # user's uninstall reads: the list of a real install stays as it was.
+  local manifest=$build/install_manifest.txt status=0
+  [ -f "$manifest" ] && cp "$manifest" "$WORK/manifest.saved"
+  cmake --install "$build" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 || status=$?
+  if [ -f "$WORK/manifest.saved" ]; then mv "$WORK/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  [ "$status" = 0 ] || fail "cmake --install failed: $(cat "$WORK/install.log")"
   prefix=$WORK/moved
   mv "$WORK/prefix" "$prefix"
   local file

@@ -212,7 +212,9 @@ case_scene_reload() {
   cp "$REPOSITORY/data/027model/iron.bmp" "$WORK/rooms/wall.bmp"
   still plaster_unchanged
   expect_same plaster plaster_unchanged "without F5 (and without --watch) the old texture stays"
-  tap F5
+  # Held for a while, so that a slow frame sees it: one reload per press
+  # however long it is held (the X server's auto-repeat is off).
+  press_key F5 2
   still iron
   expect_changed plaster iron "F5 reloads the texture"
   end_with_escape

@@ -188,7 +188,7 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
 std::vector<LightmapFile> lightmapFiles(const Room& room) {
     std::vector<LightmapFile> files;
     for (size_t i = 0; i < room.objects.size(); ++i) {
-        const ObjectDef& def = room.objects[i];
+        const BakeObject& def = room.objects[i];
         if (def.emissive) {
             files.push_back({"lm_white.bmp", "D:\\bake\\room027\\lm_white.bmp"});
             continue;
@@ -220,7 +220,7 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
     o.line(1, "*MATERIAL_COUNT %d", static_cast<int>(room.objects.size()));
     int mapNo = 1;
     for (size_t i = 0; i < room.objects.size(); ++i) {
-        const ObjectDef& def = room.objects[i];
+        const BakeObject& def = room.objects[i];
         const float selfIllum = def.emissive ? 1.0f : 0.0f;
         o.line(1, "*MATERIAL %d {", static_cast<int>(i));
         o.line(2, "*MATERIAL_NAME \"%s\"", def.name.c_str());
@@ -236,7 +236,7 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
         o.line(2, "*NUMSUBMTLS 2");
         o.line(2, "*SUBMATERIAL 0 {");
         standardMaterial(o, 3, def.name + "_base", selfIllum);
-        diffuseMap(o, 3, mapNo++, textures[static_cast<size_t>(def.tex)].bitmapPath);
+        diffuseMap(o, 3, mapNo++, textures[static_cast<size_t>(room.looks[i].tex)].bitmapPath);
         o.line(2, "}");
         o.line(2, "*SUBMATERIAL 1 {");
         standardMaterial(o, 3, def.name + "_lightmap", selfIllum);

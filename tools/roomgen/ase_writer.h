@@ -17,6 +17,8 @@
 
 namespace roomgen {
 
+using lightbake::Atlas;
+
 struct LightmapFile {
     std::string fileName;    // in the model's folder
     std::string bitmapPath;  // as written into the scene file

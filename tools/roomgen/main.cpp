@@ -5,10 +5,13 @@
 //
 // Output bytes do not depend on the thread count. --preview also writes
 // ray-cast views (base texture, lightmap, both) as BMP files for a look.
+// A missing OUTPUT_DIR is created before the bake; the bake shows its
+// progress when stderr is a terminal.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -21,6 +24,8 @@
 #include "textures.h"
 
 using namespace roomgen;
+using lightbake::Atlas;
+using lightbake::BakeSettings;
 
 namespace {
 
@@ -31,6 +36,17 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 int usage() {
     std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR]\n");
     return 2;
+}
+
+// Creates the folder (and its parents) when missing, so a minute's bake is
+// not lost to a folder that cannot be written.
+bool ensureFolder(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (std::filesystem::is_directory(dir)) return true;
+    std::fprintf(stderr, "lumivar-roomgen: cannot create the folder %s: %s\n", dir.c_str(),
+                 error ? error.message().c_str() : "a file of that name is in the way");
+    return false;
 }
 
 }  // namespace
@@ -51,11 +67,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!ensureFolder(outDir) || (!previewDir.empty() && !ensureFolder(previewDir))) return 1;
+
     const auto t0 = std::chrono::steady_clock::now();
     Room room = buildRoom();
     const std::vector<BaseTexture> textures = makeTextures();
-    const std::vector<Atlas> atlases = packCharts(room);
-    const SceneTriangles scene = flattenRoom(room);
+    const std::vector<Atlas> atlases = lightbake::packCharts(room).atlases;
+    const SceneTriangles scene = lightbake::flattenScene(room);
     std::printf("room: %zu objects, %zu triangles, %zu lamps, %zu sky openings\n",
                 room.objects.size(), scene.corners.size(), room.lamps.size(), room.portals.size());
     for (size_t i = 0; i < room.objects.size(); ++i) {
@@ -72,8 +90,10 @@ int main(int argc, char** argv) {
 
     const auto tBake = std::chrono::steady_clock::now();
     std::vector<V3> albedo;
-    for (const ObjectDef& def : room.objects) albedo.push_back(textures[static_cast<size_t>(def.tex)].albedo);
-    const std::vector<Picture> lightmaps = bakeLightmaps(room, scene, atlases, albedo, settings);
+    for (const ObjectLook& look : room.looks) albedo.push_back(textures[static_cast<size_t>(look.tex)].albedo);
+    lightbake::Progress progress("lumivar-roomgen", false);
+    settings.progress = &progress;
+    const std::vector<Picture> lightmaps = lightbake::bakeLightmaps(room, scene, atlases, albedo, settings);
     std::printf("bake: %.1f s on %d threads\n", secondsSince(tBake), settings.threads);
 
     bool ok = true;
@@ -97,7 +117,7 @@ int main(int argc, char** argv) {
             {PreviewMode::LightmapOnly, "_light"}};
         for (const PreviewView& v : previewViews())
             for (const auto& m : modes) {
-                const Picture pic = renderPreview(room, scene, atlases, textures, lightmaps, v, m.mode,
+                const Picture pic = renderPreview(room, scene, textures, lightmaps, v, m.mode,
                                                   640, 400);
                 writeBmp24(previewDir + "/" + v.name + m.suffix + ".bmp", pic);
             }

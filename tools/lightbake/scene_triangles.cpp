@@ -1,17 +1,23 @@
 #include "scene_triangles.h"
 
-namespace roomgen {
+namespace lightbake {
 
-SceneTriangles flattenRoom(const Room& room) {
+namespace {
+
+bool emits(const BakeObject& def) { return def.emission.x > 0 || def.emission.y > 0 || def.emission.z > 0; }
+
+}  // namespace
+
+SceneTriangles flattenScene(const BakeScene& world) {
     SceneTriangles s;
-    for (size_t pi = 0; pi < room.patches.size(); ++pi) {
-        const Patch& p = room.patches[pi];
-        const ObjectDef& def = room.objects[p.object];
+    for (size_t pi = 0; pi < world.patches.size(); ++pi) {
+        const Patch& p = world.patches[pi];
+        const BakeObject& def = world.objects[p.object];
         for (const auto& t : p.tris) {
             const Vertex& a = p.verts[t[0]];
             const Vertex& b = p.verts[t[1]];
             const Vertex& c = p.verts[t[2]];
-            s.corners.push_back({a.pos, b.pos, c.pos, def.occluder && !def.emissive});
+            s.corners.push_back({a.pos, b.pos, c.pos, def.occluder && (!def.emissive || emits(def))});
             s.object.push_back(p.object);
             s.patch.push_back(static_cast<int>(pi));
             s.lm.push_back({a.lm, b.lm, c.lm});
@@ -24,4 +30,4 @@ SceneTriangles flattenRoom(const Room& room) {
     return s;
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "baker.h"
-#include "noise.h"
+#include "random.h"
 
-namespace roomgen {
+namespace lightbake {
 
 namespace {
 
@@ -29,26 +29,33 @@ constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 1;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 
-// Runs work(i) for i in [0, n) on the given number of threads.
-void parallelFor(int n, int threads, const std::function<void(int)>& work) {
-    std::atomic<int> next{0};
-    auto run = [&]() {
+// Runs work(i) for i in [0, n) on the given number of threads. The calling
+// thread, one of them, tells `progress` how far the pass has come.
+void parallelFor(int n, const BakeSettings& settings, const char* stage,
+                 const std::function<void(int)>& work) {
+    std::atomic<int> next{0}, done{0};
+    auto run = [&](bool reports) {
         for (;;) {
             const int begin = next.fetch_add(kChunk);
             if (begin >= n) return;
             const int end = std::min(n, begin + kChunk);
             for (int i = begin; i < end; ++i) work(i);
+            done.fetch_add(end - begin);
+            if (reports) settings.progress->update(stage, done.load(), n);
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(run);
-    run();
+    for (int t = 1; t < settings.threads; ++t) pool.emplace_back(run, false);
+    run(settings.progress != nullptr);
     for (std::thread& t : pool) t.join();
+    if (settings.progress) {
+        settings.progress->update(stage, n, n);
+        settings.progress->finishStage();
+    }
 }
 
 struct ObjectBake {
     std::vector<TexelSample> samples;
-    std::vector<int> patchOf;  // per texel: the patch that wrote it, or -1
 };
 
 LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas& atlas) {
@@ -159,16 +166,16 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
     }
 }
 
-std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene,
+std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
                                    const std::vector<V3>& albedo, const BakeSettings& settings) {
-    const size_t nObj = room.objects.size();
+    const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
     // One flat list of (object, sample) so the threads share all the work.
     std::vector<std::pair<int, int>> work;
     for (size_t o = 0; o < nObj; ++o) {
-        if (room.objects[o].emissive) continue;
-        bakes[o].samples = coverTexels(room, scene, static_cast<int>(o), atlases[o]);
+        if (world.objects[o].emissive) continue;
+        bakes[o].samples = coverTexels(world, scene, static_cast<int>(o), atlases[o]);
         for (size_t i = 0; i < bakes[o].samples.size(); ++i)
             work.push_back({static_cast<int>(o), static_cast<int>(i)});
     }
@@ -183,25 +190,25 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
 
     // Direct light.
     auto direct = perObject();
-    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+    parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(room, scene, s, seedOf(o, s, kPassDirect), settings);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings);
     });
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
-        if (!room.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
+        if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
 
     // First bounce, from the direct light.
     auto first = perObject();
-    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+    parallelFor(static_cast<int>(work.size()), settings, "first bounce", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        first[o][k] = gatherBounce(scene, atlases, source, albedo, s, settings.gatherFirst,
+        first[o][k] = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
                                    seedOf(o, s, kPassFirst)).light;
     });
     for (size_t o = 0; o < nObj; ++o) {
-        if (room.objects[o].emissive) continue;
+        if (world.objects[o].emissive) continue;
         const auto smooth = smoothWithinCharts(bakes[o], first[o], atlases[o], kFirstBlur);
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
@@ -211,10 +218,10 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
     // Second bounce, from direct plus first: light after one and two bounces.
     auto second = perObject();
     auto openness = perObject();
-    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+    parallelFor(static_cast<int>(work.size()), settings, "second bounce", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        const Gathered g = gatherBounce(scene, atlases, source, albedo, s, settings.gatherSecond,
+        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond));
         second[o][k] = g.light;
         openness[o][k] = V3{g.openness, g.openness, g.openness};
@@ -226,7 +233,7 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
         pic.width = atlases[o].width;
         pic.height = atlases[o].height;
         pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
-        if (room.objects[o].emissive) continue;
+        if (world.objects[o].emissive) continue;
         const auto bounce = smoothWithinCharts(bakes[o], second[o], atlases[o], kSecondBlur);
         const auto open = smoothWithinCharts(bakes[o], openness[o], atlases[o], kOpennessBlur);
         std::vector<V3> total(bounce.size());
@@ -242,4 +249,4 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
     return out;
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "baker.h"
-#include "noise.h"
+#include "random.h"
 
-namespace roomgen {
+namespace lightbake {
 
 namespace {
 
@@ -38,16 +38,26 @@ int gridOf(int samples) {
     return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples)))));
 }
 
+// How much of a spot's light reaches the point p: 1 inside the hotspot, 0
+// outside the falloff, a smooth step between.
+float spotCone(const SphereLight& lamp, V3 p) {
+    const float c = dot(normalize(p - lamp.centre), lamp.spotDirection);
+    if (c >= lamp.cosHotspot) return 1.0f;
+    if (c <= lamp.cosFalloff) return 0.0f;
+    const float t = (c - lamp.cosFalloff) / (lamp.cosHotspot - lamp.cosFalloff);
+    return t * t * (3.0f - 2.0f * t);
+}
+
 }  // namespace
 
-V3 directLight(const Room& room, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
                const BakeSettings& settings) {
     Rng rng(seed);
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
     V3 e{0, 0, 0};
 
-    for (const SphereLight& lamp : room.lamps) {
+    for (const SphereLight& lamp : world.lamps) {
         const V3 toC = lamp.centre - o;
         const float d2 = dot(toC, toC), d = std::sqrt(d2);
         if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
@@ -65,16 +75,18 @@ V3 directLight(const Room& room, const SceneTriangles& scene, const TexelSample&
             const V3 ld = l * (1.0f / dist);
             const float c = dot(n, ld);
             if (c <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
-            if (scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort))) continue;
+            if (lamp.castsShadows && scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort))) continue;
             sum += c / std::max(dist * dist, lamp.radius * lamp.radius);
         }
+        if (lamp.spot) sum *= spotCone(lamp, o);
         e += lamp.intensity * (sum / static_cast<float>(g * g));
     }
 
-    if (dot(n, room.sun.toSun) > -room.sun.angularRadius) {
-        const V3 w = room.sun.toSun;
+    for (const Sun& sun : world.suns) {
+        if (dot(n, sun.toSun) <= -sun.angularRadius) continue;
+        const V3 w = sun.toSun;
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        const float spread = std::tan(room.sun.angularRadius);
+        const float spread = std::tan(sun.angularRadius);
         const int g = gridOf(settings.sunSamples);
         float sum = 0.0f;
         for (int i = 0; i < g * g; ++i) {
@@ -82,12 +94,12 @@ V3 directLight(const Room& room, const SceneTriangles& scene, const TexelSample&
             const V3 ld = normalize(w + (t1 * q.x + t2 * q.y) * spread);
             const float c = dot(n, ld);
             if (c <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
-            if (!scene.bvh.occluded(o, ld, kFar)) sum += c;
+            if (!sun.castsShadows || !scene.bvh.occluded(o, ld, kFar)) sum += c;
         }
-        e += room.sun.irradiance * (sum / static_cast<float>(g * g));
+        e += sun.irradiance * (sum / static_cast<float>(g * g));
     }
 
-    for (const Portal& portal : room.portals) {
+    for (const Portal& portal : world.portals) {
         const V3 pn = cross(portal.u, portal.v);
         const float area = length(pn);
         const V3 pnu = pn * (1.0f / area);
@@ -132,7 +144,7 @@ V3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
 
 }  // namespace
 
-Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
                       const TexelSample& s, int rays, uint32_t seed) {
     Rng rng(seed);
@@ -149,10 +161,17 @@ Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atl
         const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
         if (dot(dir, s.faceNormal) <= 0.0f) continue;
         RayHit hit;
-        if (!scene.bvh.closestHit(o, dir, kFar, hit)) continue;  // out to the sky: counted directly
+        if (!scene.bvh.closestHit(o, dir, kFar, hit)) {
+            sum += world.sky;  // sky openings of a closed room are counted directly
+            continue;
+        }
         if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
         if (hit.backFace) continue;  // inside a solid: nothing lit is seen
         const int obj = scene.object[hit.triangle];
+        if (world.objects[obj].emissive) {
+            sum += world.objects[obj].emission;
+            continue;
+        }
         const V2 lm = SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v);
         sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
     }
@@ -160,4 +179,4 @@ Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atl
     return {sum * inv, 1.0f - closed * inv};
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

@@ -17,9 +17,9 @@
 #include "bake_scene.h"
 #include "scene_triangles.h"
 
-using imagewrite::Picture;
-
 namespace lightbake {
+
+using imagewrite::Picture;
 
 struct BakeSettings {
     int threads = 2;

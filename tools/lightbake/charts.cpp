@@ -24,10 +24,10 @@ ChartBox bounds(const Patch& p) {
 }
 
 // Shelf packing, tallest first. Writes atlasX/atlasY (inner corner) on success.
-bool shelfPack(std::vector<Patch*>& charts, int width, int height) {
+bool shelfPack(std::vector<Patch*>& charts, int width, int height, int gutter) {
     int x = 0, y = 0, shelf = 0;
     for (Patch* p : charts) {
-        const int w = p->texW + 2 * kGutter, h = p->texH + 2 * kGutter;
+        const int w = p->texW + 2 * gutter, h = p->texH + 2 * gutter;
         if (w > width) return false;
         if (x + w > width) {
             y += shelf;
@@ -35,8 +35,8 @@ bool shelfPack(std::vector<Patch*>& charts, int width, int height) {
             shelf = 0;
         }
         if (y + h > height) return false;
-        p->atlasX = x + kGutter;
-        p->atlasY = y + kGutter;
+        p->atlasX = x + gutter;
+        p->atlasY = y + gutter;
         x += w;
         shelf = std::max(shelf, h);
     }
@@ -65,7 +65,7 @@ constexpr float kShrink = 0.9f;
 
 // Sizes every chart of one object at the given density and packs them into
 // the smallest atlas that holds them; false when none up to maxSide does.
-bool packObject(std::vector<Patch*>& charts, float density, int maxSide, Atlas& atlas) {
+bool packObject(std::vector<Patch*>& charts, float density, const PackLimits& limits, Atlas& atlas) {
     static const auto sizes = atlasSizes();
     long long area = 0;
     for (Patch* p : charts) {
@@ -75,7 +75,7 @@ bool packObject(std::vector<Patch*>& charts, float density, int maxSide, Atlas& 
         // Shelves pack wide charts well: tall ones lie on their side.
         p->turned = p->texH > p->texW;
         if (p->turned) std::swap(p->texW, p->texH);
-        area += static_cast<long long>(p->texW + 2 * kGutter) * (p->texH + 2 * kGutter);
+        area += static_cast<long long>(p->texW + 2 * limits.gutter) * (p->texH + 2 * limits.gutter);
     }
     // Tallest first; ties broken by width, then by creation order.
     std::vector<size_t> order(charts.size());
@@ -87,9 +87,9 @@ bool packObject(std::vector<Patch*>& charts, float density, int maxSide, Atlas& 
     std::vector<Patch*> sorted;
     for (size_t i : order) sorted.push_back(charts[i]);
     for (auto [w, h] : sizes) {
-        if (w > maxSide || h > maxSide) continue;
+        if (w > limits.maxSide || h > limits.maxSide) continue;
         if (static_cast<float>(w) * h < static_cast<float>(area) * kPackingSlack) continue;
-        if (shelfPack(sorted, w, h)) {
+        if (shelfPack(sorted, w, h, limits.gutter)) {
             atlas = {w, h, density};
             return true;
         }
@@ -140,7 +140,7 @@ PackResult packCharts(BakeScene& world, const PackLimits& limits) {
             continue;
         }
         float density = def.texelsPerMetre;
-        while (!packObject(charts, density, limits.maxSide, atlas)) {
+        while (!packObject(charts, density, limits, atlas)) {
             density *= kShrink;
             if (density < kSmallestDensity) {
                 density = 0.0f;

@@ -14,7 +14,9 @@
 
 namespace lightbake {
 
-// Texels of border around each chart, filled by dilation.
+// Texels of border around each chart, filled by dilation: the room's
+// choice. Two charts lie 2 g texels apart, so mip levels whose texels span
+// up to 2 g base texels (levels 1 and 2 for g = 3 or 4) never mix them.
 constexpr int kGutter = 3;
 // The largest atlas side the room generator uses; densities shrink until an
 // object's charts fit.
@@ -31,6 +33,7 @@ struct Atlas {
 
 struct PackLimits {
     int maxSide = kMaxAtlasSide;  // a power of two up to kLargestAtlasSide
+    int gutter = kGutter;         // texels of border around each chart
     // Shrink an object's density until its charts fit; otherwise stop at the
     // first object that does not fit at its own density.
     bool shrinkToFit = true;

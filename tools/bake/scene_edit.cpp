@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/model.h"
+#include "tvert_table.h"
 
 namespace bake {
 
@@ -35,16 +36,6 @@ std::string nameCut(std::string s) {
         if (c == '"') c = '\'';
     return s;
 }
-
-struct TexVertTable {
-    std::vector<V2> verts;
-    std::map<std::pair<float, float>, int> index;
-    int add(V2 t) {
-        auto [it, fresh] = index.try_emplace({t.x, t.y}, static_cast<int>(verts.size()));
-        if (fresh) verts.push_back(t);
-        return it->second;
-    }
-};
 
 bool hasBaseCoordinates(const Mesh& m) { return m.tverts0 && m.tfaces0; }
 
@@ -138,7 +129,7 @@ bool SceneEdit::channel(size_t object, bool lightmap, std::string& block, std::s
     const std::string& nl = text_.lineEnd;
     const ObjectCharts& c = charts_[object];
     const lightbake::Atlas& atlas = atlases_[object];
-    TexVertTable table;
+    lightbake::TexVertTable table;
     std::vector<std::array<int, 3>> faces;
     for (const CornerPlace& place : c.faces) {
         std::array<int, 3> f{};

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <utility>
+
+#include "tvert_table.h"
 
 namespace roomgen {
 
@@ -68,16 +68,7 @@ void diffuseMap(Out& o, int in, int mapNo, const std::string& bitmap) {
     o.line(in, "}");
 }
 
-// Texture vertices shared by equal coordinates, in first-use order.
-struct TVertTable {
-    std::vector<V2> verts;
-    std::map<std::pair<float, float>, int> index;
-    int add(V2 t) {
-        auto [it, fresh] = index.try_emplace({t.x, t.y}, static_cast<int>(verts.size()));
-        if (fresh) verts.push_back(t);
-        return it->second;
-    }
-};
+using TVertTable = lightbake::TexVertTable;
 
 void tvertBlock(Out& o, int in, const TVertTable& table, const std::vector<std::array<int, 3>>& faces) {
     o.line(in, "*MESH_NUMTVERTEX %d", static_cast<int>(table.verts.size()));

@@ -38,6 +38,10 @@ int gridOf(int samples) {
     return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples)))));
 }
 
+bool emits(const BakeObject& def) {
+    return def.emissive && (def.emission.x > 0 || def.emission.y > 0 || def.emission.z > 0);
+}
+
 // How much of a spot's light reaches the point p: 1 inside the hotspot, 0
 // outside the falloff, a smooth step between.
 float spotCone(const SphereLight& lamp, V3 p) {
@@ -154,6 +158,10 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
     const int g = gridOf(rays);
     V3 sum{0, 0, 0};
     float closed = 0.0f;
+    // Emissive surfaces let shadow rays through (a lamp's glass, the sky
+    // beyond a window); gathering rays stop at them when they send light.
+    bool seeEmitters = false;
+    for (const BakeObject& def : world.objects) seeEmitters = seeEmitters || emits(def);
     for (int i = 0; i < g * g; ++i) {
         // Cosine-weighted direction: the irradiance estimate is then a plain mean.
         const V2 q = stratified(i, g, rng);
@@ -161,7 +169,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
         const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
         if (dot(dir, s.faceNormal) <= 0.0f) continue;
         RayHit hit;
-        if (!scene.bvh.closestHit(o, dir, kFar, hit)) {
+        if (!scene.bvh.closestHit(o, dir, kFar, hit, seeEmitters)) {
             sum += world.sky;  // sky openings of a closed room are counted directly
             continue;
         }
@@ -172,6 +180,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
             sum += world.objects[obj].emission;
             continue;
         }
+        if (!scene.corners[hit.triangle].occluder) continue;  // beyond a window: nothing lit
         const V2 lm = SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v);
         sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
     }

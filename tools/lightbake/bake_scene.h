@@ -19,9 +19,9 @@ struct BakeObject {
     float texelsPerMetre = 16.0f;  // lightmap density the packer starts from
     bool emissive = false;         // drawn full bright: a white lightmap, not baked
     bool occluder = true;          // false: rays pass through (sky beyond a window)
-    // Radiance an emissive object sends into the scene (zero: it lights
-    // nothing and rays pass through it, as a lamp's glass whose light comes
-    // from a sphere light inside).
+    // Radiance an emissive object sends to the surfaces that see it (zero:
+    // it lights nothing, as a lamp's glass whose light comes from a sphere
+    // light inside). Shadow rays pass through emissive objects either way.
     V3 emission;
     // Atlas size when the vertices already carry their lightmap texels
     // (coordinates the scene brought); 0 lets packing size and place charts.

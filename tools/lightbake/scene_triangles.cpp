@@ -2,12 +2,6 @@
 
 namespace lightbake {
 
-namespace {
-
-bool emits(const BakeObject& def) { return def.emission.x > 0 || def.emission.y > 0 || def.emission.z > 0; }
-
-}  // namespace
-
 SceneTriangles flattenScene(const BakeScene& world) {
     SceneTriangles s;
     for (size_t pi = 0; pi < world.patches.size(); ++pi) {
@@ -17,7 +11,7 @@ SceneTriangles flattenScene(const BakeScene& world) {
             const Vertex& a = p.verts[t[0]];
             const Vertex& b = p.verts[t[1]];
             const Vertex& c = p.verts[t[2]];
-            s.corners.push_back({a.pos, b.pos, c.pos, def.occluder && (!def.emissive || emits(def))});
+            s.corners.push_back({a.pos, b.pos, c.pos, def.occluder && !def.emissive});
             s.object.push_back(p.object);
             s.patch.push_back(static_cast<int>(pi));
             s.lm.push_back({a.lm, b.lm, c.lm});

@@ -1,6 +1,8 @@
 #include "ase_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -174,6 +176,32 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
     o.line(0, "}");
 }
 
+// A light object as the exporter writes it; colour and intensity split so
+// that the brightest channel of the colour is 1.
+void lightObject(Out& o, const char* name, const char* type, V3 pos, V3 axisZ, V3 power) {
+    const float m = std::max({power.x, power.y, power.z, 1e-6f});
+    const V3 z = normalize(axisZ);
+    const V3 x = normalize(cross(std::fabs(z.z) < 0.9f ? V3{0, 0, 1} : V3{1, 0, 0}, z)), y = cross(z, x);
+    o.line(0, "*LIGHTOBJECT {");
+    o.line(1, "*NODE_NAME \"%s\"", name);
+    o.line(1, "*LIGHT_TYPE %s", type);
+    o.line(1, "*NODE_TM {");
+    o.line(2, "*NODE_NAME \"%s\"", name);
+    o.line(2, "*TM_ROW0 %.4f\t%.4f\t%.4f", x.x, x.y, x.z);
+    o.line(2, "*TM_ROW1 %.4f\t%.4f\t%.4f", y.x, y.y, y.z);
+    o.line(2, "*TM_ROW2 %.4f\t%.4f\t%.4f", z.x, z.y, z.z);
+    o.line(2, "*TM_ROW3 %.4f\t%.4f\t%.4f", pos.x, pos.y, pos.z);
+    o.line(1, "}");
+    o.line(1, "*LIGHT_SHADOWS Raytraced");
+    o.line(1, "*LIGHT_USELIGHT 1");
+    o.line(1, "*LIGHT_SETTINGS {");
+    o.line(2, "*TIMEVALUE 0");
+    o.line(2, "*LIGHT_COLOR %.4f\t%.4f\t%.4f", power.x / m, power.y / m, power.z / m);
+    o.line(2, "*LIGHT_INTENS %.4f", m);
+    o.line(1, "}");
+    o.line(0, "}");
+}
+
 }  // namespace
 
 std::vector<LightmapFile> lightmapFiles(const Room& room) {
@@ -192,7 +220,8 @@ std::vector<LightmapFile> lightmapFiles(const Room& room) {
 }
 
 bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas>& atlases,
-              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps) {
+              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps,
+              bool lightObjects) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) return false;
     Out o{file.get()};
@@ -237,6 +266,15 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
     }
     o.line(0, "}");
     for (size_t i = 0; i < room.objects.size(); ++i) geomObject(o, room, static_cast<int>(i), atlases[i]);
+    if (lightObjects) {
+        for (size_t i = 0; i < room.lamps.size(); ++i)
+            lightObject(o, ("Lamp" + std::to_string(i)).c_str(), "Omni", filePos(room.lamps[i].centre), {0, 0, 1},
+                        room.lamps[i].intensity);
+        // A directional light shines along its negative z axis.
+        for (size_t i = 0; i < room.suns.size(); ++i)
+            lightObject(o, ("Sun" + std::to_string(i)).c_str(), "Directional", filePos(room.suns[i].toSun * 50.0f),
+                        fileDir(room.suns[i].toSun), room.suns[i].irradiance);
+    }
     return std::ferror(file.get()) == 0 && std::fclose(file.release()) == 0;
 }
 

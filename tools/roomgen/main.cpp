@@ -1,11 +1,12 @@
 // lumivar-roomgen: builds the room, makes its textures, packs and bakes its
 // lightmaps and writes room.ase with every image into one folder.
 //
-//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR]
+//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR] [--light-objects]
 //
 // Output bytes do not depend on the thread count. --preview also writes
 // ray-cast views (base texture, lightmap, both) as BMP files for a look.
-// A missing OUTPUT_DIR is created before the bake; the bake shows its
+// --light-objects writes the lamps and the sun into room.ase as light
+// objects too, for baking the room again with lumivar-bake. A missing OUTPUT_DIR is created before the bake; the bake shows its
 // progress when stderr is a terminal.
 #include <chrono>
 #include <cstdio>
@@ -34,7 +35,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR]\n");
+    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects]\n");
     return 2;
 }
 
@@ -55,11 +56,14 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string outDir = argv[1];
     std::string previewDir;
+    bool lightObjects = false;
     BakeSettings settings;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
             settings.threads = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--light-objects")) {
+            lightObjects = true;
         } else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) {
             previewDir = argv[++i];
         } else {
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
                          files[i].fileName.compare(files[i].fileName.size() - 4, 4, ".bmp") == 0;
         ok = (bmp ? writeBmp24(path, lightmaps[i]) : writeTga(path, lightmaps[i], false)) && ok;
     }
-    ok = writeAse(outDir + "/room.ase", room, atlases, textures, files) && ok;
+    ok = writeAse(outDir + "/room.ase", room, atlases, textures, files, lightObjects) && ok;
     if (!ok) {
         std::fprintf(stderr, "lumivar-roomgen: could not write into %s\n", outDir.c_str());
         return 1;

@@ -6,6 +6,7 @@
 // plane: every face of a chart then faces the same side of that plane, so a
 // chart never folds over itself, and stretching stays below 1 / cos(cone).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -52,16 +53,34 @@ void chartAxes(V3 n, V3& u, V3& v) {
     v = lightbake::cross(n, u);
 }
 
+// Positions closer than this (metres) are one point.
+constexpr float kWeldDistance = 1e-4f;
+
+// For each vertex, the first vertex at the same place.
+std::vector<int> weldedVertices(const Mesh& m) {
+    std::map<std::array<long long, 3>, int> first;
+    std::vector<int> weld(static_cast<size_t>(m.vertexCount));
+    for (int i = 0; i < m.vertexCount; ++i) {
+        const Vec3& p = m.vertices[i];
+        const std::array<long long, 3> key = {std::llround(p.x / kWeldDistance), std::llround(p.y / kWeldDistance),
+                                              std::llround(p.z / kWeldDistance)};
+        weld[i] = first.try_emplace(key, i).first->second;
+    }
+    return weld;
+}
+
 void makeCharts(const Mesh& m, int object, lightbake::BakeScene& scene, ObjectCharts& out) {
     const int n = m.faceCount;
     std::vector<V3> normals(n);
     for (int f = 0; f < n; ++f) normals[f] = faceNormalOf(m, f);
+    // Faces meet where their corners meet in space: exporters split vertices
+    // along texture seams and smoothing groups, which are no chart seams.
+    const std::vector<int> weld = weldedVertices(m);
+    auto edgeKey = [&](int a, int b) { return std::make_pair(std::min(weld[a], weld[b]), std::max(weld[a], weld[b])); };
     std::map<std::pair<int, int>, std::vector<int>> edgeFaces;
     for (int f = 0; f < n; ++f)
-        for (int k = 0; k < 3; ++k) {
-            const int a = cornerOf(m.faces[f], k), b = cornerOf(m.faces[f], (k + 1) % 3);
-            edgeFaces[{std::min(a, b), std::max(a, b)}].push_back(f);
-        }
+        for (int k = 0; k < 3; ++k)
+            edgeFaces[edgeKey(cornerOf(m.faces[f], k), cornerOf(m.faces[f], (k + 1) % 3))].push_back(f);
     std::vector<int> chartOf(n, -1);
     for (int seed = 0; seed < n; ++seed) {
         if (chartOf[seed] >= 0 || lightbake::length(normals[seed]) == 0.0f) continue;
@@ -91,8 +110,7 @@ void makeCharts(const Mesh& m, int object, lightbake::BakeScene& scene, ObjectCh
                     p.verts.push_back(vx);
                 }
                 tri[k] = place.vertex[k] = it->second;
-                const int a = vi, b = cornerOf(m.faces[f], (k + 1) % 3);
-                for (int g : edgeFaces[{std::min(a, b), std::max(a, b)}]) {
+                for (int g : edgeFaces[edgeKey(vi, cornerOf(m.faces[f], (k + 1) % 3))]) {
                     if (chartOf[g] >= 0 || lightbake::dot(normals[g], n0) < kChartCone) continue;
                     chartOf[g] = patchIndex;
                     queue.push_back(g);

@@ -19,9 +19,12 @@ constexpr float kShadowShort = 1e-4f;
 constexpr float kFar = 1e4f;
 // Occluders closer than this darken the ambient term (metres).
 constexpr float kOcclusionRadius = 1.2f;
-// Below these unshadowed contributions a lamp gets fewer shadow rays: its
-// light is too weak for a noisy penumbra to show.
-constexpr float kStrongLamp = 0.25f, kWeakLamp = 0.03f;
+// Occluders closer than this make contact shadows in the bounce light: about
+// the reach of the bounce filter on a wall.
+constexpr float kContactRadius = 0.4f;
+// Below this unshadowed irradiance a lamp adds less than a tenth of an
+// 8-bit level after the tone curve: it is left out.
+constexpr float kNegligibleLamp = 1e-3f;
 
 // Stratified point in the unit square: cell i of a g x g grid, jittered.
 V2 stratified(int i, int g, Rng& rng) {
@@ -54,12 +57,58 @@ float spotCone(const SphereLight& lamp, V3 p) {
 
 }  // namespace
 
+namespace {
+
+// What one sample of a light gives: its unshadowed weight and whether the
+// light is seen there.
+struct LightSample {
+    float weight = 0.0f;
+    bool seen = false;
+};
+
+// Where the probes look: the rim and middle of a disk light (in the square
+// that toDisk maps), the corners and middle of a rectangular one. A blocker
+// that hides part of a light hides some of these and not others.
+const V2 kDiskProbes[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f}, {1.0f, 0.75f}, {0.0f, 0.0f}};
+const V2 kRectangleProbes[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
+
+// The mean of sample(q) over the unit square, shadowed, adaptively: shadow
+// rays to the five probe points first, then the full stratified grid of the
+// light's samples, with shadow rays only where the probes found the light
+// partly hidden (a penumbra). In full light the grid's weights need no rays;
+// in full shadow nothing is left to add. Most texels so cost five rays, and
+// penumbrae get every sample, so they stay smooth. sample(q, trace) traces
+// the shadow ray only when asked.
+template <typename Sample>
+float sampleLight(int samples, const V2 (&probes)[5], Rng& rng, const Sample& sample) {
+    int tried = 0, seen = 0;
+    for (const V2& q : probes) {
+        const LightSample r = sample(q, true);
+        if (r.weight <= 0.0f) continue;
+        ++tried;
+        seen += r.seen ? 1 : 0;
+    }
+    const bool penumbra = seen < tried || tried == 0;
+    if (!penumbra && seen == 0) return 0.0f;
+    const int g = gridOf(samples);
+    float sum = 0.0f;
+    for (int i = 0; i < g * g; ++i) {
+        const LightSample r = sample(stratified(i, g, rng), penumbra);
+        if (r.seen) sum += r.weight;
+    }
+    return sum / static_cast<float>(g * g);
+}
+
+}  // namespace
+
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
                const BakeSettings& settings) {
     Rng rng(seed);
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
     V3 e{0, 0, 0};
+    // Seen from the surface: in front of both its shading and its face normal.
+    auto facing = [&](V3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
 
     for (const SphereLight& lamp : world.lamps) {
         const V3 toC = lamp.centre - o;
@@ -67,23 +116,23 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
         const float peak = std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) /
                            std::max(d2, lamp.radius * lamp.radius);
-        const int g = peak > kStrongLamp ? gridOf(settings.lampSamples) : (peak > kWeakLamp ? 2 : 1);
+        if (peak < kNegligibleLamp) continue;
+        const float cone = lamp.spot ? spotCone(lamp, o) : 1.0f;
+        if (cone <= 0.0f) continue;
         const V3 w = toC * (1.0f / d);
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        float sum = 0.0f;
-        for (int i = 0; i < g * g; ++i) {
-            const V2 q = toDisk(stratified(i, g, rng));
-            const V3 p = lamp.centre + (t1 * q.x + t2 * q.y) * lamp.radius;
-            const V3 l = p - o;
+        const float sum = sampleLight(settings.lampSamples, kDiskProbes, rng, [&](V2 q, bool trace) {
+            const V2 k = toDisk(q);
+            const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - o;
             const float dist = length(l);
             const V3 ld = l * (1.0f / dist);
-            const float c = dot(n, ld);
-            if (c <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
-            if (lamp.castsShadows && scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort))) continue;
-            sum += c / std::max(dist * dist, lamp.radius * lamp.radius);
-        }
-        if (lamp.spot) sum *= spotCone(lamp, o);
-        e += lamp.intensity * (sum / static_cast<float>(g * g));
+            LightSample r;
+            r.weight = facing(ld) / std::max(dist * dist, lamp.radius * lamp.radius);
+            r.seen = r.weight > 0.0f &&
+                     (!trace || !lamp.castsShadows || !scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort)));
+            return r;
+        });
+        e += lamp.intensity * (sum * cone);
     }
 
     for (const Sun& sun : world.suns) {
@@ -91,16 +140,15 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const V3 w = sun.toSun;
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
         const float spread = std::tan(sun.angularRadius);
-        const int g = gridOf(settings.sunSamples);
-        float sum = 0.0f;
-        for (int i = 0; i < g * g; ++i) {
-            const V2 q = toDisk(stratified(i, g, rng));
-            const V3 ld = normalize(w + (t1 * q.x + t2 * q.y) * spread);
-            const float c = dot(n, ld);
-            if (c <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
-            if (!sun.castsShadows || !scene.bvh.occluded(o, ld, kFar)) sum += c;
-        }
-        e += sun.irradiance * (sum / static_cast<float>(g * g));
+        const float sum = sampleLight(settings.sunSamples, kDiskProbes, rng, [&](V2 q, bool trace) {
+            const V2 k = toDisk(q);
+            const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
+            LightSample r;
+            r.weight = facing(ld);
+            r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(o, ld, kFar));
+            return r;
+        });
+        e += sun.irradiance * sum;
     }
 
     for (const Portal& portal : world.portals) {
@@ -114,20 +162,16 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                      portal.corner + portal.u + portal.v})
             above = above || dot(k - o, n) > 0.0f;
         if (!above) continue;
-        const int g = gridOf(settings.portalSamples);
-        float sum = 0.0f;
-        for (int i = 0; i < g * g; ++i) {
-            const V2 q = stratified(i, g, rng);
-            const V3 p = portal.corner + portal.u * q.x + portal.v * q.y;
-            const V3 l = p - o;
+        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, rng, [&](V2 q, bool trace) {
+            const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - o;
             const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
             const V3 ld = l * (1.0f / dist);
-            const float c = dot(n, ld), cp = -dot(ld, pnu);
-            if (c <= 0.0f || cp <= 0.0f || dot(s.faceNormal, ld) <= 0.0f) continue;
-            if (scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort))) continue;
-            sum += c * cp / dist2;
-        }
-        e += portal.radiance * (area * sum / static_cast<float>(g * g));
+            LightSample r;
+            r.weight = facing(ld) * std::max(0.0f, -dot(ld, pnu)) / dist2;
+            r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort)));
+            return r;
+        });
+        e += portal.radiance * (area * sum);
     }
     return e;
 }
@@ -157,7 +201,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
     const V3 t1 = perpendicular(n), t2 = cross(n, t1);
     const int g = gridOf(rays);
     V3 sum{0, 0, 0};
-    float closed = 0.0f;
+    float closed = 0.0f, touching = 0.0f;
     // Emissive surfaces let shadow rays through (a lamp's glass, the sky
     // beyond a window); gathering rays stop at them when they send light.
     bool seeEmitters = false;
@@ -174,6 +218,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
             continue;
         }
         if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
+        if (hit.t < kContactRadius) touching += 1.0f - hit.t / kContactRadius;
         if (hit.backFace) continue;  // inside a solid: nothing lit is seen
         const int obj = scene.object[hit.triangle];
         if (world.objects[obj].emissive) {
@@ -185,7 +230,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
         sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
     }
     const float inv = 1.0f / static_cast<float>(g * g);
-    return {sum * inv, 1.0f - closed * inv};
+    return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv};
 }
 
 }  // namespace lightbake

@@ -26,6 +26,8 @@ constexpr int kChunk = 256;
 // Filter radii (texels) for the gathered light: wide for the bounces, which
 // vary slowly, narrow for the occlusion, which darkens tight corners.
 constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 1;
+// The contact term darkens the bounce to no less than this share.
+constexpr float kLeastContact = 0.4f;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 
@@ -69,8 +71,9 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
     return map;
 }
 
-// A tent filter of the given radius over the texels of the same chart:
-// bounce light varies slowly, and this takes the grain out of its rays.
+// A tent filter of the given radius over the texels of the same chart,
+// weighted down where the surface turns: bounce light varies slowly, and
+// this takes the grain out of its rays.
 std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& values,
                                    const Atlas& atlas, int radius) {
     std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
@@ -86,7 +89,10 @@ std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& 
                 if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
                 const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
                 if (j < 0 || ob.samples[j].patch != ob.samples[i].patch) continue;
-                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy)));
+                // Texels of a curved chart facing elsewhere see other light.
+                const float facing = std::max(0.0f, dot(ob.samples[i].normal, ob.samples[j].normal));
+                const float f2 = facing * facing, f4 = f2 * f2;
+                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy))) * f4 * f4;
                 sum += values[j] * w;
                 wsum += w;
             }
@@ -224,7 +230,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond));
         second[o][k] = g.light;
-        openness[o][k] = V3{g.openness, g.openness, g.openness};
+        openness[o][k] = V3{g.openness, g.contact, g.openness};
     });
 
     std::vector<Picture> out(nObj);
@@ -236,9 +242,14 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         if (world.objects[o].emissive) continue;
         const auto bounce = smoothWithinCharts(bakes[o], second[o], atlases[o], kSecondBlur);
         const auto open = smoothWithinCharts(bakes[o], openness[o], atlases[o], kOpennessBlur);
+        const auto wideOpen = smoothWithinCharts(bakes[o], openness[o], atlases[o], kSecondBlur);
         std::vector<V3> total(bounce.size());
-        for (size_t k = 0; k < total.size(); ++k)
-            total[k] = direct[o][k] + bounce[k] + kAmbient * open[k].x;
+        for (size_t k = 0; k < total.size(); ++k) {
+            // The wide filter spreads the bounce over contact shadows; the
+            // ratio of near occlusion, sharp over wide, puts them back.
+            const float contact = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
+            total[k] = direct[o][k] + bounce[k] * contact + kAmbient * open[k].x;
+        }
         const LightMap map = spread(bakes[o], total, atlases[o]);
         for (size_t t = 0; t < map.size(); ++t) {
             pic.rgb[t * 3 + 0] = toneByte(map[t].x);

@@ -27,7 +27,7 @@ struct BakeSettings {
     int sunSamples = 16;
     int portalSamples = 25;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
-    int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
+    int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
     Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 
@@ -35,6 +35,12 @@ struct BakeSettings {
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
                                    const std::vector<V3>& albedo, const BakeSettings& settings);
+
+// Texel noise per object (0 for emissive ones): the mean distance, in 8-bit
+// levels over the three channels, of each covered texel from the median of
+// its 3 x 3 neighbourhood within its chart.
+std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                              const std::vector<Picture>& lightmaps);
 
 // ---------------------------------------------------------------------------
 // Stages, shared by the baker's files.
@@ -65,6 +71,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
 struct Gathered {
     V3 light;
     float openness;
+    float contact;  // the same within a short reach: 1 open, 0 touching
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,

@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
     settings.progress = &progress;
     const std::vector<Picture> lightmaps = lightbake::bakeLightmaps(room, scene, atlases, albedo, settings);
     std::printf("bake: %.1f s on %d threads\n", secondsSince(tBake), settings.threads);
+    const std::vector<float> noise = lightbake::texelNoise(room, scene, atlases, lightmaps);
+    std::printf("texel noise (8-bit levels from the 3 x 3 median):");
+    for (size_t i = 0; i < noise.size(); ++i)
+        if (!room.objects[i].emissive) std::printf(" %s %.2f", room.objects[i].name.c_str(), noise[i]);
+    std::printf("\n");
 
     bool ok = true;
     for (const BaseTexture& t : textures) ok = writeTexture(outDir, t) && ok;

@@ -197,6 +197,9 @@ TEST(BakeOutput, TheProgramsReaderLoadsTheLitSceneWithBaseTimesLightmap) {
     dir.write("in.ase", bakefixture::boxRoom(bakefixture::light(bakefixture::lightAt("Omni01", "Omni", {0, 0, 25})), true));
     const BakeRun r = runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --texel 0.2 --threads 2");
     ASSERT_EQ(r.status, 0) << r.err;
+    // Not a terminal: one line per stage.
+    for (const char* stage : {"direct light: ", "first bounce: ", "second bounce: "})
+        EXPECT_NE(r.err.find(std::string("lumivar-bake: ") + stage), std::string::npos) << r.err;
     Model model;
     const std::string out = dir.path() + "/out/in.ase";
     ASSERT_TRUE(model.loadWithoutTextures(out.c_str(), 1, 0.1f, 1)) << model.lastError;

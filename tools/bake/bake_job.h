@@ -82,6 +82,7 @@ std::vector<V3> objectAlbedo(const Model& model);
 struct BakeFigures {
     double seconds = 0.0;
     long long texels = 0, rays = 0;
+    std::vector<float> noise;  // texel noise per object (lightbake::texelNoise)
 };
 
 // Writes OUT_DIR/<name>.ase, the lightmaps, copies of the base textures the

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     const long long perTexel = q.gatherFirst + q.gatherSecond + static_cast<long long>(scene.lamps.size()) * q.lampSamples +
                                static_cast<long long>(scene.suns.size()) * q.sunSamples;
     figures.rays = figures.texels * perTexel;
+    figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
     notes.clear();
     if (!writeOutput(options, text, model, scene, charts, packed.atlases, lightmaps, figures, notes, error))
         return refuse(error);

@@ -99,12 +99,14 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
         const char* kind = scene.objects[i].emissive ? "emissive, white map"
                            : charts[i].madeHere      ? "charts made"
                                                      : "the scene's own coordinates";
-        std::snprintf(buf, sizeof buf, "  %-24s %5d charts  atlas %4d x %-4d  %s", scene.objects[i].name.c_str(),
-                      charts[i].charts, atlases[i].width, atlases[i].height, kind);
+        std::snprintf(buf, sizeof buf, "  %-24s %5d charts  atlas %4d x %-4d  noise %4.2f  %s",
+                      scene.objects[i].name.c_str(), charts[i].charts, atlases[i].width, atlases[i].height,
+                      i < figures.noise.size() ? figures.noise[i] : 0.0f, kind);
         add(buf);
     }
     std::snprintf(buf, sizeof buf, "texels: %lld, rays: at most %lld", figures.texels, figures.rays);
     add(buf);
+    add("noise: mean distance of a texel from the median of its 3 x 3 neighbours in its chart, in 8-bit levels");
     std::snprintf(buf, sizeof buf, "bake: %.1f s on %d threads", figures.seconds, options.threads);
     add(buf);
     return r;

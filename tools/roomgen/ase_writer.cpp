@@ -47,6 +47,26 @@ void standardMaterial(Out& o, int in, const std::string& name, float selfIllum) 
     o.line(in, "*MATERIAL_XP_TYPE Filter");
 }
 
+// A node's transform: its axes (rows 0 to 2) and its position.
+void nodeTransform(Out& o, const char* name, V3 x, V3 y, V3 z, V3 pos) {
+    o.line(1, "*NODE_TM {");
+    o.line(2, "*NODE_NAME \"%s\"", name);
+    o.line(2, "*INHERIT_POS 0 0 0");
+    o.line(2, "*INHERIT_ROT 0 0 0");
+    o.line(2, "*INHERIT_SCL 0 0 0");
+    o.line(2, "*TM_ROW0 %.4f\t%.4f\t%.4f", x.x, x.y, x.z);
+    o.line(2, "*TM_ROW1 %.4f\t%.4f\t%.4f", y.x, y.y, y.z);
+    o.line(2, "*TM_ROW2 %.4f\t%.4f\t%.4f", z.x, z.y, z.z);
+    o.line(2, "*TM_ROW3 %.4f\t%.4f\t%.4f", pos.x, pos.y, pos.z);
+    o.line(2, "*TM_POS %.4f\t%.4f\t%.4f", pos.x, pos.y, pos.z);
+    o.line(2, "*TM_ROTAXIS 0.0000\t0.0000\t0.0000");
+    o.line(2, "*TM_ROTANGLE 0.0000");
+    o.line(2, "*TM_SCALE 1.0000\t1.0000\t1.0000");
+    o.line(2, "*TM_SCALEAXIS 0.0000\t0.0000\t0.0000");
+    o.line(2, "*TM_SCALEAXISANG 0.0000");
+    o.line(1, "}");
+}
+
 void diffuseMap(Out& o, int in, int mapNo, const std::string& bitmap) {
     o.line(in, "*MAP_DIFFUSE {");
     o.line(in + 1, "*MAP_NAME \"Map #%d\"", mapNo);
@@ -107,22 +127,7 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
 
     o.line(0, "*GEOMOBJECT {");
     o.line(1, "*NODE_NAME \"%s\"", name.c_str());
-    o.line(1, "*NODE_TM {");
-    o.line(2, "*NODE_NAME \"%s\"", name.c_str());
-    o.line(2, "*INHERIT_POS 0 0 0");
-    o.line(2, "*INHERIT_ROT 0 0 0");
-    o.line(2, "*INHERIT_SCL 0 0 0");
-    o.line(2, "*TM_ROW0 1.0000\t0.0000\t0.0000");
-    o.line(2, "*TM_ROW1 0.0000\t1.0000\t0.0000");
-    o.line(2, "*TM_ROW2 0.0000\t0.0000\t1.0000");
-    o.line(2, "*TM_ROW3 %.4f\t%.4f\t%.4f", pivot.x, pivot.y, pivot.z);
-    o.line(2, "*TM_POS %.4f\t%.4f\t%.4f", pivot.x, pivot.y, pivot.z);
-    o.line(2, "*TM_ROTAXIS 0.0000\t0.0000\t0.0000");
-    o.line(2, "*TM_ROTANGLE 0.0000");
-    o.line(2, "*TM_SCALE 1.0000\t1.0000\t1.0000");
-    o.line(2, "*TM_SCALEAXIS 0.0000\t0.0000\t0.0000");
-    o.line(2, "*TM_SCALEAXISANG 0.0000");
-    o.line(1, "}");
+    nodeTransform(o, name.c_str(), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, pivot);
     o.line(1, "*MESH {");
     o.line(2, "*TIMEVALUE 0");
     o.line(2, "*MESH_NUMVERTEX %d", static_cast<int>(verts.size()));
@@ -185,13 +190,7 @@ void lightObject(Out& o, const char* name, const char* type, V3 pos, V3 axisZ, V
     o.line(0, "*LIGHTOBJECT {");
     o.line(1, "*NODE_NAME \"%s\"", name);
     o.line(1, "*LIGHT_TYPE %s", type);
-    o.line(1, "*NODE_TM {");
-    o.line(2, "*NODE_NAME \"%s\"", name);
-    o.line(2, "*TM_ROW0 %.4f\t%.4f\t%.4f", x.x, x.y, x.z);
-    o.line(2, "*TM_ROW1 %.4f\t%.4f\t%.4f", y.x, y.y, y.z);
-    o.line(2, "*TM_ROW2 %.4f\t%.4f\t%.4f", z.x, z.y, z.z);
-    o.line(2, "*TM_ROW3 %.4f\t%.4f\t%.4f", pos.x, pos.y, pos.z);
-    o.line(1, "}");
+    nodeTransform(o, name, x, y, z, pos);
     o.line(1, "*LIGHT_SHADOWS Raytraced");
     o.line(1, "*LIGHT_USELIGHT 1");
     o.line(1, "*LIGHT_SETTINGS {");

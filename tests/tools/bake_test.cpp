@@ -255,12 +255,18 @@ TEST(BakeBadInput, EachIsRefusedWithItsReasonAndNothingIsWritten) {
     LightText nan = bakefixture::lightAt("Broken", "Omni", {0, 0, 20});
     nan.intensity = "nan";
     const std::string noGeometry = "*3DSMAX_ASCIIEXPORT\t200\n*MATERIAL_LIST {\n\t*MATERIAL_COUNT 0\n}\n";
+    // Blocks nested deeper than any stack of calls would hold.
+    std::string deep = "*GEOMOBJECT {\n";
+    for (int i = 0; i < 200000; ++i) deep += "*X {\n";
+    for (int i = 0; i < 200000; ++i) deep += "}\n";
+    deep += "}\n";
     std::string badFace = bakefixture::boxRoom("");
     badFace.replace(badFace.find("A: 0 B: 1"), 9, "A: 0 B: 9999");
     const BadInput cases[] = {
         {"missing file", "", "", "cannot open"},
         {"reader refusal", badFace, "", "the scene reader refuses"},
         {"no geometry", noGeometry, "", "has no geometry"},
+        {"deep nesting, no geometry", deep, "", "has no geometry"},
         {"non-finite light", bakefixture::boxRoom(bakefixture::light(nan)), "", "light \"Broken\""},
         {"atlas over the limit", bakefixture::boxRoom(""), "--texel 0.001 --max-atlas 64", "would fit"},
         {"more charts than an atlas holds", bakefixture::boxRoom(""), "--max-atlas 16", "more charts than a 16 x 16"},

@@ -94,11 +94,12 @@ std::string SceneEdit::material(size_t object, int number) {
         // material itself without its sub-materials.
         const MaterialText& m = text_.materials[o.materialRef];
         Span body{m.block.begin, m.block.end};
-        if (!m.subMaterials.empty() && m.subMaterials[0].begin >= 0) body = m.subMaterials[0];
+        const auto first = m.subMaterials.find(0);
+        if (first != m.subMaterials.end()) body = first->second;
         for (int k = body.begin + 1; k < body.end; ++k) {
             bool inSub = k == m.numSubLine && body.begin == m.block.begin;
-            for (const Span& sub : m.subMaterials)
-                if (body.begin == m.block.begin && k >= sub.begin && k <= sub.end && sub.begin >= 0) inSub = true;
+            for (const auto& [number, sub] : m.subMaterials)
+                if (body.begin == m.block.begin && k >= sub.begin && k <= sub.end) inSub = true;
             if (!inSub) s += text_.lines[k] + nl;
         }
     } else {

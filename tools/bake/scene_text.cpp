@@ -58,13 +58,15 @@ private:
 
 int Scanner::blockEnd(int open) {
     if (!opens(L_[open])) return open;
+    // Counted, not recursive: a hostile file may nest without end.
+    long depth = 0;
     for (int j = open + 1; j < static_cast<int>(L_.size()); ++j) {
         if (opens(L_[j])) {
-            j = blockEnd(j);
-            if (j < 0) return -1;
-            continue;
+            ++depth;
+        } else if (closes(L_[j])) {
+            if (depth == 0) return j;
+            --depth;
         }
-        if (closes(L_[j])) return j;
     }
     error_ = "line " + std::to_string(open + 1) + ": the block opened here never closes";
     return -1;
@@ -119,10 +121,10 @@ bool Scanner::materialList(Span block) {
         const bool ok = children(m.block, [&](int d, int dend) {
             if (is(L_[d], "*NUMSUBMTLS ")) {
                 m.numSubLine = d;
-                m.subMaterials.assign(static_cast<size_t>(std::max(0, std::atoi(after(L_[d], "*NUMSUBMTLS ")))), Span{});
+                m.subMaterialCount = std::max(0, std::atoi(after(L_[d], "*NUMSUBMTLS ")));
             } else if (is(L_[d], "*SUBMATERIAL ")) {
                 const int k = std::atoi(after(L_[d], "*SUBMATERIAL "));
-                if (k >= 0 && k < static_cast<int>(m.subMaterials.size())) m.subMaterials[k] = {d, dend};
+                if (k >= 0 && k < m.subMaterialCount) m.subMaterials[k] = {d, dend};
             }
             return true;
         });

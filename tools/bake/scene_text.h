@@ -9,6 +9,7 @@
 // Light values are kept as written (file axes and units), each with its line.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ struct Span {
 
 struct MaterialText {
     Span block;
-    std::vector<Span> subMaterials;  // by position in the block
-    int numSubLine = -1;             // *NUMSUBMTLS
+    int subMaterialCount = 0;            // from *NUMSUBMTLS
+    std::map<int, Span> subMaterials;    // by number, those the reader takes
+    int numSubLine = -1;                 // *NUMSUBMTLS
     std::vector<int> bitmapLines;    // every *BITMAP line inside the block
 };
 

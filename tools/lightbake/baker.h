@@ -23,9 +23,9 @@ using imagewrite::Picture;
 
 struct BakeSettings {
     int threads = 2;
-    int lampSamples = 25;    // per lamp near enough to matter (a square number)
-    int sunSamples = 16;
-    int portalSamples = 25;  // per sky opening
+    int lampSamples = 36;    // per lamp near enough to matter (a square number)
+    int sunSamples = 25;
+    int portalSamples = 36;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
     int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
     Progress* progress = nullptr;  // told of each pass's texels as they finish

@@ -1,6 +1,7 @@
 // Light at one surface point: direct light with shadow rays, and gathered
 // bounce light with its ambient occlusion.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "baker.h"
@@ -25,6 +26,9 @@ constexpr float kContactRadius = 0.4f;
 // Below this unshadowed irradiance a lamp adds less than a tenth of an
 // 8-bit level after the tone curve: it is left out.
 constexpr float kNegligibleLamp = 1e-3f;
+// Below this unshadowed irradiance a light's shadow changes less than half
+// an 8-bit level: its light is taken without shadow rays.
+constexpr float kNegligibleLight = 4e-3f;
 
 // Stratified point in the unit square: cell i of a g x g grid, jittered.
 V2 stratified(int i, int g, Rng& rng) {
@@ -59,12 +63,17 @@ float spotCone(const SphereLight& lamp, V3 p) {
 
 namespace {
 
+float brightest(V3 c) { return std::max({c.x, c.y, c.z}); }
+
 // What one sample of a light gives: its unshadowed weight and whether the
 // light is seen there.
 struct LightSample {
     float weight = 0.0f;
     bool seen = false;
 };
+
+// A light takes at most this many samples a side (64 in all).
+constexpr int kLargestGrid = 8;
 
 // Where the probes look: the rim and middle of a disk light (in the square
 // that toDisk maps), the corners and middle of a rectangular one. A blocker
@@ -80,7 +89,17 @@ const V2 kRectangleProbes[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
 // penumbrae get every sample, so they stay smooth. sample(q, trace) traces
 // the shadow ray only when asked.
 template <typename Sample>
-float sampleLight(int samples, const V2 (&probes)[5], Rng& rng, const Sample& sample) {
+float sampleLight(int samples, const V2 (&probes)[5], float brightness, Rng& rng, const Sample& sample) {
+    const int g = std::min(gridOf(samples), kLargestGrid);
+    float unshadowed = 0.0f;
+    std::array<V2, kLargestGrid * kLargestGrid> grid;
+    for (int i = 0; i < g * g; ++i) {
+        grid[i] = stratified(i, g, rng);
+        unshadowed += sample(grid[i], false).weight;
+    }
+    unshadowed /= static_cast<float>(g * g);
+    // A light this faint here needs no shadow: it cannot show either way.
+    if (unshadowed * brightness < kNegligibleLight) return unshadowed;
     int tried = 0, seen = 0;
     for (const V2& q : probes) {
         const LightSample r = sample(q, true);
@@ -89,11 +108,10 @@ float sampleLight(int samples, const V2 (&probes)[5], Rng& rng, const Sample& sa
         seen += r.seen ? 1 : 0;
     }
     const bool penumbra = seen < tried || tried == 0;
-    if (!penumbra && seen == 0) return 0.0f;
-    const int g = gridOf(samples);
+    if (!penumbra) return seen == 0 ? 0.0f : unshadowed;
     float sum = 0.0f;
     for (int i = 0; i < g * g; ++i) {
-        const LightSample r = sample(stratified(i, g, rng), penumbra);
+        const LightSample r = sample(grid[i], true);
         if (r.seen) sum += r.weight;
     }
     return sum / static_cast<float>(g * g);
@@ -121,7 +139,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (cone <= 0.0f) continue;
         const V3 w = toC * (1.0f / d);
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        const float sum = sampleLight(settings.lampSamples, kDiskProbes, rng, [&](V2 q, bool trace) {
+        const float sum = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, rng, [&](V2 q, bool trace) {
             const V2 k = toDisk(q);
             const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - o;
             const float dist = length(l);
@@ -140,7 +158,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const V3 w = sun.toSun;
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
         const float spread = std::tan(sun.angularRadius);
-        const float sum = sampleLight(settings.sunSamples, kDiskProbes, rng, [&](V2 q, bool trace) {
+        const float sum = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), rng, [&](V2 q, bool trace) {
             const V2 k = toDisk(q);
             const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
             LightSample r;
@@ -162,7 +180,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                      portal.corner + portal.u + portal.v})
             above = above || dot(k - o, n) > 0.0f;
         if (!above) continue;
-        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, rng, [&](V2 q, bool trace) {
+        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, rng, [&](V2 q, bool trace) {
             const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - o;
             const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
             const V3 ld = l * (1.0f / dist);

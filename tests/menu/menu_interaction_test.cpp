@@ -283,6 +283,39 @@ TEST_F(MenuInteractionTest, HotKeyAssignmentAndBackspace) {
     EXPECT_EQ(menu.items[kTitle].hotKey, '7') << "every kind takes a hot key";
 }
 
+TEST_F(MenuInteractionTest, HotKeysAreTheDigitsAndTheLettersLeftToTheMenu) {
+    const struct {
+        const char* what;
+        int key;
+        bool taken;
+    } cases[] = {
+        {"first digit", vk::Digit0, true},
+        {"last digit", vk::Digit9, true},
+        {"below the digits", vk::Digit0 - 1, false},
+        {"above the digits", vk::Digit9 + 1, false},
+        {"first letter, the camera's", vk::LetterA, false},
+        {"first letter left to the menu", vk::letter('B'), true},
+        {"last letter", vk::LetterZ, true},
+        {"below the letters", vk::LetterA - 1, false},
+        {"above the letters", vk::LetterZ + 1, false},
+        {"the camera's D", vk::letter('D'), false},
+        {"the camera's R", vk::letter('R'), false},
+        {"the camera's S", vk::letter('S'), false},
+        {"the camera's W", vk::letter('W'), false},
+        {"a function key", vk::F1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(kToggle);
+        menu.items[kToggle].hotKey = -1;
+        keys[c.key] = 1;
+        menu.interact(still(), kStep);
+        EXPECT_EQ(menu.items[kToggle].hotKey, c.taken ? c.key : -1);
+        EXPECT_EQ(keys[c.key], c.taken ? 0 : 1) << "a key the menu does not take is left held";
+        keys[c.key] = 0;
+    }
+}
+
 TEST_F(MenuInteractionTest, UnboundItemsStillClearTheirKeys) {
     Menu unbound(reinterpret_cast<Font*>(this));
     unbound.addToggle("t", -1, nullptr, 1);

@@ -17,6 +17,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 class Shell : public ::testing::Test {
@@ -277,43 +279,28 @@ public:
     explicit StartFolder(const char* initText) {
         char here[4096];
         repository_ = getcwd(here, sizeof here) ? here : ".";
-        std::string name = testing::TempDir() + "lumivar-start-XXXXXX";
-        folder_ = mkdtemp(&name[0]);
-        const std::string data = folder_ + "/data";
-        mkdir(data.c_str(), 0700);
+        if (folder_.path().empty()) return;
+        folder_.makeDirectory("data");
         if (DIR* dir = opendir((repository_ + "/data").c_str())) {
             while (dirent* entry = readdir(dir)) {
                 const std::string entryName = entry->d_name;
                 if (entryName == "." || entryName == ".." || entryName == "init.txt") continue;
-                symlink((repository_ + "/data/" + entryName).c_str(), (data + "/" + entryName).c_str());
+                symlink((repository_ + "/data/" + entryName).c_str(), folder_.file("data/" + entryName).c_str());
             }
             closedir(dir);
         }
-        if (initText) {
-            FILE* file = std::fopen((data + "/init.txt").c_str(), "wb");
-            std::fputs(initText, file);
-            std::fclose(file);
-        }
-        if (chdir(folder_.c_str()) != 0) folder_.clear();
+        if (initText) folder_.write("data/init.txt", std::string(initText));
+        entered_ = chdir(folder_.path().c_str()) == 0;
     }
+    // Back to the repository before the folder and its links go.
     ~StartFolder() {
-        if (chdir(repository_.c_str()) != 0 || folder_.empty()) return;
-        // Only links and init.txt are in data/: unlink them, then the folders.
-        const std::string data = folder_ + "/data";
-        if (DIR* dir = opendir(data.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                const std::string entryName = entry->d_name;
-                if (entryName != "." && entryName != "..") unlink((data + "/" + entryName).c_str());
-            }
-            closedir(dir);
-        }
-        rmdir(data.c_str());
-        rmdir(folder_.c_str());
+        if (entered_ && chdir(repository_.c_str()) != 0) std::perror("chdir back to the repository");
     }
 
 private:
     std::string repository_;
-    std::string folder_;
+    TempDir folder_;
+    bool entered_ = false;
 };
 
 // Without data/init.txt, or when it asks for it, the program asks whether to

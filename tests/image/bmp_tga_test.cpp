@@ -36,7 +36,7 @@ void checkRead(const Image& image, const ReadCase& c) {
 }
 
 void runCases(const std::vector<ReadCase>& cases, const char* extension, Image (*reader)(const char*)) {
-    ScratchDir dir;
+    TempDir dir;
     for (const ReadCase& c : cases) {
         const std::string path = dir.write(std::string("case.") + extension, c.file);
         Image image = reader(path.c_str());
@@ -191,7 +191,7 @@ TEST(TgaReader, Forms) {
 }
 
 TEST(ReadImage, ChoosesReaderByExtension) {
-    ScratchDir dir;
+    TempDir dir;
     const Bytes bitmap = makeBmp(bmp(1, 1, 32, {{1, 2, 3, 4}}));
     const Bytes targa = makeTga(2, 1, 1, 32, {1, 2, 3, 4});
     const struct {

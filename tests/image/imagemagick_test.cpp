@@ -57,7 +57,7 @@ Bytes topFirstRgbOrder(const Image& image) {
 }
 
 TEST(ImageMagickFiles, DecodeToTheSamePixels) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string convert = LUMIVAR_CONVERT;
     const std::string source = dir.write("source.ppm", sourcePpm());
     const struct {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export_layout.h"
+#include "image/image_files.h"
 
 namespace {
 
@@ -36,61 +37,16 @@ Outcome inspect(const std::string& arguments) {
     return run;
 }
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// 24-bit rows, bottom row first, given as R, G, B per pixel.
-std::vector<uint8_t> bmp(int width, const std::vector<std::vector<uint8_t>>& rows) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::vector<uint8_t> b(54 + rowBytes * rows.size(), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<uint32_t>(b.size()));
-    put32(b, 10, 54);
-    put32(b, 14, 40);
-    put32(b, 18, static_cast<uint32_t>(width));
-    put32(b, 22, static_cast<uint32_t>(rows.size()));
-    b[26] = 1;
-    b[28] = 24;
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) b[54 + rowBytes * y + 3 * x + c] = rows[y][3 * x + 2 - c];
-    return b;
-}
-
-std::vector<uint8_t> bmp2x2() { return bmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
+std::vector<uint8_t> bmp2x2() { return makeRgbBmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
 
 // 2 x 2, 24-bit uncompressed, bottom-left origin.
-std::vector<uint8_t> tga2x2() {
-    std::vector<uint8_t> b(18 + 12, 128);
-    for (int i = 0; i < 18; ++i) b[i] = 0;
-    b[2] = 2;
-    b[12] = 2;
-    b[14] = 2;
-    b[16] = 24;
-    return b;
-}
+std::vector<uint8_t> tga2x2() { return makeTga(2, 2, 2, 24, Bytes(12, 128)); }
 
 class InspectTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string base = ::testing::TempDir() + "lumivar-inspect-XXXXXX";
-        std::vector<char> name(base.begin(), base.end());
-        name.push_back('\0');
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = std::string(name.data()) + "/";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string dir_;
+    void SetUp() override { ASSERT_FALSE(temp_.path().empty()) << "no temporary folder"; }
+    TempDir temp_;
+    const std::string dir_ = temp_.path() + "/";
 };
 
 const char* const kObjectLines =
@@ -100,8 +56,8 @@ const char* const kObjectLines =
     "objects=3 vertices=24 faces=36 materials=2 submaterials=2 textures=3\n";
 
 TEST_F(InspectTest, DescribesAScene) {
-    writeBytes(dir_ + "wall.bmp", bmp2x2());
-    writeBytes(dir_ + "wall_lm.tga", tga2x2());
+    temp_.write("wall.bmp", bmp2x2());
+    temp_.write("wall_lm.tga", tga2x2());
     std::ofstream(dir_ + "room.ase") << maxExportScene();
 
     // floor.jpg is missing: the program would refuse the scene.
@@ -150,7 +106,7 @@ TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     // Rows of four pixels need no padding, so they arrive in blue-green-red order.
     const std::vector<std::vector<uint8_t>> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
                                                     {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
-    writeBytes(dir_ + "eight.bmp", bmp(4, rows));
+    temp_.write("eight.bmp", makeRgbBmp(4, rows));
     Outcome run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "eight.ppm");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "4x2 bytesPerPixel=3 bgrOrder=1\n");

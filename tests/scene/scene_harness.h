@@ -15,7 +15,7 @@
 #include "support/fake_platform.h"
 #include "physics/vec3.h"
 #include "scene/scene.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 struct Window;

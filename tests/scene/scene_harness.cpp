@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/globals.h"
+#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "platform/window.h"
@@ -175,7 +176,7 @@ void SceneHarness::frame(int count) {
 }
 
 void SceneHarness::hideMenu() {
-    keys[112] = 1;
+    keys[vk::F1] = 1;
     frame();
 }
 

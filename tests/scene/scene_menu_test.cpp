@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "app/globals.h"
+#include "app/virtual_keys.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
 #include "scene_harness.h"
 
 namespace {
 
-constexpr int kCtrl = 17, kL = 'L';
 
 RoomSpec floorOnly() {
     RoomSpec room;
@@ -118,12 +118,12 @@ TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
         SCOPED_TRACE(menuShown ? "menu shown" : "menu hidden");
         if (scene_->menuShown != (menuShown ? 1 : 0)) hideMenu();
         const int wasEnglish = isEnglish;
-        keys[kCtrl] = 1;
-        keys[kL] = 1;
+        keys[vk::Ctrl] = 1;
+        keys[vk::letter('L')] = 1;
         frame();
-        keys[kCtrl] = 0;
+        keys[vk::Ctrl] = 0;
         EXPECT_EQ(isEnglish, !wasEnglish);
-        EXPECT_EQ(keys[kL], 0);
+        EXPECT_EQ(keys[vk::letter('L')], 0);
         EXPECT_EQ(scene_->lighting, 0) << "the Lighting hot key must not fire";
         const Menu& now = scene_->currentMenu();
         EXPECT_FLOAT_EQ(now.items[radius].position, 0.75f);
@@ -157,12 +157,12 @@ TEST_F(SceneMenus, RebuildKeepsLanguageAndPhysicsButNotSettings) {
     frame(10);
     keys['B'] = 0;
     EXPECT_GT(scene_->motionBlur, 0.18f + 0.01f);
-    keys[kCtrl] = 1;
-    keys[kL] = 1;
+    keys[vk::Ctrl] = 1;
+    keys[vk::letter('L')] = 1;
     frame();
-    keys[kCtrl] = 0;
+    keys[vk::Ctrl] = 0;
     ASSERT_EQ(isEnglish, 0);
-    keys[32] = 1;
+    keys[vk::Space] = 1;
     frame(3);
     ASSERT_EQ(physicsState.jumping, 1);
     const PhysicsState before = physicsState;

@@ -45,6 +45,12 @@ Quad floorQuad(float x0, float z0, float x1, float z1, float y) {
     return Quad{{Vec3(x0, y, z0), Vec3(x0, y, z1), Vec3(x1, y, z1), Vec3(x1, y, z0)}};
 }
 
+RoomSpec floorRoom() {
+    RoomSpec room;
+    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
+    return room;
+}
+
 Quad wallFacingPlusZ(float x0, float x1, float y0, float y1, float z) {
     return Quad{{Vec3(x0, y0, z), Vec3(x1, y0, z), Vec3(x1, y1, z), Vec3(x0, y1, z)}};
 }

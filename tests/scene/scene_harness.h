@@ -40,6 +40,10 @@ struct RoomSpec {
     Rgb light{128, 255, 64};
 };
 
+// The room most cases walk in: a floor of 40 x 40 m at height 0 around the
+// start point.
+RoomSpec floorRoom();
+
 // The scene file text of a room: one object, one material with the base
 // texture as sub-material 0 and the lightmap as sub-material 1.
 std::string aseText(const std::vector<Quad>& quads, const char* baseFile, const char* lightFile);

@@ -11,13 +11,6 @@
 
 namespace {
 
-
-RoomSpec floorOnly() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
-    return room;
-}
-
 int itemIndex(const Menu& menu, const char* label) {
     for (size_t i = 0; i < menu.items.size(); ++i)
         if (std::strcmp(menu.items[i].label, label) == 0) return static_cast<int>(i);
@@ -39,7 +32,7 @@ protected:
 };
 
 TEST_F(SceneMenus, BothLanguagesHaveTheSameItemsInOrder) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     const Menu& en = *scene_->menuEnglish;
     const Menu& sk = *scene_->menuSlovak;
     ASSERT_EQ(en.items.size(), sk.items.size());
@@ -85,7 +78,7 @@ TEST_F(SceneMenus, ConditionalItemsFollowTheDriver) {
             setenv("LUMIVAR_WITHHOLD", c.withhold, 1);
         else
             unsetenv("LUMIVAR_WITHHOLD");
-        ASSERT_TRUE(start(floorOnly()));
+        ASSERT_TRUE(start(floorRoom()));
         if (!c.withhold && !(ext::hasMultitexture && ext::hasAnisotropic)) GTEST_SKIP() << "driver lacks an extension";
         EXPECT_EQ(scene_->menuEnglish->items.size(), c.items);
         EXPECT_EQ(scene_->menuSlovak->items.size(), c.items);
@@ -108,7 +101,7 @@ TEST_F(SceneMenus, ConditionalItemsFollowTheDriver) {
 }
 
 TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     Menu& en = *scene_->menuEnglish;
     const int radius = itemIndex(en, "Radius of collision sphere");
     const int collision = itemIndex(en, "Use simple collision");
@@ -138,7 +131,7 @@ TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
 }
 
 TEST_F(SceneMenus, AChangedAnisotropyChoiceIsApplied) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     if (!ext::hasAnisotropic || ext::maxAnisotropy < 4) GTEST_SKIP() << "driver without 4x anisotropy";
     scene_->anisotropy = 4;  // what the Choice stores when its entry "4" becomes current
     frame();
@@ -150,7 +143,7 @@ TEST_F(SceneMenus, AChangedAnisotropyChoiceIsApplied) {
 }
 
 TEST_F(SceneMenus, RebuildKeepsLanguageAndPhysicsButNotSettings) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     // Hot key B raises the motion-blur slider while held.
     keys['B'] = 1;
@@ -180,7 +173,7 @@ TEST_F(SceneMenus, RebuildKeepsLanguageAndPhysicsButNotSettings) {
 TEST_F(SceneMenus, FailuresStopStartUpWithTheirMessage) {
     // A missing font, then a missing room: each sets the failure flag and
     // leaves a Scene that can still be destroyed.
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     const std::string missing = dir.path() + "/data/none.bmp";
     paths.font = missing.c_str();
     EXPECT_FALSE(rebuild());
@@ -202,7 +195,7 @@ TEST_F(SceneMenus, WithoutRenderToTextureNoSceneStarts) {
     ext::canRenderToTexture = 0;
     ext::hasRenderTexture = 0;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(start(floorOnly()));
+    EXPECT_FALSE(start(floorRoom()));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("ERROR: WGL_ARB_render_texture unsupported !"), std::string::npos) << err;
     EXPECT_EQ(err.find("WGL_ARB_pbuffer unsupported"), std::string::npos) << "only the missing one is named";

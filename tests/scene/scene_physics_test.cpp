@@ -9,14 +9,6 @@
 
 namespace {
 
-
-// A floor of 40 x 40 m at height 0 around the start point.
-RoomSpec flatRoom() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
-    return room;
-}
-
 // Floor at 0 for z > -2, a drop to -3 beyond it (walking along -z).
 RoomSpec ledgeRoom() {
     RoomSpec room;
@@ -28,7 +20,7 @@ RoomSpec ledgeRoom() {
 class ScenePhysics : public SceneHarness {};
 
 TEST_F(ScenePhysics, StandsAtTheStartPoint) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     frame(50);
     EXPECT_NEAR(position().y, 0.5f, 1e-3f);
@@ -37,7 +29,7 @@ TEST_F(ScenePhysics, StandsAtTheStartPoint) {
 }
 
 TEST_F(ScenePhysics, JumpTakesOffAtTheSpeedThatReachesTheJumpHeight) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     frame(5);
     keys[vk::Space] = 1;  // pressed once and held: the frame clears it
@@ -88,7 +80,7 @@ TEST_F(ScenePhysics, WalkingOffALedgeHoldsTheHeightTwoFramesThenFalls) {
 TEST_F(ScenePhysics, SteeringInTheAirOnlyWithMovingDuringFlying) {
     for (int steer : {0, 1}) {
         SCOPED_TRACE(steer);
-        ASSERT_TRUE(start(flatRoom()));
+        ASSERT_TRUE(start(floorRoom()));
         scene_->moveWhileFlying = steer;
         hideMenu();
         frame(2);
@@ -104,7 +96,7 @@ TEST_F(ScenePhysics, SteeringInTheAirOnlyWithMovingDuringFlying) {
 }
 
 TEST_F(ScenePhysics, SimpleCollisionHasNoGravityAndNoJump) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     scene_->useSimpleCollision = 1;
     hideMenu();
     keys[vk::Home] = 1;
@@ -143,7 +135,7 @@ TEST_F(ScenePhysics, NoFallingWhileTheMenuIsShown) {
 }
 
 TEST_F(ScenePhysics, ResetPutsTheViewerBackAtRest) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     keys[vk::letter('W')] = 1;
     frame(20);
@@ -164,7 +156,7 @@ TEST_F(ScenePhysics, ResetPutsTheViewerBackAtRest) {
 }
 
 TEST_F(ScenePhysics, HoldingUPutsTheLightWhereTheViewerIs) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     EXPECT_FLOAT_EQ(physicsState.lightPosition.x, -1.1f);
     EXPECT_FLOAT_EQ(physicsState.lightPosition.z, -4.9f);
@@ -217,7 +209,7 @@ TEST_F(ScenePhysics, HoldingTheHeightDoesNotPutTheViewerIntoARamp) {
 }
 
 TEST_F(ScenePhysics, ZeroFrameTimeGivesAFiniteRate) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     dt = 0.0f;
     frame(3);

@@ -15,8 +15,7 @@ namespace {
 
 // A wall 3 m ahead that fills the whole view, and a floor to stand on.
 RoomSpec wallRoom() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
+    RoomSpec room = floorRoom();
     room.quads.push_back(wallFacingPlusZ(-100, 100, -10, 20, -3));
     return room;
 }

@@ -41,6 +41,8 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child-load") == 0) return bench::childLoad(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--child-collision") == 0)
+        return bench::childCollision(argv[2], argv[3], argv[4]);
 
     std::set<std::string> wanted;
     for (int i = 1; i < argc; ++i) wanted.insert(argv[i]);

@@ -68,3 +68,14 @@ public:
 private:
     std::string path_;
 };
+
+// One file holding `bytes`, alone in a temporary folder of its own.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& bytes) : path_(dir_.write(name, bytes)) {}
+    const char* path() const { return path_.c_str(); }
+
+private:
+    TempDir dir_;
+    std::string path_;
+};

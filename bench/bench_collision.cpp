@@ -13,6 +13,7 @@
 #include "benchmarks.h"
 #include "model/model.h"
 #include "physics/collision_index.h"
+#include "scene/scene.h"
 #include "scene/viewer_collision.h"
 #include "walk_script.h"
 
@@ -94,7 +95,7 @@ double bulletSweeps(BulletWorld& w, const std::vector<WalkFrame>& frames) {
 
 void measureScene(const std::string& label, const std::string& path, bool timeBuilds) {
     Model model;
-    if (!model.loadWithoutTextures(path.c_str(), 1, 0.1f, 1)) {
+    if (!model.loadWithoutTextures(path.c_str(), 1, kRoomScale, 1)) {
         note("collision." + label + ": the scene did not load");
         return;
     }

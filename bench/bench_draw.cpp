@@ -19,6 +19,7 @@
 #include "gl/extensions.h"
 #include "model/model.h"
 #include "model/model_draw_cache.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int childDraw(const char* mode, const char* configuration) {
     {
         Model model;
         ModelDrawCache cache;
-        if (!model.load("data/027model/room.ase", 2, 1, 0.1f, 1)) return 1;
+        if (!model.load(ScenePaths{}.model, 2, 1, kRoomScale, 1)) return 1;
         DrawSetup setup{&model, &cache, std::strcmp(mode, "cached") == 0, std::strcmp(configuration, "two_pass") == 0};
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);

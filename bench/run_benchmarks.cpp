@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "benchmarks.h"
+#include "scene/scene.h"
 
 #ifndef LUMIVAR_BENCHGEN
 #define LUMIVAR_BENCHGEN "lumivar-benchgen"
@@ -18,11 +19,10 @@
 
 namespace {
 
-const char* const kSourceRoom = "data/027model/room.ase";
 const char* const kSections[] = {"load", "collision", "images", "draw", "timedemo"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
-    const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, kSourceRoom, directory, "10000", "200000", "2000000"});
+    const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
     if (!run.ok) return false;
     scenes.small = directory + "/scene_10000.ase";
     scenes.medium = directory + "/scene_200000.ase";

@@ -16,14 +16,18 @@
 
 #include "app/globals.h"
 
+struct StartOptions;
 namespace platform {
 struct Message;
 }
 
 extern const char* const kWindowTitle;  // "Lumivar"
 
-// Start-up and main loop; the process's exit code.
-int appMain();
+// Start-up and main loop; the process's exit code. The data folder is
+// looked for first (app/data_folder.h); the scene is the options' or the
+// shipped room (app/scene_requests.h).
+int appMain(const StartOptions& options);
+int appMain();  // the shipped room, no watching
 
 // Opens the window (full-screen at exactly width x height x bits when asked;
 // on a refused display mode the user may go on windowed), its rendering

@@ -27,6 +27,7 @@ constexpr int LetterA = 0x41;
 constexpr int LetterZ = 0x5A;
 constexpr int F1 = 0x70;
 constexpr int F4 = 0x73;
+constexpr int F5 = 0x74;
 constexpr int F12 = 0x7B;
 
 // The code of a capital letter: letter('W') is W's key.

@@ -2,6 +2,7 @@
 // every reaction happens in the next frame.
 #include "app/app.h"
 
+#include "app/scene_requests.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 
@@ -19,6 +20,7 @@ long windowProcedure(const platform::Message& message) {
         case MessageKind::KeyUp: keys[message.key & 0xFF] = 0; break;
         case MessageKind::ButtonDown: keys[message.key & 0xFF] = 1; break;
         case MessageKind::ButtonUp: keys[message.key & 0xFF] = 0; break;
+        case MessageKind::DropFile: requestSceneFile(message.path); break;
         case MessageKind::SystemKey:  // Alt combinations and F10 stay out of the key table
         case MessageKind::Quit:
         case MessageKind::Other: break;

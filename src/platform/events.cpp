@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -81,6 +83,22 @@ Message translateButton(const SDL_MouseButtonEvent& event) {
     return message;
 }
 
+// The dropped path lives until the next message is taken.
+std::string droppedPath;
+
+Message translateDrop(SDL_DropEvent& event) {
+    Message message;
+    if (event.file) {
+        if (event.type == SDL_DROPFILE && (event.windowID == 0 || isMainWindow(event.windowID))) {
+            droppedPath = event.file;
+            message.kind = MessageKind::DropFile;
+            message.path = droppedPath.c_str();
+        }
+        SDL_free(event.file);
+    }
+    return message;
+}
+
 }  // namespace
 
 bool peekMessage(Message& message) {
@@ -94,6 +112,10 @@ bool peekMessage(Message& message) {
             case SDL_KEYUP: message = translateKey(event.key); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: message = translateButton(event.button); break;
+            case SDL_DROPFILE:
+            case SDL_DROPTEXT:
+            case SDL_DROPBEGIN:
+            case SDL_DROPCOMPLETE: message = translateDrop(event.drop); break;
             case SDL_MOUSEMOTION: internal::noteMouseMotion(event.motion.xrel, event.motion.yrel); break;
             default: break;
         }

@@ -1,7 +1,5 @@
 // lumivar-inspect run as a room author runs it: its report and exit status.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,38 +11,18 @@
 
 #include "export_layout.h"
 #include "image/image_files.h"
+#include "inspect_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    int status = -1;
-};
-
-Outcome inspect(const std::string& arguments) {
-    Outcome run;
-    // In sanitizer builds the OpenGL driver's own allocations at exit would
-    // turn the child's status into a leak report; this test reads the status.
-    const char* asan = getenv("ASAN_OPTIONS");
-    const std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' " +
-                                std::string(LUMIVAR_INSPECT) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::vector<uint8_t> bmp2x2() { return makeRgbBmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
+Bytes bmp2x2() { return makeRgbBmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
 
 // 2 x 2, 24-bit uncompressed, bottom-left origin.
-std::vector<uint8_t> tga2x2() { return makeTga(2, 2, 2, 24, Bytes(12, 128)); }
+Bytes tga2x2() { return makeTga(2, 2, 2, 24, Bytes(12, 128)); }
 
 class InspectTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(temp_.path().empty()) << "no temporary folder"; }
     TempDir temp_;
     const std::string dir_ = temp_.path() + "/";
 };
@@ -60,15 +38,22 @@ TEST_F(InspectTest, DescribesAScene) {
     temp_.write("wall_lm.tga", tga2x2());
     std::ofstream(dir_ + "room.ase") << maxExportScene();
 
-    // floor.jpg is missing: the program would refuse the scene.
+    // The scene alone: its texture files are not looked at, so the missing
+    // floor.jpg is no failure here.
     Outcome run = inspect("--no-textures " + dir_ + "room.ase");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string(kObjectLines) + "texture 0 " + dir_ + "wall.bmp: not checked (--no-textures)\n" +
+                           "texture 1 " + dir_ + "wall_lm.tga: not checked (--no-textures)\n" + "texture 2 " + dir_ +
+                           "floor.jpg: not checked (--no-textures)\n");
+
+    // With textures the missing one fails the scene, and says so.
+    run = inspect(dir_ + "room.ase");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, std::string(kObjectLines) + "texture 0 " + dir_ + "wall.bmp: ok\n" + "texture 1 " + dir_ +
-                           "wall_lm.tga: ok\n" + "texture 2 " + dir_ + "floor.jpg: no such file\n" +
-                           "failed: a texture would not load\n");
+    EXPECT_TRUE(contains(run.out, "texture 2 " + dir_ + "floor.jpg: file not found\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\nfailed: texture " + dir_ + "floor.jpg: file not found\n")) << run.out;
 
     // Loaded with textures into a context, as the program does.
-    std::filesystem::copy_file(dir_ + "wall.bmp", dir_ + "floor.jpg.bmp");
+    temp_.write("floor.jpg.bmp", bmp2x2());
     std::string scene = maxExportScene();
     scene.replace(scene.find("floor.jpg"), 9, "floor.jpg.bmp");
     std::ofstream(dir_ + "room.ase") << scene;
@@ -77,13 +62,15 @@ TEST_F(InspectTest, DescribesAScene) {
     EXPECT_NE(run.out.find(kObjectLines), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("texture 2 " + dir_ + "floor.jpg.bmp: ok\n"), std::string::npos) << run.out;
 
-    // A texture the readers cannot decode, with textures loaded: the first
-    // failure stops the program's loading, which the report says.
+    // A texture the readers cannot decode: the first failure stops the
+    // program's loading, which the failure says; every texture after it is
+    // still checked on its own.
     std::ofstream(dir_ + "wall.bmp") << "not an image";
     run = inspect(dir_ + "room.ase");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("wall.bmp: unreadable, or not a BMP, TGA or JPEG image\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("wall_lm.tga: not loaded: an earlier texture failed\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(contains(run.out, "wall.bmp: not a BMP file (it does not start with \"BM\")\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "wall_lm.tga: ok\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\nfailed: texture " + dir_ + "wall.bmp: not a BMP file")) << run.out;
 }
 
 TEST_F(InspectTest, SaysWhyASceneFails) {
@@ -99,12 +86,14 @@ TEST_F(InspectTest, SaysWhyASceneFails) {
     std::ofstream(dir_ + "empty.ase") << "*3DSMAX_ASCIIEXPORT\t200\n";
     run = inspect("--no-textures " + dir_ + "empty.ase");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "objects=0 vertices=0 faces=0 materials=0 submaterials=0 textures=0\n");
+    EXPECT_EQ(run.out,
+              "objects=0 vertices=0 faces=0 materials=0 submaterials=0 textures=0\n"
+              "warning: the scene yields no geometry: the file has no *GEOMOBJECT\n");
 }
 
 TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     // Rows of four pixels need no padding, so they arrive in blue-green-red order.
-    const std::vector<std::vector<uint8_t>> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
+    const std::vector<Bytes> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
                                                     {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
     temp_.write("eight.bmp", makeRgbBmp(4, rows));
     Outcome run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "eight.ppm");

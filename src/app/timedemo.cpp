@@ -206,7 +206,7 @@ void timeStartupSplit() {
     for (int r = 0; r < kTimedemoRepetitions; ++r) {
         Model m;
         double t0 = now();
-        if (!m.loadWithoutTextures(ScenePaths{}.model, 1, kRoomScale, 1)) return;
+        if (!m.loadWithoutTextures(scene->files().model, 1, kRoomScale, 1)) return;
         model.push_back(now() - t0);
         t0 = now();
         for (const char* name : m.textureNames) {

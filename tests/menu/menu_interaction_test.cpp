@@ -1,4 +1,6 @@
 // Working a shown menu by mouse and keys, and hot keys while it is hidden.
+#include <string>
+
 #include "app/virtual_keys.h"
 #include "menu_test_support.h"
 
@@ -157,6 +159,24 @@ TEST_F(MenuInteractionTest, SliderStopsAtItsEnds) {
     for (int frame = 0; frame < 600; ++frame) menu.interact(still(), kStep);
     EXPECT_EQ(menu.items[kSlider].position, 0.0f);
     EXPECT_EQ(gravity, 0.0f);
+}
+
+// A frame step no timer should give (not a number, huge, negative) still
+// leaves the slider inside its range.
+TEST_F(MenuInteractionTest, SliderStaysInItsRangeWhateverTheStep) {
+    for (int arrow : {vk::Right, vk::Left}) {
+        for (float step : {__builtin_nanf(""), 50.0f, -50.0f}) {
+            SCOPED_TRACE(std::string(arrow == vk::Right ? "Right" : "Left") + ", step " + std::to_string(step));
+            select(kSlider);
+            menu.items[kSlider].position = 0.5f;
+            keys[arrow] = 1;
+            menu.interact(still(), step);
+            keys[arrow] = 0;
+            const float position = menu.items[kSlider].position;
+            EXPECT_TRUE(position >= 0.0f && position <= 1.0f) << position;
+            EXPECT_EQ(gravity, menu.items[kSlider].sliderValue());
+        }
+    }
 }
 
 TEST_F(MenuInteractionTest, SliderFollowsADrag) {

@@ -85,10 +85,6 @@ bool writeFormat(const Format& format, const std::string& path, const imagewrite
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Rounds over every (size, format) pair; each round takes one timing of both
 // readers, in turn first, and visits the pairs forwards or backwards, so
 // that the warm-up of a run falls on no size and no reader in particular.

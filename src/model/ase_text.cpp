@@ -10,21 +10,17 @@
 namespace ase {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // scanf's white space.
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 }  // namespace
 
-bool matchKeyword(char* line, const char* keyword) {
-    size_t skip = 0;
-    while (isBlank(line[skip])) ++skip;
-    if (skip) std::memmove(line, line + skip, std::strlen(line + skip) + 1);
+bool matchKeyword(const char*& line, const char* keyword) {
     // Most tries fail within the first few characters: compare as we go
     // rather than measure the keyword first.
     size_t length = 0;
     for (; keyword[length]; ++length)
         if (line[length] != keyword[length]) return false;
-    std::memmove(line, line + length, std::strlen(line + length) + 1);
+    line += length;
     return true;
 }
 

@@ -6,10 +6,10 @@
 
 namespace ase {
 
-// Strips leading tabs and spaces from `line` in place (match or not); on a
-// match removes the keyword too. The keyword's trailing space, if any, is
-// part of the comparison.
-bool matchKeyword(char* line, const char* keyword);
+// True when `line` begins with `keyword`, whose trailing space, if any, is
+// part of the comparison; `line` then points past it. Lines come without
+// their leading blanks (LineSource), so none are skipped here.
+bool matchKeyword(const char*& line, const char* keyword);
 
 // True when `line` (already stripped) would match `keyword` if the tabs in it
 // were spaces: the exporter wrote a tab where the keyword expects a space.

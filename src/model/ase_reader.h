@@ -1,0 +1,135 @@
+// The scene reader's parts: one block reader, driven by each block's table of
+// keywords, and the actions of the blocks, split by kind (ase_materials.cpp,
+// ase_objects.cpp, ase_lists.cpp). Private to src/model.
+//
+// A block reader is entered after the line that opened its block has been
+// consumed. It reads lines until one holds '}' (end of file fails the block),
+// tests the block's keywords in table order on each, performs the action of
+// the first that matches, and passes any other line to skipBlock (blocks) or
+// ignores it (lists). A failing action fails the block and all around it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "model/ase_lines.h"
+#include "model/ase_text.h"
+#include "model/model.h"
+
+namespace ase {
+
+struct Block {
+    const char* name;  // as messages name the block
+    const char* const* keys;
+    int keyCount;
+    bool skipsOthers;  // false for lists: their other lines are ignored
+};
+
+template <size_t N>
+constexpr int countOf(const char* const (&)[N]) {
+    return static_cast<int>(N);
+}
+
+constexpr int kNameCapacity = 128;  // names keep at most 127 characters
+
+// Where each list of the object being read began, for messages about it.
+struct ObjectLines {
+    long object = 0;
+    long faceList = 0;
+    long tfaceList0 = 0;
+    long tfaceList1 = 0;
+};
+
+// One texture channel of a mesh: channel 0 in the mesh block, channel 1 in
+// *MESH_MAPPINGCHANNEL 3, read by the same actions.
+struct TexChannel {
+    TexVert*& tverts;
+    int32_t& count;
+    Face*& tfaces;
+    long& tfaceLine;
+};
+
+class Reader {
+public:
+    Reader(Model& model, FILE* file, const char* path, long fileSize, std::string directory)
+        : model_(model), lines_(file), path_(path), fileSize_(fileSize), directory_(std::move(directory)) {}
+
+    int readTopLevel();
+    void warnAboutTabs() const;
+
+private:
+    // The next line without its leading blanks, or null at the end of the
+    // file. It stays valid until the next line is read.
+    char* nextLine();
+    int fail(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    int endOfFile(long opened, const char* block) {
+        return fail(opened, "end of file inside the %s block that opens here", block);
+    }
+    // Index of the first of the block's keywords that starts `line`, which
+    // then points past it; -1 when none does.
+    int match(const char*& line, const Block& block);
+    int skipBlock(const char* line);
+    bool readCount(const char* text, long minLineBytes, int32_t limit, const char* keyword, int32_t& count);
+    bool claim(size_t itemBytes, int32_t count, const char* what);
+
+    template <typename Action>
+    int readBlock(const Block& block, Action action);
+
+    // ase_materials.cpp
+    int readMaterialList();
+    int readMaterial(Material& material);
+    int readSubMaterialCount(const char* line, Material& material);
+    int readSubMaterial(Material& material, int slot);
+    int readMaterialField(int key, const char* line, Material& material, int slot);
+    int readMapDiffuse(Material& material, int slot);
+    int registerTexture(const char* bitmap, Material& material, int slot);
+
+    // ase_objects.cpp
+    int readGroup();
+    int readGeomObject();
+    int readNodeTm(GeomObject& object);
+    int readMesh(GeomObject& object, ObjectLines& lines);
+    int readMappingChannel(Mesh& mesh, ObjectLines& lines);
+    int readChannelField(int key, const char* line, Mesh& mesh, TexChannel channel);
+    int checkObject(const GeomObject& object, const ObjectLines& lines);
+
+    // ase_lists.cpp
+    int readVertexList(const char* opener, Mesh& mesh);
+    int readFaceList(const char* opener, int32_t count, Face*& faces, bool geometry);  // else texture faces
+    int readTVertList(const char* opener, int32_t count, TexVert*& tverts);
+    int readNormals(const char* opener, GeomObject& object);
+
+    Model& model_;
+    LineSource lines_;
+    const char* path_;
+    long fileSize_;
+    std::string directory_;  // whole, even where Model::directory had to cut it
+    long lineNumber_ = 0;    // physical line where the last read began
+    long nextLineNumber_ = 1;
+    long tabLines_ = 0;
+    long firstTabLine_ = 0;
+    bool failed_ = false;
+    long long claimed_ = 0;  // bytes of arrays allocated from counts so far
+    char line_[LineSource::kLineLimit + 1];
+};
+
+inline bool hasOpen(const char* line) { return __builtin_strchr(line, '{') != nullptr; }
+inline bool hasClose(const char* line) { return __builtin_strchr(line, '}') != nullptr; }
+
+template <typename Action>
+int Reader::readBlock(const Block& block, Action action) {
+    const long opened = lineNumber_;
+    for (;;) {
+        const char* line = nextLine();
+        if (!line) return endOfFile(opened, block.name);
+        const int key = match(line, block);
+        // Taken before the action, which reads lines of its own over this one.
+        const bool closes = hasClose(line);
+        const int ok = key >= 0 ? action(key, line) : block.skipsOthers ? skipBlock(line) : 1;
+        if (!ok) return 0;
+        if (closes) return 1;
+    }
+}
+
+}  // namespace ase

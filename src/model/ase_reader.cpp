@@ -21,13 +21,6 @@ namespace ase {
 
 namespace {
 
-// Bytes the arrays of one load may take, per byte of file plus a fixed
-// allowance. A count is checked against the bytes after it, but the same
-// bytes could back the counts of block after block; the densest honest
-// content (a sub-material per 13-byte line) needs about 17 per byte.
-constexpr long long kArrayBytesPerFileByte = 32;
-constexpr long long kArrayBytesAllowance = 1 << 20;
-
 // The top level has no trailing spaces in its keywords and no end of its own.
 const char* const kTopKeys[] = {"*MATERIAL_LIST", "*GEOMOBJECT", "*GROUP"};
 const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true};
@@ -35,19 +28,24 @@ const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true};
 }  // namespace
 
 char* Reader::nextLine() {
-    size_t length = 0;
-    if (!lines_.next(line_, length)) return nullptr;
+    bool endsLine = false;
+    char* line = lines_.next(endsLine);
+    if (!line) return nullptr;
     lineNumber_ = nextLineNumber_;
     // Lines come without their leading blanks, which no keyword, brace or
     // quote test looks at. A NUL inside the line ends it for every test,
     // the line count included.
-    if (length > 0 && line_[length - 1] == '\n') ++nextLineNumber_;
-    return line_;
+    if (endsLine) ++nextLineNumber_;
+    return line;
 }
 
 int Reader::fail(long line, const char* format, ...) {
     if (failed_) return 0;  // the innermost reason is the one worth telling
     failed_ = true;
+    if (speculative_) {
+        unusable_ = true;
+        return 0;
+    }
     char reason[384];
     va_list args;
     va_start(args, format);
@@ -124,10 +122,21 @@ bool Reader::claim(size_t itemBytes, int32_t count, const char* what) {
 }
 
 int Reader::readTopLevel() {
-    while (const char* line = nextLine()) {
+    while (lines_.offset() < stopAt_) {
+        const char* line = nextLine();
+        if (!line) {
+            reachedEnd_ = true;
+            break;
+        }
         int ok = 1;
         switch (match(line, kTopLevel)) {
-            case 0: ok = readMaterialList(); break;
+            case 0:
+                if (speculative_) {
+                    unusable_ = true;
+                    return 0;
+                }
+                ok = readMaterialList();
+                break;
             case 1: ok = readGeomObject(); break;
             case 2: ok = readGroup(); break;
             default: ok = skipBlock(line); break;
@@ -158,10 +167,10 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     const std::string dir = slash ? std::string(path, slash + 1) : std::string();
     std::snprintf(directory, sizeof directory, "%s", dir.c_str());
 
-    ase::Reader reader(*this, file, path, size, dir);
+    ase::Reader reader(*this, fileno(file), path, size, dir);
     int ok = 0;
     try {
-        ok = reader.readTopLevel();
+        ok = reader.readAll();
     } catch (const std::bad_alloc&) {
         std::snprintf(lastError, sizeof lastError, "%s: out of memory", path);
         showModelMessage(lastError, "Error");

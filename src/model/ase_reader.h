@@ -9,6 +9,7 @@
 // ignores it (lists). A failing action fails the block and all around it.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,13 @@ constexpr int countOf(const char* const (&)[N]) {
 
 constexpr int kNameCapacity = 128;  // names keep at most 127 characters
 
+// Bytes the arrays of one load may take, per byte of file plus a fixed
+// allowance. A count is checked against the bytes after it, but the same
+// bytes could back the counts of block after block; the densest honest
+// content (a sub-material per 13-byte line) needs about 17 per byte.
+constexpr long long kArrayBytesPerFileByte = 32;
+constexpr long long kArrayBytesAllowance = 1 << 20;
+
 // Where each list of the object being read began, for messages about it.
 struct ObjectLines {
     long object = 0;
@@ -50,15 +58,39 @@ struct TexChannel {
     long& tfaceLine;
 };
 
+// How a large file is read on several threads (ase_parallel.cpp): files of
+// at least `minBytes`, on at most `threads` threads (0: one per processor the
+// process may run on, up to 8), each taking `chunksPerThread` pieces of it.
+// Tests and the fuzzer lower `minBytes` to reach the splitting with small
+// files; the result never depends on these.
+struct ParallelReading {
+    long minBytes = 4L << 20;
+    int threads = 0;
+    int chunksPerThread = 4;
+};
+void setParallelReading(const ParallelReading& reading);
+
 class Reader {
 public:
-    Reader(Model& model, FILE* file, const char* path, long fileSize, std::string directory)
-        : model_(model), lines_(file), path_(path), fileSize_(fileSize), directory_(std::move(directory)) {}
+    Reader(Model& model, int fd, const char* path, long fileSize, std::string directory, long begin = 0)
+        : model_(model), fd_(fd), lines_(fd, begin), path_(path), fileSize_(fileSize),
+          directory_(std::move(directory)) {}
 
-    int readTopLevel();
+    // The whole file: the top level, on several threads when it is large.
+    int readAll();
     void warnAboutTabs() const;
 
 private:
+    struct Speculation;
+
+    // Top-level lines until the end of the file, or until a top-level line
+    // would start at or after `stopAt_`.
+    int readTopLevel();
+    // ase_parallel.cpp: what a piece read on its own gives, and taking it
+    // over when it started where this reader stands.
+    static void speculate(Speculation& piece);
+    bool adopt(Speculation& piece);
+
     // The next line without its leading blanks, or null at the end of the
     // file. It stays valid until the next line is read.
     char* nextLine();
@@ -101,6 +133,7 @@ private:
     int readNormals(const char* opener, GeomObject& object);
 
     Model& model_;
+    int fd_;
     LineSource lines_;
     const char* path_;
     long fileSize_;
@@ -111,7 +144,13 @@ private:
     long firstTabLine_ = 0;
     bool failed_ = false;
     long long claimed_ = 0;  // bytes of arrays allocated from counts so far
-    char line_[LineSource::kLineLimit + 1];
+    long stopAt_ = LONG_MAX;
+    bool reachedEnd_ = false;
+    // A piece read ahead on another thread: it tells no one of failures and
+    // reads no materials (their texture names depend on all before them);
+    // either makes it `unusable_`, and the piece is read again in order.
+    bool speculative_ = false;
+    bool unusable_ = false;
 };
 
 inline bool hasOpen(const char* line) { return __builtin_strchr(line, '{') != nullptr; }

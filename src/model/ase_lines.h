@@ -8,10 +8,22 @@
 
 namespace ase {
 
+// What the block and brace tests need to know of a line, found while looking
+// for its end. As for any test on the NUL-terminated line, a NUL inside it
+// hides what follows.
+struct LineFacts {
+    bool endsLine;  // the piece ends its physical line, no NUL hiding that
+    bool opens;     // holds '{'
+    bool closes;    // holds '}'
+};
+
 class LineSource {
 public:
     // At most this many characters per line; a longer line comes as several.
     static constexpr size_t kLineLimit = 254;
+    // Bytes readable after the end of any line, for comparisons of a fixed
+    // length that may run past it: more than the longest keyword.
+    static constexpr size_t kReadablePast = 64;
 
     // Reads the open file `fd` from byte `begin` to its end.
     LineSource(int fd, long begin);
@@ -21,10 +33,9 @@ public:
     // The next line, its '\n' included, or the next kLineLimit characters of
     // a longer one, without its leading tabs and spaces and NUL-terminated in
     // place: valid until the next call. The blanks count towards the limit,
-    // so the pieces of a long line are those of fgets. `endsLine`: the piece
-    // ends its physical line, and no NUL inside it hides that. Null at the
-    // end of the file (or on a read error) with nothing read.
-    char* next(bool& endsLine);
+    // so the pieces of a long line are those of fgets. Null at the end of the
+    // file (or on a read error) with nothing read.
+    char* next(LineFacts& facts);
 
     // Where the next line starts, in bytes from the start of the file.
     long offset() const { return blockStart_ + static_cast<long>(begin_); }
@@ -40,7 +51,6 @@ private:
     size_t begin_ = 0;
     size_t end_ = 0;
     bool atEnd_ = false;
-    bool blockHoldsNul_ = false;  // the bytes in the block have a NUL somewhere
     char* terminator_ = nullptr;  // where the last line's NUL was written
     char saved_ = 0;              // the byte it replaced
     std::unique_ptr<char[]> block_;

@@ -14,16 +14,16 @@ namespace {
 
 constexpr long kMaxIndex = 65535;  // faces hold 16-bit indices
 
-const char* const kVertexItem[] = {"*MESH_VERTEX "};
+const Key kVertexItem[] = {key("*MESH_VERTEX ")};
 const Block kVertexListBlock = {"*MESH_VERTEX_LIST", kVertexItem, 1, false};
-const char* const kFaceItem[] = {"*MESH_FACE "};
+const Key kFaceItem[] = {key("*MESH_FACE ")};
 const Block kFaceListBlock = {"*MESH_FACE_LIST", kFaceItem, 1, false};
-const char* const kTFaceItem[] = {"*MESH_TFACE "};
+const Key kTFaceItem[] = {key("*MESH_TFACE ")};
 const Block kTFaceListBlock = {"*MESH_TFACELIST", kTFaceItem, 1, false};
-const char* const kTVertItem[] = {"*MESH_TVERT "};
+const Key kTVertItem[] = {key("*MESH_TVERT ")};
 const Block kTVertListBlock = {"*MESH_TVERTLIST", kTVertItem, 1, false};
 enum NormalKey { kFaceNormal, kVertexNormal };
-const char* const kNormalItems[] = {"*MESH_FACENORMAL ", "*MESH_VERTEXNORMAL "};
+const Key kNormalItems[] = {key("*MESH_FACENORMAL "), key("*MESH_VERTEXNORMAL ")};
 const Block kNormalsBlock = {"*MESH_NORMALS", kNormalItems, countOf(kNormalItems), false};
 
 template <typename T>
@@ -42,8 +42,8 @@ void turn(const float m[9], Vec3& n) {
 
 }  // namespace
 
-int Reader::readVertexList(const char* opener, Mesh& m) {
-    if (m.vertexCount == 0) return skipBlock(opener);
+int Reader::readVertexList(Mesh& m) {
+    if (m.vertexCount == 0) return skipBlock();
     const long opened = lineNumber_;
     if (!claim(sizeof(Vec3), m.vertexCount, "vertices")) return 0;
     delete[] m.vertices;  // a list given twice: the last one counts
@@ -60,8 +60,8 @@ int Reader::readVertexList(const char* opener, Mesh& m) {
     });
 }
 
-int Reader::readFaceList(const char* opener, int32_t count, Face*& faces, bool geometry) {
-    if (count == 0) return skipBlock(opener);
+int Reader::readFaceList(int32_t count, Face*& faces, bool geometry) {
+    if (count == 0) return skipBlock();
     const long opened = lineNumber_;
     if (!claim(sizeof(Face), count, geometry ? "faces" : "texture faces")) return 0;
     delete[] faces;
@@ -91,8 +91,8 @@ int Reader::readFaceList(const char* opener, int32_t count, Face*& faces, bool g
     });
 }
 
-int Reader::readTVertList(const char* opener, int32_t count, TexVert*& tverts) {
-    if (count == 0) return skipBlock(opener);
+int Reader::readTVertList(int32_t count, TexVert*& tverts) {
+    if (count == 0) return skipBlock();
     const long opened = lineNumber_;
     if (!claim(sizeof(TexVert), count, "texture vertices")) return 0;
     delete[] tverts;
@@ -110,9 +110,9 @@ int Reader::readTVertList(const char* opener, int32_t count, TexVert*& tverts) {
 
 // Normals from the file are turned into world space by the rotation read so
 // far; face normals are made unit length, vertex normals stay as given.
-int Reader::readNormals(const char* opener, GeomObject& object) {
+int Reader::readNormals(GeomObject& object) {
     Mesh& m = object.mesh;
-    if (m.vertexCount == 0) return skipBlock(opener);
+    if (m.vertexCount == 0) return skipBlock();
     const long opened = lineNumber_;
     if (!claim(sizeof(Vec3), m.vertexCount, "vertex normals") || !claim(sizeof(Vec3), m.faceCount, "face normals"))
         return 0;

@@ -17,22 +17,22 @@ namespace {
 // the rest of the file cannot hold is refused before allocating.
 constexpr long kMinSubMaterialLine = sizeof("*SUBMATERIAL ") - 1;
 
-const char* const kMaterialListKeys[] = {"*MATERIAL "};
+const Key kMaterialListKeys[] = {key("*MATERIAL ")};
 const Block kMaterialList = {"*MATERIAL_LIST", kMaterialListKeys, countOf(kMaterialListKeys), true};
 
 enum MaterialKey {
     kName, kAmbient, kDiffuse, kSpecular, kShine, kShineStrength, kTransparency, kWireSize,
     kSelfIllum, kMapDiffuse, kNumSubMaterials, kSubMaterial
 };
-const char* const kMaterialKeys[] = {
-    "*MATERIAL_NAME ",         "*MATERIAL_AMBIENT ",      "*MATERIAL_DIFFUSE ",  "*MATERIAL_SPECULAR ",
-    "*MATERIAL_SHINE ",        "*MATERIAL_SHINESTRENGTH ", "*MATERIAL_TRANSPARENCY ", "*MATERIAL_WIRESIZE ",
-    "*MATERIAL_SELFILLUM ",    "*MAP_DIFFUSE ",           "*NUMSUBMTLS ",        "*SUBMATERIAL "};
+const Key kMaterialKeys[] = {
+    key("*MATERIAL_NAME "),         key("*MATERIAL_AMBIENT "),      key("*MATERIAL_DIFFUSE "),  key("*MATERIAL_SPECULAR "),
+    key("*MATERIAL_SHINE "),        key("*MATERIAL_SHINESTRENGTH "), key("*MATERIAL_TRANSPARENCY "), key("*MATERIAL_WIRESIZE "),
+    key("*MATERIAL_SELFILLUM "),    key("*MAP_DIFFUSE "),           key("*NUMSUBMTLS "),        key("*SUBMATERIAL ")};
 const Block kMaterial = {"*MATERIAL", kMaterialKeys, countOf(kMaterialKeys), true};
 // A sub-material knows the keywords up to the map, and no sub-materials.
 const Block kSubMaterialBlock = {"*SUBMATERIAL", kMaterialKeys, kMapDiffuse + 1, true};
 
-const char* const kMapKeys[] = {"*BITMAP "};
+const Key kMapKeys[] = {key("*BITMAP ")};
 const Block kMap = {"*MAP_DIFFUSE", kMapKeys, countOf(kMapKeys), true};
 
 }  // namespace
@@ -61,7 +61,7 @@ int Reader::readMaterial(Material& material) {
         int32_t k = -1;
         if (!readInt(line, k)) k = -1;
         if (k >= 0 && k < material.subMaterialCount) return readSubMaterial(material.subMaterials[k], k);
-        return skipBlock(line);
+        return skipBlock();
     });
 }
 

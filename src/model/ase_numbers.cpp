@@ -146,9 +146,9 @@ const char* parseReal(const char* text, T& value, T (*library)(const char*, char
 
 const char* parseDouble(const char* text, double& value) { return parseReal<double>(text, value, std::strtod); }
 
-const char* parseFloat(const char* text, float& value) { return parseReal<float>(text, value, std::strtof); }
+const char* parseFloatInGeneral(const char* text, float& value) { return parseReal<float>(text, value, std::strtof); }
 
-const char* parseLong(const char* text, long& value) {
+const char* parseLongInGeneral(const char* text, long& value) {
     const char* p = text;
     while (isSpace(*p)) ++p;
     bool negative = false;

@@ -15,10 +15,52 @@
 // locale: the program never changes LC_NUMERIC, whose "C" form both paths follow.
 #pragma once
 
+#include <cstdint>
+
 namespace ase {
 
 const char* parseDouble(const char* text, double& value);
-const char* parseFloat(const char* text, float& value);
-const char* parseLong(const char* text, long& value);
+const char* parseFloatInGeneral(const char* text, float& value);
+const char* parseLongInGeneral(const char* text, long& value);
+
+// Inline for what export files hold nearly always: a signed integer of a
+// few digits, and a float of at most nine digits with no exponent, which is
+// exact as a quotient of two floats (mantissa up to 2^24, a power of ten up
+// to 10^9), so one rounded division gives strtof's answer. The rest takes
+// the general path above.
+inline const char* parseFloat(const char* text, float& value) {
+    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+    const char* p = text;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* first = p;
+    uint32_t m = 0;
+    for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+    long whole = p - first;
+    long fraction = 0;
+    if (*p == '.') {
+        const char* f = ++p;
+        for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+        fraction = p - f;
+    }
+    const char next = static_cast<char>(*p | 0x20);  // 'e' and 'x' in either case
+    if (whole + fraction == 0 || whole + fraction > 9 || m > (1u << 24) || next == 'e' || next == 'x')
+        return parseFloatInGeneral(text, value);
+    const float magnitude = static_cast<float>(m) / kPowers[fraction];
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
+inline const char* parseLong(const char* text, long& value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* first = p;
+    long magnitude = 0;
+    for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10 && p - first < 18; ++p) magnitude = magnitude * 10 + d;
+    if (p == first || static_cast<unsigned>(*p - '0') < 10) return parseLongInGeneral(text, value);
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
 
 }  // namespace ase

@@ -17,22 +17,22 @@ constexpr long kMinVertexLine = sizeof("*MESH_VERTEX ") - 1;
 constexpr long kMinFaceLine = sizeof("*MESH_FACE ") - 1;
 constexpr long kMinTVertLine = sizeof("*MESH_TVERT ") - 1;
 
-const char* const kGroupKeys[] = {"*GEOMOBJECT "};
+const Key kGroupKeys[] = {key("*GEOMOBJECT ")};
 const Block kGroup = {"*GROUP", kGroupKeys, countOf(kGroupKeys), true};
 
 enum ObjectKey { kNodeName, kNodeTm, kMesh, kMaterialRef };
-const char* const kObjectKeys[] = {"*NODE_NAME ", "*NODE_TM ", "*MESH ", "*MATERIAL_REF "};
+const Key kObjectKeys[] = {key("*NODE_NAME "), key("*NODE_TM "), key("*MESH "), key("*MATERIAL_REF ")};
 const Block kObject = {"*GEOMOBJECT", kObjectKeys, countOf(kObjectKeys), true};
 
-const char* const kNodeTmKeys[] = {"*TM_ROW0 ", "*TM_ROW1 ", "*TM_ROW2 "};
+const Key kNodeTmKeys[] = {key("*TM_ROW0 "), key("*TM_ROW1 "), key("*TM_ROW2 ")};
 const Block kNodeTmBlock = {"*NODE_TM", kNodeTmKeys, countOf(kNodeTmKeys), true};
 
 // The channel keywords come in the same order in both blocks that hold them.
 enum ChannelKey { kNumTVertex, kTVertList, kTFaceList };
 enum MeshKey { kNumVertex, kNumFaces, kVertexList, kFaceList, kChannel0, kNormals = kChannel0 + 3, kMappingChannel };
-const char* const kMeshKeys[] = {"*MESH_NUMVERTEX ", "*MESH_NUMFACES ",  "*MESH_VERTEX_LIST ",
-                                 "*MESH_FACE_LIST ", "*MESH_NUMTVERTEX ", "*MESH_TVERTLIST ",
-                                 "*MESH_TFACELIST ", "*MESH_NORMALS ",   "*MESH_MAPPINGCHANNEL 3 "};
+const Key kMeshKeys[] = {key("*MESH_NUMVERTEX "), key("*MESH_NUMFACES "),  key("*MESH_VERTEX_LIST "),
+                                 key("*MESH_FACE_LIST "), key("*MESH_NUMTVERTEX "), key("*MESH_TVERTLIST "),
+                                 key("*MESH_TFACELIST "), key("*MESH_NORMALS "),   key("*MESH_MAPPINGCHANNEL 3 ")};
 const Block kMeshBlock = {"*MESH", kMeshKeys, countOf(kMeshKeys), true};
 const Block kMappingChannelBlock = {"*MESH_MAPPINGCHANNEL 3", kMeshKeys + kChannel0, 3, true};
 
@@ -151,11 +151,11 @@ int Reader::readMesh(GeomObject& object, ObjectLines& lines) {
                     return fail(lineNumber_, "*MESH_NUMFACES changes the count after the faces were read");
                 m.faceCount = n;
                 return 1;
-            case kVertexList: return readVertexList(line, m);
+            case kVertexList: return readVertexList(m);
             case kFaceList:
                 lines.faceList = lineNumber_;
-                return readFaceList(line, m.faceCount, m.faces, true);
-            case kNormals: return readNormals(line, object);
+                return readFaceList(m.faceCount, m.faces, true);
+            case kNormals: return readNormals(object);
             case kMappingChannel: return readMappingChannel(m, lines);
             default:
                 return readChannelField(key - kChannel0, line, m, {m.tverts0, m.tvertCount0, m.tfaces0, lines.tfaceList0});
@@ -179,10 +179,10 @@ int Reader::readChannelField(int key, const char* line, Mesh& m, TexChannel c) {
             c.count = n;
             return 1;
         }
-        case kTVertList: return readTVertList(line, c.count, c.tverts);
+        case kTVertList: return readTVertList(c.count, c.tverts);
         default:
             c.tfaceLine = lineNumber_;
-            return readFaceList(line, m.faceCount, c.tfaces, false);
+            return readFaceList(m.faceCount, c.tfaces, false);
     }
 }
 

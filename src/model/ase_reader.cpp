@@ -22,20 +22,19 @@ namespace ase {
 namespace {
 
 // The top level has no trailing spaces in its keywords and no end of its own.
-const char* const kTopKeys[] = {"*MATERIAL_LIST", "*GEOMOBJECT", "*GROUP"};
+const Key kTopKeys[] = {key("*MATERIAL_LIST"), key("*GEOMOBJECT"), key("*GROUP")};
 const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true};
 
 }  // namespace
 
 char* Reader::nextLine() {
-    bool endsLine = false;
-    char* line = lines_.next(endsLine);
+    char* line = lines_.next(facts_);
     if (!line) return nullptr;
     lineNumber_ = nextLineNumber_;
     // Lines come without their leading blanks, which no keyword, brace or
     // quote test looks at. A NUL inside the line ends it for every test,
     // the line count included.
-    if (endsLine) ++nextLineNumber_;
+    if (facts_.endsLine) ++nextLineNumber_;
     return line;
 }
 
@@ -57,10 +56,11 @@ int Reader::fail(long line, const char* format, ...) {
 }
 
 int Reader::match(const char*& line, const Block& block) {
+    if (*line != '*') return -1;  // as every keyword begins
     for (int i = 0; i < block.keyCount; ++i)
         if (matchKeyword(line, block.keys[i])) return i;
     for (int i = 0; i < block.keyCount; ++i) {
-        if (matchesWithTab(line, block.keys[i])) {
+        if (matchesWithTab(line, block.keys[i].text)) {
             if (tabLines_++ == 0) firstTabLine_ = lineNumber_;
             break;
         }
@@ -76,24 +76,23 @@ void Reader::warnAboutTabs() const {
                  path_, tabLines_, firstTabLine_);
 }
 
-// Passes over the block that `line` opens, nested blocks included. Counts
+// Passes over the block that the current line opens, nested blocks included. Counts
 // depth instead of recursing, so deep nesting cannot exhaust the stack. A
 // line that opens a nested block and also holds '}' closes its parent as
 // soon as the nested block has been passed over.
-int Reader::skipBlock(const char* line) {
-    if (!hasOpen(line)) return 1;
+int Reader::skipBlock() {
+    if (!facts_.opens) return 1;
     const long opened = lineNumber_;
     long depth = 1;
     std::vector<long> closingOpeners;  // depths whose opening line also held '}'
     for (;;) {
-        const char* next = nextLine();
-        if (!next) return fail(opened, "end of file inside a block that opens here");
-        if (hasOpen(next)) {
+        if (!nextLine()) return fail(opened, "end of file inside a block that opens here");
+        if (facts_.opens) {
             ++depth;
-            if (hasClose(next)) closingOpeners.push_back(depth);
+            if (facts_.closes) closingOpeners.push_back(depth);
             continue;
         }
-        bool closes = hasClose(next);
+        bool closes = facts_.closes;
         while (closes) {
             const long ended = depth--;
             if (depth == 0) return 1;
@@ -139,7 +138,7 @@ int Reader::readTopLevel() {
                 break;
             case 1: ok = readGeomObject(); break;
             case 2: ok = readGroup(); break;
-            default: ok = skipBlock(line); break;
+            default: ok = skipBlock(); break;
         }
         if (!ok) return 0;
     }

@@ -22,13 +22,13 @@ namespace ase {
 
 struct Block {
     const char* name;  // as messages name the block
-    const char* const* keys;
+    const Key* keys;
     int keyCount;
     bool skipsOthers;  // false for lists: their other lines are ignored
 };
 
 template <size_t N>
-constexpr int countOf(const char* const (&)[N]) {
+constexpr int countOf(const Key (&)[N]) {
     return static_cast<int>(N);
 }
 
@@ -92,7 +92,7 @@ private:
     bool adopt(Speculation& piece);
 
     // The next line without its leading blanks, or null at the end of the
-    // file. It stays valid until the next line is read.
+    // file. It stays valid until the next line is read; facts_ tell its braces.
     char* nextLine();
     int fail(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     int endOfFile(long opened, const char* block) {
@@ -101,7 +101,8 @@ private:
     // Index of the first of the block's keywords that starts `line`, which
     // then points past it; -1 when none does.
     int match(const char*& line, const Block& block);
-    int skipBlock(const char* line);
+    // Passes over the block that the line just read opens, if it opens one.
+    int skipBlock();
     bool readCount(const char* text, long minLineBytes, int32_t limit, const char* keyword, int32_t& count);
     bool claim(size_t itemBytes, int32_t count, const char* what);
 
@@ -127,10 +128,11 @@ private:
     int checkObject(const GeomObject& object, const ObjectLines& lines);
 
     // ase_lists.cpp
-    int readVertexList(const char* opener, Mesh& mesh);
-    int readFaceList(const char* opener, int32_t count, Face*& faces, bool geometry);  // else texture faces
-    int readTVertList(const char* opener, int32_t count, TexVert*& tverts);
-    int readNormals(const char* opener, GeomObject& object);
+    // Each entered on the line that opens its list.
+    int readVertexList(Mesh& mesh);
+    int readFaceList(int32_t count, Face*& faces, bool geometry);  // else texture faces
+    int readTVertList(int32_t count, TexVert*& tverts);
+    int readNormals(GeomObject& object);
 
     Model& model_;
     int fd_;
@@ -138,6 +140,7 @@ private:
     const char* path_;
     long fileSize_;
     std::string directory_;  // whole, even where Model::directory had to cut it
+    LineFacts facts_ = {};
     long lineNumber_ = 0;    // physical line where the last read began
     long nextLineNumber_ = 1;
     long tabLines_ = 0;
@@ -153,8 +156,6 @@ private:
     bool unusable_ = false;
 };
 
-inline bool hasOpen(const char* line) { return __builtin_strchr(line, '{') != nullptr; }
-inline bool hasClose(const char* line) { return __builtin_strchr(line, '}') != nullptr; }
 
 template <typename Action>
 int Reader::readBlock(const Block& block, Action action) {
@@ -164,8 +165,8 @@ int Reader::readBlock(const Block& block, Action action) {
         if (!line) return endOfFile(opened, block.name);
         const int key = match(line, block);
         // Taken before the action, which reads lines of its own over this one.
-        const bool closes = hasClose(line);
-        const int ok = key >= 0 ? action(key, line) : block.skipsOthers ? skipBlock(line) : 1;
+        const bool closes = facts_.closes;
+        const int ok = key >= 0 ? action(key, line) : block.skipsOthers ? skipBlock() : 1;
         if (!ok) return 0;
         if (closes) return 1;
     }

@@ -109,7 +109,7 @@ char* LineSource::next(LineFacts& facts) {
     const Found f = find(line, n);
     // Past a NUL or the line break nothing belongs to the line's tests.
     const size_t seen = f.nul < f.newline ? f.nul : f.newline;
-    facts.endsLine = f.newline < n && f.nul > f.newline;
+    facts.endsLine = f.newline < n;
     facts.opens = f.open < seen;
     facts.closes = f.close < seen;
     const size_t take = f.newline < n ? blanks + f.newline + 1 : want;

@@ -10,9 +10,10 @@ namespace ase {
 
 // What the block and brace tests need to know of a line, found while looking
 // for its end. As for any test on the NUL-terminated line, a NUL inside it
-// hides what follows.
+// hides what follows from the braces, but not the line break: the line is
+// counted, so that the lines after it are named by their own numbers.
 struct LineFacts {
-    bool endsLine;  // the piece ends its physical line, no NUL hiding that
+    bool endsLine;  // the piece ends its physical line
     bool opens;     // holds '{'
     bool closes;    // holds '}'
 };

@@ -131,6 +131,8 @@ int Reader::readNormals(GeomObject& object) {
         Vec3 n;
         Scan(line).integer(index).blank().real(n.x).blank().real(n.y).blank().real(n.z);
         if (index < 0 || index >= limit) return 1;
+        // Stored as given, so a nan or inf would reach lighting unchanged.
+        if (key == kVertexNormal && !finite(n)) return fail(lineNumber_, "vertex normal %ld is not finite", index);
         turn(object.rotation, n);
         if (key == kFaceNormal) {
             normalize(n);

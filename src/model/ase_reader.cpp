@@ -32,8 +32,8 @@ char* Reader::nextLine() {
     if (!line) return nullptr;
     lineNumber_ = nextLineNumber_;
     // Lines come without their leading blanks, which no keyword, brace or
-    // quote test looks at. A NUL inside the line ends it for every test,
-    // the line count included.
+    // quote test looks at. A NUL inside the line ends it for every test but
+    // the line count.
     if (facts_.endsLine) ++nextLineNumber_;
     return line;
 }

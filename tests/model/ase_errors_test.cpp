@@ -130,6 +130,21 @@ TEST_F(AseTest, RefusesScenesThatContradictThemselvesAndSaysWhere) {
          "vertex 0 is not finite"},
         {"an infinite node transform", "*GEOMOBJECT {\n\t*NODE_TM {\n\t\t*TM_ROW1 0 inf 0\n\t}\n}\n", 3,
          "*TM_ROW1 is not finite"},
+        {"a vertex normal that is not a number",
+         object("\t\t*MESH_NUMVERTEX 2\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1\n"
+                "\t\t\t*MESH_VERTEXNORMAL 1\t0\tnan\t1\n\t\t}\n"),
+         7, "vertex normal 1 is not finite"},
+        {"an infinite vertex normal",
+         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t-inf\t0\t0\n\t\t}\n"),
+         6, "vertex normal 0 is not finite"},
+        {"a vertex normal beyond the float range",
+         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1e39\n\t\t}\n"),
+         6, "vertex normal 0 is not finite"},
+
+        // A NUL ends a line's text, not the line: the lines after it keep their numbers.
+        {"after a line that holds a NUL", object(std::string("\t\t*COMMENT a\0b\n", 15) + "\t\t*MESH_NUMFACES -3\n"), 5,
+         "negative count -3"},
+        {"after a line of NULs", object(std::string(300, '\0') + "\n\t\t*MESH_NUMFACES -3\n"), 5, "negative count -3"},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,7 +25,7 @@ void bytes(std::string& out, const T* p, long count) {
 }
 
 void material(std::string& out, const Material& m) {
-    out.append(reinterpret_cast<const char*>(&m), offsetof(Material, subMaterials));
+    out.append(reinterpret_cast<const char*>(&m), offsetof(Material, subMaterialCount) + sizeof m.subMaterialCount);
     for (int32_t i = 0; m.subMaterials && i < m.subMaterialCount; ++i) material(out, m.subMaterials[i]);
 }
 

@@ -84,11 +84,13 @@ struct Reader::Speculation {
     int fd = -1;
     const char* path = nullptr;
     long fileSize = 0;
+    std::atomic<long long>* aheadClaimed = nullptr;
 };
 
 void Reader::speculate(Speculation& piece) {
     Reader reader(piece.model, piece.fd, piece.path, piece.fileSize, std::string(), piece.begin);
     reader.speculative_ = true;
+    reader.aheadClaimed_ = piece.aheadClaimed;
     reader.stopAt_ = piece.stop;
     int ok = 0;
     try {
@@ -111,7 +113,7 @@ void Reader::speculate(Speculation& piece) {
 
 bool Reader::adopt(Speculation& piece) {
     if (!piece.usable || piece.begin != lines_.offset()) return false;
-    if (claimed_ + piece.claimed > kArrayBytesPerFileByte * fileSize_ + kArrayBytesAllowance) return false;
+    if (claimed_ + piece.claimed > arrayAllowance()) return false;
     std::vector<GeomObject>& objects = piece.model.objects;
     model_.objects.reserve(model_.objects.size() + objects.size());  // may throw: the piece still owns them
     model_.objects.insert(model_.objects.end(), objects.begin(), objects.end());
@@ -132,6 +134,7 @@ int Reader::readAll() {
 
     const long pieces = static_cast<long>(threads) * std::max(reading.chunksPerThread, 1);
     std::vector<std::unique_ptr<Speculation>> ahead;
+    std::atomic<long long> aheadClaimed{0};
     long from = 1;
     for (long k = 1; k < pieces; ++k) {
         const long cut = cutAfter(fd_, std::max(from, fileSize_ / pieces * k), fileSize_);
@@ -143,6 +146,7 @@ int Reader::readAll() {
         piece.fd = fd_;
         piece.path = path_;
         piece.fileSize = fileSize_;
+        piece.aheadClaimed = &aheadClaimed;
         from = cut + 1;
     }
     if (ahead.empty()) return readTopLevel();

@@ -115,8 +115,14 @@ bool Reader::readCount(const char* text, long minLineBytes, int32_t limit, const
 }
 
 bool Reader::claim(size_t itemBytes, int32_t count, const char* what) {
-    claimed_ += static_cast<long long>(itemBytes) * count;
-    if (claimed_ <= kArrayBytesPerFileByte * fileSize_ + kArrayBytesAllowance) return true;
+    const long long bytes = static_cast<long long>(itemBytes) * count;
+    claimed_ += bytes;
+    if (aheadClaimed_ && aheadClaimed_->fetch_add(bytes) + bytes > arrayAllowance()) {
+        unusable_ = true;  // read again in order, against this load's own allowance
+        failed_ = true;
+        return false;
+    }
+    if (claimed_ <= arrayAllowance()) return true;
     return fail(lineNumber_, "%d %s need more memory than a file of %ld bytes can justify", count, what, fileSize_);
 }
 

@@ -9,6 +9,7 @@
 // ignores it (lists). A failing action fails the block and all around it.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +106,7 @@ private:
     int skipBlock();
     bool readCount(const char* text, long minLineBytes, int32_t limit, const char* keyword, int32_t& count);
     bool claim(size_t itemBytes, int32_t count, const char* what);
+    long long arrayAllowance() const { return kArrayBytesPerFileByte * fileSize_ + kArrayBytesAllowance; }
 
     template <typename Action>
     int readBlock(const Block& block, Action action);
@@ -154,6 +156,10 @@ private:
     // either makes it `unusable_`, and the piece is read again in order.
     bool speculative_ = false;
     bool unusable_ = false;
+    // What all pieces read ahead have claimed together: they share one
+    // allowance, so that reading ahead never holds more than one more load's
+    // worth of arrays, whatever the file claims.
+    std::atomic<long long>* aheadClaimed_ = nullptr;
 };
 
 

@@ -88,27 +88,23 @@ struct Reader::Speculation {
 };
 
 void Reader::speculate(Speculation& piece) {
-    Reader reader(piece.model, piece.fd, piece.path, piece.fileSize, std::string(), piece.begin);
-    reader.speculative_ = true;
-    reader.aheadClaimed_ = piece.aheadClaimed;
-    reader.stopAt_ = piece.stop;
-    int ok = 0;
+    piece.usable = false;
     try {
-        ok = reader.readTopLevel();
-    } catch (...) {  // out of memory: the piece is read again in order
-        ok = 0;
+        Reader reader(piece.model, piece.fd, piece.path, piece.fileSize, std::string(), piece.begin);
+        reader.speculative_ = true;
+        reader.aheadClaimed_ = piece.aheadClaimed;
+        reader.stopAt_ = piece.stop;
+        piece.usable = reader.readTopLevel() && !reader.unusable_;
+        piece.reachedEnd = reader.reachedEnd_;
+        piece.end = reader.lines_.offset();
+        piece.lines = reader.nextLineNumber_ - 1;
+        piece.tabLines = reader.tabLines_;
+        piece.firstTabLine = reader.firstTabLine_;
+        piece.claimed = reader.claimed_;
+    } catch (...) {  // out of memory: nothing may leave a helper thread; the piece is read again in order
+        piece.usable = false;
     }
-    piece.usable = ok && !reader.unusable_;
-    if (!piece.usable) {
-        piece.model.clear();
-        return;
-    }
-    piece.reachedEnd = reader.reachedEnd_;
-    piece.end = reader.lines_.offset();
-    piece.lines = reader.nextLineNumber_ - 1;
-    piece.tabLines = reader.tabLines_;
-    piece.firstTabLine = reader.firstTabLine_;
-    piece.claimed = reader.claimed_;
+    if (!piece.usable) piece.model.clear();
 }
 
 bool Reader::adopt(Speculation& piece) {
@@ -156,6 +152,7 @@ int Reader::readAll() {
         for (size_t i; (i = next++) < ahead.size();) speculate(*ahead[i]);
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(threads - 1));  // so that only starting a thread can fail below
     for (int t = 1; t < threads; ++t) {
         try {
             helpers.emplace_back(work);

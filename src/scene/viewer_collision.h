@@ -13,7 +13,7 @@
 #include "physics/collision_index.h"
 #include "scene/viewer_motion.h"
 
-struct Model;
+class Model;
 
 // Steepest slope, in degrees from horizontal, that one can still stand on.
 constexpr float kSteepestWalkable = 60.0f;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "physics/geometry.h"
 #include "physics/vector.h"
 
@@ -38,6 +40,8 @@ TEST(Geometry, PointInTriangleCases) {
         {"centroid", {1.0f / 3, 1.0f / 3, 0}, true},
         {"corner", {1, 0, 0}, false},
         {"edge midpoint", {0.5f, 0, 0}, true},
+        {"midpoint of the slanted edge bc", {0.5f, 0.5f, 0}, true},
+        {"on the slanted edge near c", {0.1f, 0.9f, 0}, true},
         {"just outside an edge, within the tolerance", {0.5f, -0.005f, 0}, true},
         {"outside the tolerance", {0.5f, -0.01f, 0}, false},
         {"far outside", {5, 5, 0}, false},
@@ -45,6 +49,42 @@ TEST(Geometry, PointInTriangleCases) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(pointInTriangle(k.p, a, b, c), k.inside);
+    }
+}
+
+// Points on the edges of triangles of every shape, as a + t (b - a) rounds
+// them: they see the edge's two corners at (as good as) pi and are inside.
+// With the cosine taken in float about a quarter of them came out outside.
+TEST(Geometry, PointsOnEdgesAreInside) {
+    std::mt19937 rng(20000);
+    std::uniform_real_distribution<float> coordinate(-5.0f, 5.0f), share(0.01f, 0.99f);
+    int outside = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const Vec3 a(coordinate(rng), coordinate(rng), coordinate(rng));
+        const Vec3 b(coordinate(rng), coordinate(rng), coordinate(rng));
+        const Vec3 c(coordinate(rng), coordinate(rng), coordinate(rng));
+        const Vec3 p = a + share(rng) * (b - a);
+        if (!pointInTriangle(p, a, b, c) && ++outside <= 3)
+            ADD_FAILURE() << "(" << p.x << ", " << p.y << ", " << p.z << ") on edge (" << a.x << ", " << a.y << ", "
+                          << a.z << ") - (" << b.x << ", " << b.y << ", " << b.z << ")";
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+// A 10 m x 3 m wall split along its diagonal: points a little inside the
+// diagonal lie in the lower triangle, and within the tolerance of the upper.
+// The float cosine left each of them outside both.
+TEST(Geometry, PointsBesideALongDiagonalAreInsideBothHalves) {
+    const Vec3 a(0, 0, 0), b(10, 0, 0), c(10, 3, 0), d(0, 3, 0);
+    const Vec3 points[] = {
+        {1.90007758f, 0.569741368f, 0},  // 0.27 mm below the diagonal
+        {2.30007744f, 0.689741373f, 0},
+        {3.30007768f, 0.989741385f, 0},
+    };
+    for (const Vec3& p : points) {
+        SCOPED_TRACE(p.x);
+        EXPECT_TRUE(pointInTriangle(p, a, b, c));
+        EXPECT_TRUE(pointInTriangle(p, a, c, d));
     }
 }
 

@@ -48,6 +48,13 @@ TEST(Vector, AngleBetweenCases) {
         // Its float cosine with itself rounds to just above 1.
         {"equal, cosine above one", {-1.6595602f, 9.94369698f, 4.40649033f},
          {-1.6595602f, 9.94369698f, 4.40649033f}, 0.0},
+        // From a point on a segment to its two ends: the float cosine is
+        // -1.0000001, the double one -1 - 2.2e-16; either way the vectors
+        // are as good as opposite.
+        {"opposite, cosine below minus one", {-0.335772365f, 1.30703819f, -3.24973226f},
+         {0.311681896f, -1.21326292f, 3.01657557f}, kPi},
+        // The float cosine of these rounds to -1: no angle in between.
+        {"a hair short of opposite", {-5, 0, 0}, {5, 1e-3f, 0}, kPi - 2e-4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,8 +10,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 void normalize(Vec3& a) {
     const float len = length(a);
-    // Written so that a length that is not a number also lands here.
-    if (!(len > 0.0f)) {
+    // Written so that a length that is not a number also lands here. An
+    // infinite length (a component infinite, or squares that overflow)
+    // leaves no direction either: dividing by it gives 0 or not a number.
+    if (!(len > 0.0f) || std::isinf(len)) {
         a = Vec3();
         return;
     }

@@ -50,8 +50,8 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-// In place: each component divided by the length; a vector of length 0 (or
-// not a number) becomes (0, 0, 0).
+// In place: each component divided by the length; a vector whose length is 0,
+// infinite or not a number becomes (0, 0, 0), so the result is always finite.
 void normalize(Vec3& a);
 // divide(a, length(a)); no zero check.
 inline Vec3 normalized(const Vec3& a) { return divide(a, length(a)); }

@@ -25,6 +25,12 @@ TEST(Vector, NormalizeCases) {
         {"3-4-5", {3, 0, 4}, {0.6f, 0, 0.8f}},
         {"negative axis", {0, -2, 0}, {0, -1, 0}},
         {"not a number becomes zero", {nan, 1, 0}, {0, 0, 0}},
+        {"infinite becomes zero", {0, -INFINITY, 0}, {0, 0, 0}},
+        {"squares that overflow become zero", {3e38f, 3e38f, 0}, {0, 0, 0}},
+        // The normal of a face with corners 3e19 apart: the cross product
+        // overflows to (0, inf, 0) and used to give (0, NaN, -0).
+        {"overflowing face normal becomes zero",
+         cross(Vec3(3e19f, 0, 0) - Vec3(0, 0, 0), Vec3(0, 0, -3e19f) - Vec3(0, 0, 0)), {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

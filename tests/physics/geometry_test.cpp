@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "physics/geometry.h"
@@ -85,6 +86,59 @@ TEST(Geometry, PointsBesideALongDiagonalAreInsideBothHalves) {
         SCOPED_TRACE(p.x);
         EXPECT_TRUE(pointInTriangle(p, a, b, c));
         EXPECT_TRUE(pointInTriangle(p, a, c, d));
+    }
+}
+
+// pointInTriangle tells most points apart without the arccosines; the answer
+// must be the angle sum's own, near the limit and far from it: points in the
+// plane inside, on and beside the edges (in and out of the 1 % band), near
+// the corners, far away, tilted off the plane, for triangles of every shape
+// and size, slivers and collapsed ones included.
+TEST(Geometry, PointInTriangleIsTheAngleSumsAnswer) {
+    std::mt19937 rng(615);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto signedUnit = [&] { return 2.0f * unit(rng) - 1.0f; };
+    auto vec = [&](float s) { return Vec3(s * signedUnit(), s * signedUnit(), s * signedUnit()); };
+    for (int i = 0; i < 300000; ++i) {
+        const float size = std::pow(10.0f, unit(rng) * 6.0f - 3.0f);  // 1 mm ... 1 km
+        const Vec3 origin = vec(unit(rng) < 0.5f ? 0.0f : 100.0f);
+        Vec3 a = origin + vec(size), b = origin + vec(size), c = origin + vec(size);
+        const float shape = unit(rng);
+        if (shape < 0.05f) c = a + unit(rng) * (b - a);           // collinear
+        else if (shape < 0.08f) b = a;                             // two corners in one
+        else if (shape < 0.15f) c = a + 0.5f * (b - a) + 0.01f * vec(size);  // sliver
+        const Vec3 corners[3] = {a, b, c};
+        const Vec3 e0 = corners[i % 3], e1 = corners[(i + 1) % 3], e2 = corners[(i + 2) % 3];
+        Vec3 n = cross(b - a, c - a);
+        normalize(n);
+        Vec3 out = cross(e1 - e0, n);
+        normalize(out);
+        if (dot(out, e2 - e0) > 0) out = -out;
+        const float edge = length(e1 - e0);
+        const float mode = unit(rng);
+        Vec3 p;
+        if (mode < 0.25f) {  // anywhere on the triangle's plane near it
+            const float s = 1.3f * unit(rng) - 0.15f, t = 1.3f * unit(rng) - 0.15f;
+            p = a + s * (b - a) + t * (c - a);
+        } else if (mode < 0.55f) {  // across the band beside an edge
+            p = e0 + unit(rng) * (e1 - e0) + (std::pow(10.0f, -1.0f - 5.0f * unit(rng)) * signedUnit() * edge) * out;
+        } else if (mode < 0.65f) {  // on an edge
+            p = e0 + unit(rng) * (e1 - e0);
+        } else if (mode < 0.75f) {  // near a corner
+            p = e0 + (std::pow(10.0f, -1.0f - 5.0f * unit(rng)) * edge) * vec(1.0f);
+        } else if (mode < 0.9f) {  // tilted off the plane
+            const float s = unit(rng), t = unit(rng) * (1.0f - s);
+            p = a + s * (b - a) + t * (c - a) + (std::pow(10.0f, -5.0f * unit(rng)) * signedUnit() * edge) * n;
+        } else {  // anywhere
+            p = origin + vec(3.0f * size);
+        }
+        const bool want = angleSum(p, a, b, c) >= kInsideAngleSum;
+        if (pointInTriangle(p, a, b, c) != want) {
+            ADD_FAILURE() << "p (" << p.x << ", " << p.y << ", " << p.z << "), triangle (" << a.x << ", " << a.y << ", "
+                          << a.z << "), (" << b.x << ", " << b.y << ", " << b.z << "), (" << c.x << ", " << c.y << ", "
+                          << c.z << "): the angle sum says " << (want ? "inside" : "outside");
+            return;
+        }
     }
 }
 

@@ -2,13 +2,12 @@
 // gathering by the linear scan and through the index, against Bullet's
 // convexSweepTest of the same sphere along the same motions through a
 // btBvhTriangleMeshShape of the same triangles; and the index's build time.
-#include <btBulletCollisionCommon.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "bench_support.h"
+#include "bullet_world.h"
 #include "benchmarks.h"
 #include "model/model.h"
 #include "physics/collision_index.h"
@@ -23,69 +22,13 @@ namespace {
 // of the walk is enough to measure it.
 constexpr int kLinearStride = 10;
 
-struct BulletWorld {
-    std::unique_ptr<btTriangleIndexVertexArray> mesh;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btCollisionWorld> world;
-    std::unique_ptr<btCollisionObject> object;
-    std::vector<float> positions;
-    std::vector<int> indices;
-};
-
-// Every face of every object, in world positions, as one indexed mesh.
-void fillMesh(const Model& model, BulletWorld& w) {
-    for (const GeomObject& o : model.objects) {
-        const Mesh& m = o.mesh;
-        if (!m.vertices || !m.faces) continue;
-        const int base = static_cast<int>(w.positions.size() / 3);
-        for (int32_t i = 0; i < m.vertexCount; ++i) {
-            w.positions.push_back(m.vertices[i].x);
-            w.positions.push_back(m.vertices[i].y);
-            w.positions.push_back(m.vertices[i].z);
-        }
-        for (int32_t j = 0; j < m.faceCount; ++j) {
-            w.indices.push_back(base + m.faces[j].a);
-            w.indices.push_back(base + m.faces[j].b);
-            w.indices.push_back(base + m.faces[j].c);
-        }
-    }
-}
-
-void buildBullet(BulletWorld& w) {
-    w.mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(w.indices.size() / 3), w.indices.data(),
-                                                          3 * static_cast<int>(sizeof(int)),
-                                                          static_cast<int>(w.positions.size() / 3), w.positions.data(),
-                                                          3 * static_cast<int>(sizeof(float)));
-    w.shape = std::make_unique<btBvhTriangleMeshShape>(w.mesh.get(), true);
-}
-
-void makeWorld(BulletWorld& w) {
-    w.configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    w.dispatcher = std::make_unique<btCollisionDispatcher>(w.configuration.get());
-    w.broadphase = std::make_unique<btDbvtBroadphase>();
-    w.world = std::make_unique<btCollisionWorld>(w.dispatcher.get(), w.broadphase.get(), w.configuration.get());
-    w.object = std::make_unique<btCollisionObject>();
-    w.object->setCollisionShape(w.shape.get());
-    w.world->addCollisionObject(w.object.get());
-    w.world->updateAabbs();
-}
-
 double bulletSweeps(BulletWorld& w, const std::vector<WalkFrame>& frames) {
     btSphereShape sphere(kWalkRadius);
     static volatile int hits = 0;
     const double seconds = medianSeconds([&] {
         for (const WalkFrame& f : frames) {
-            btTransform from, to;
-            from.setIdentity();
-            to.setIdentity();
-            from.setOrigin(btVector3(f.start.x, f.start.y, f.start.z));
-            to.setOrigin(btVector3(f.destination.x, f.destination.y, f.destination.z));
-            btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
-            w.world->convexSweepTest(&sphere, from, to, result);
-            if (result.hasHit()) hits = hits + 1;
+            const btVector3 from(f.start.x, f.start.y, f.start.z), to(f.destination.x, f.destination.y, f.destination.z);
+            if (sweepOnce(w, sphere, from, to)) hits = hits + 1;
         }
     });
     return seconds / frames.size();

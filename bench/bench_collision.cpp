@@ -11,6 +11,7 @@
 #include "benchmarks.h"
 #include "model/model.h"
 #include "physics/collision_index.h"
+#include "physics/frame_collision.h"
 #include "scene/viewer_collision.h"
 #include "walk_script.h"
 
@@ -69,7 +70,11 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
     if (mismatches) note("collision." + label + ": " + std::to_string(mismatches) + " frames gathered differently");
     const double stride = static_cast<double>(kLinearStride);
 
+    FrameCollision fast;
     const double indexed = medianSeconds([&] {
+        for (const WalkFrame& f : frames) collideFrame(model, &index, f, list, &fast);
+    }) / frames.size();
+    const double plainRoute = medianSeconds([&] {
         for (const WalkFrame& f : frames) collideFrame(model, &index, f, list);
     }) / frames.size();
     const double gatherOnly = medianSeconds([&] {
@@ -104,6 +109,7 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
     const std::string name = "collision." + label;
     figure(name + ".candidates", gathered * stride / frames.size(), "triangles/frame");
     figure(name + ".frame", indexed * 1e6, "us");
+    figure(name + ".frame_plain_route", plainRoute * 1e6, "us");
     figure(name + ".frame.gather", gatherOnly * 1e6, "us");
     figure(name + ".frame.sweep_and_ground", sweepOnly * 1e6, "us");
     figure(name + ".frame_linear", linear * 1e6, "us");

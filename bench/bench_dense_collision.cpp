@@ -1,7 +1,8 @@
 // Collision per frame in dense rooms: three densities of the floor under the
 // viewer (about 5, 50 and 500 faces in the gathering sphere) at three room
 // sizes (about 10 k, 200 k and 2 M triangles), walking and hovering frames,
-// each frame's collision exactly as the program runs it, against one Bullet
+// each frame's collision exactly as the program runs it (and by the plain
+// route, for comparison), against one Bullet
 // convexSweepTest of the same sphere along the same motion through a
 // btBvhTriangleMeshShape of the same triangles.
 //
@@ -43,18 +44,21 @@ struct Room {
     std::vector<std::unique_ptr<btSphereShape>> spheres[2];
     BulletWorld bullet;
     double candidates[2] = {0, 0};
-    std::vector<double> ours[2], bulletTimes[2];
+    std::vector<double> ours[2], plain[2], bulletTimes[2];
+    FrameCollision fast;
 };
 
-// The program's frame: collideViewer with the frame's ground state.
-Vec3 ourFrame(Room& room, const denseroom::Frame& f, std::vector<CollisionTriangle>& candidates) {
+// The program's frame: collideViewer with the frame's ground state, by the
+// fast route (as the program runs it) or the plain one.
+Vec3 ourFrame(Room& room, const denseroom::Frame& f, std::vector<CollisionTriangle>& candidates,
+              FrameCollision* fast) {
     ViewerCollision settings;
     settings.radius = f.radius;
     PhysicsState state;
     state.onGround = f.onGround;
     state.jumping = f.jumping;
     Vec3 position = f.destination;
-    collideViewer(settings, room.model, room.index, candidates, state, position, f.start);
+    collideViewer(settings, room.model, room.index, candidates, state, position, f.start, fast);
     return position;
 }
 
@@ -70,7 +74,7 @@ void prepare(Room& room, int density, long size) {
     for (int k = 0; k < 2; ++k) {
         size_t gathered = 0;
         for (const denseroom::Frame& f : room.frames[k]) {
-            ourFrame(room, f, candidates);
+            ourFrame(room, f, candidates, nullptr);
             gathered += candidates.size();
             room.spheres[k].push_back(std::make_unique<btSphereShape>(f.radius));
         }
@@ -81,15 +85,16 @@ void prepare(Room& room, int density, long size) {
     makeWorld(room.bullet);
 }
 
-enum Side { kOurs, kBullet };
+enum Side { kOurs, kPlain, kBullet };
 
 // Every frame of one kind once, by one side.
 void runFrames(Room& room, int kind, Side side) {
     static volatile float sink = 0.0f;
     static std::vector<CollisionTriangle> candidates;
     const auto& frames = room.frames[kind];
-    if (side == kOurs) {
-        for (const denseroom::Frame& f : frames) sink = sink + ourFrame(room, f, candidates).y;
+    if (side != kBullet) {
+        FrameCollision* fast = side == kOurs ? &room.fast : nullptr;
+        for (const denseroom::Frame& f : frames) sink = sink + ourFrame(room, f, candidates, fast).y;
         return;
     }
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -104,6 +109,9 @@ void measure(Room& room, int kind) {
     runFrames(room, kind, kOurs);
     room.ours[kind].push_back((now() - t0) / room.frames[kind].size());
     t0 = now();
+    runFrames(room, kind, kPlain);
+    room.plain[kind].push_back((now() - t0) / room.frames[kind].size());
+    t0 = now();
     runFrames(room, kind, kBullet);
     room.bulletTimes[kind].push_back((now() - t0) / room.frames[kind].size());
 }
@@ -111,19 +119,19 @@ void measure(Room& room, int kind) {
 }  // namespace
 
 // Under callgrind (--instr-atstart=no): the instructions of every frame of
-// each kind and side, one dump each, in the order walking ours, walking
-// Bullet, hovering ours, hovering Bullet. Printed as "frames N" first.
+// each kind and side, one dump each, in the order walking ours, plain and
+// Bullet, then hovering. Printed as "frames N" first.
 int childDenseCounts(const char* density, const char* size) {
     Room room;
     prepare(room, std::atoi(density), std::atol(size));
     std::printf("frames %zu\n", room.frames[0].size());
     for (int kind = 0; kind < 2; ++kind)
-        for (Side side : {kOurs, kBullet}) {
+        for (Side side : {kOurs, kPlain, kBullet}) {
             runFrames(room, kind, side);  // warm, uncounted
             CALLGRIND_START_INSTRUMENTATION;
             CALLGRIND_ZERO_STATS;
             runFrames(room, kind, side);
-            CALLGRIND_DUMP_STATS_AT(side == kOurs ? "ours" : "bullet");
+            CALLGRIND_DUMP_STATS_AT(side == kOurs ? "ours" : side == kPlain ? "plain" : "bullet");
             CALLGRIND_STOP_INSTRUMENTATION;
         }
     return 0;
@@ -154,8 +162,10 @@ void benchDenseCollision() {
                 const double theirs = median(room.bulletTimes[kind]);
                 figure(k + ".candidates", room.candidates[kind], "triangles/frame");
                 figure(k + ".frame", frame[s][kind] * 1e6, "us");
+                figure(k + ".frame_plain_route", median(room.plain[kind]) * 1e6, "us");
                 figure(k + ".bullet_sweep", theirs * 1e6, "us");
                 ratio(k + ".frame", "bullet", frame[s][kind], theirs);
+                ratio(k + ".frame_plain_route", "bullet", median(room.plain[kind]), theirs);
             }
         }
         for (int kind = 0; kind < 2; ++kind)

@@ -26,6 +26,10 @@ constexpr float kRoundingFloor = 1e-6f;
 // Normals within this of unit squared length count as unit; anything else
 // (except exactly zero) measures plane distance in other units.
 constexpr float kUnitTolerance = 2e-4f;
+// A normal this close (1 - cosine) to its corners' own counts as theirs:
+// computed normals agree to about 1e-7, normals written with four decimals
+// to about 1e-8.
+constexpr double kAlongCornersTolerance = 1e-6;
 // Faces per leaf: few enough that leaves stay tight, enough to keep the
 // hierarchy shallow.
 constexpr uint32_t kLeafSize = 4;
@@ -59,12 +63,29 @@ float boxDistanceSquared(const float lo[3], const float hi[3], const Vec3& p) {
     return d2;
 }
 
+// The normal is unit and parallel to the corners' own normal (either way
+// round): then a point put on its plane near the triangle is on the
+// triangle's plane to within a thousandth of its distance from the corners.
+bool alongCorners(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C) {
+    const double nn = dotd(n, n);
+    if (!(std::fabs(nn - 1.0) <= kUnitTolerance)) return false;
+    const double e1[3] = {double(B.x) - A.x, double(B.y) - A.y, double(B.z) - A.z};
+    const double e2[3] = {double(C.x) - A.x, double(C.y) - A.y, double(C.z) - A.z};
+    const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    if (!(cc > 0.0) || !std::isfinite(cc)) return false;
+    const double along = (n.x * c[0] + n.y * c[1] + n.z * c[2]) / std::sqrt(cc * nn);
+    return std::fabs(along) >= 1.0 - kAlongCornersTolerance;
+}
+
 }  // namespace
 
 void CollisionIndex::clear() {
     nodes_.clear();
     refs_.clear();
     corners_.clear();
+    boxes_.clear();
+    regular_.clear();
     alwaysTested_.clear();
     pendingNormals_.clear();
     built_ = false;
@@ -115,13 +136,18 @@ void CollisionIndex::build(const Model& model) {
     buildNode(items, 0, static_cast<uint32_t>(items.size()));
     refs_.reserve(items.size());
     corners_.reserve(3 * items.size());
+    boxes_.reserve(6 * items.size());
+    regular_.reserve(items.size());
     for (const Item& item : items) {
         refs_.push_back(item.ref);
         const Mesh& mesh = model.objects[item.ref.object].mesh;
         const Face& f = mesh.faces[item.ref.face];
-        corners_.push_back(mesh.vertices[f.a]);
-        corners_.push_back(mesh.vertices[f.b]);
-        corners_.push_back(mesh.vertices[f.c]);
+        const Vec3 &A = mesh.vertices[f.a], &B = mesh.vertices[f.b], &C = mesh.vertices[f.c];
+        corners_.push_back(A);
+        corners_.push_back(B);
+        corners_.push_back(C);
+        boxes_.insert(boxes_.end(), {item.lo[0], item.lo[1], item.lo[2], item.hi[0], item.hi[1], item.hi[2]});
+        regular_.push_back(mesh.faceNormals && alongCorners(mesh.faceNormals[item.ref.face], A, B, C) ? 1 : 0);
     }
 }
 
@@ -167,9 +193,45 @@ bool CollisionIndex::matches(const Model& model) const {
            model.objects.size() == objectCount_;
 }
 
+void CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out) const {
+    if (nodes_.empty()) return;
+    const float reach = r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
+    const float reach2 = reach * reach;
+    uint32_t stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t n = stack[--top];
+        const Node& node = nodes_[n];
+        if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
+        if (node.count > 0) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i) out.push_back(i);
+        } else {
+            stack[top++] = node.start;
+            stack[top++] = n + 1;
+        }
+    }
+}
+
+void CollisionIndex::givePendingNormals(Model& model) const {
+    // Only objects that lacked them at the build can lack them, so this
+    // looks at no other object of the room.
+    size_t kept = 0;
+    for (uint32_t o : pendingNormals_) {
+        GeomObject& object = model.objects[o];
+        if (!object.mesh.faceNormals) computeNormals(object);
+        if (!object.mesh.faceNormals) pendingNormals_[kept++] = o;  // computeNormals can leave them absent
+    }
+    pendingNormals_.resize(kept);
+}
+
+bool CollisionIndex::answers(const Model& model, const Vec3& centre, float r) const {
+    return matches(model) && finite(centre) && std::isfinite(r);
+}
+
 void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
                      const Vec3& centre, float r) {
-    if (!index.matches(model) || !finite(centre) || !std::isfinite(r)) {
+    if (!index.answers(model, centre, r)) {
         gatherTriangles(model, list, centre, r);
         return;
     }
@@ -182,43 +244,20 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         if (faceHit(normals[ref.face], A, B, C, centre, r, r)) hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
     };
 
-    if (!index.nodes_.empty()) {
-        const float reach = r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
-        const float reach2 = reach * reach;
-        uint32_t stack[kMaxDepth];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const uint32_t n = stack[--top];
-            const CollisionIndex::Node& node = index.nodes_[n];
-            if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
-            if (node.count > 0) {
-                for (uint32_t i = node.start; i < node.start + node.count; ++i) {
-                    const Vec3* c = &index.corners_[3 * static_cast<size_t>(i)];
-                    test(index.refs_[i], c[0], c[1], c[2]);
-                }
-            } else {
-                stack[top++] = node.start;
-                stack[top++] = n + 1;
-            }
-        }
+    std::vector<uint32_t>& near = index.near_;
+    near.clear();
+    index.collectNear(centre, r, near);
+    for (uint32_t i : near) {
+        const Vec3* c = &index.corners_[3 * static_cast<size_t>(i)];
+        test(index.refs_[i], c[0], c[1], c[2]);
     }
     for (const CollisionIndex::Ref& ref : index.alwaysTested_) {
         const Mesh& mesh = model.objects[ref.object].mesh;
         const Face& f = mesh.faces[ref.face];
         test(ref, mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c]);
     }
-
-    // ... and get them now. Only objects that lacked them at the build can
-    // lack them, so this looks at no other object of the room.
-    std::vector<uint32_t>& pending = index.pendingNormals_;
-    size_t kept = 0;
-    for (uint32_t o : pending) {
-        GeomObject& object = model.objects[o];
-        if (!object.mesh.faceNormals) computeNormals(object);
-        if (!object.mesh.faceNormals) pending[kept++] = o;  // computeNormals can leave them absent
-    }
-    pending.resize(kept);
+    // ... and get them now.
+    index.givePendingNormals(model);
 
     std::sort(hits.begin(), hits.end());
     for (uint64_t key : hits) {

@@ -131,12 +131,14 @@ struct Builder {
 
 float bandRadius(int k) { return kSmallestRadius * std::pow(10.0f, static_cast<float>(k) / (kBands - 1)); }
 
-// Where a sphere of radius R dropped straight down at (x, z) from `top`
-// first touches the room, by the collision's own contact: the height of its
-// centre then.
-float restingHeight(Model& model, CollisionIndex& index, float x, float z, float top, float R) {
+// Where a sphere of radius R dropped straight down at (x, z) onto the mat
+// whose centre is at height y first touches the room, by the collision's own
+// contact: the height of its centre then. The mat's bumps stay within R / 10
+// of y, so the drop starts clear of it and ends below where it rests.
+float restingHeight(Model& model, CollisionIndex& index, float x, float z, float y, float R) {
+    const float top = y + 1.2f * R;
     const Vec3 S(x, top, z);
-    const Vec3 V(0, -(top + 1.0f), 0);
+    const Vec3 V(0, -0.4f * R, 0);
     std::vector<CollisionTriangle> near;
     gatherTriangles(model, index, near, S + 0.5f * V, 0.7072f * length(V) + 1.1f * R);
     float best = -1.0f;
@@ -146,7 +148,7 @@ float restingHeight(Model& model, CollisionIndex& index, float x, float z, float
         const float travel = lengthSquared(c.travel);
         if (best < 0.0f || travel < best) best = travel;
     }
-    return best < 0.0f ? R : top - std::sqrt(best);
+    return best < 0.0f ? y + R : top - std::sqrt(best);
 }
 
 std::vector<Frame> frames(Model& model, CollisionIndex& index, const Layout& layout, int count, uint32_t seed,
@@ -179,7 +181,7 @@ std::vector<Frame> frames(Model& model, CollisionIndex& index, const Layout& lay
             start = middle - (0.5f * d) * direction;
         }
         const float gap = hovering ? between(0.05f, 0.3f) : between(0.001f, 0.05f);
-        start.y = restingHeight(model, index, start.x, start.z, c.y + 2.0f * R + 0.5f, R) + gap;
+        start.y = restingHeight(model, index, start.x, start.z, c.y, R) + gap;
         f.start = start;
         f.destination = start + d * direction;
         if (hovering) {

@@ -1,0 +1,114 @@
+// Internal: the passes of the swept sphere and the ground probe, written
+// once over a source of triangles. The source is called as
+// source(S, V, R, visit) and calls visit(triangle) for the triangles of the
+// list in list order, leaving out only triangles whose triangleContact with
+// (S, V, R) cannot be true, and stopping when visit returns false: every
+// source then gives the same result.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "physics/collision.h"
+#include "physics/geometry.h"
+#include "physics/vector.h"
+
+namespace sweep_detail {
+
+// A pass starts with no embedded contact: any real squared distance is below.
+constexpr float kNoEmbedded = 1e15f;
+// Above this, nearest embedded still holds its start value.
+constexpr float kNoEmbeddedSeen = 5e14f;
+// After a contact the sphere backs off by this share of N (length R), so the
+// next pass does not start touching the surface it just met.
+constexpr float kBackOff = 0.000001f;
+// A slide whose squared length is at most this is dropped: too short to matter
+// and it would only spend passes.
+constexpr float kSmallestMotionSquared = 1e-8f;
+// Contacts resolved per call at most, which bounds a frame's cost to ten
+// passes over the list; what is left after the last is dropped.
+constexpr int kMaxPasses = 10;
+
+}  // namespace sweep_detail
+
+// Every triangle of a list, in order.
+inline auto everyTriangle(const std::vector<CollisionTriangle>& list) {
+    return [&list](const Vec3&, const Vec3&, float, auto&& visit) {
+        for (const CollisionTriangle& t : list)
+            if (!visit(t)) return;
+    };
+}
+
+template <typename Source>
+Vec3 sweepPasses(Source&& source, const Vec3& destination, const Vec3& start, float R) {
+    using namespace sweep_detail;
+    Vec3 S = start;
+    Vec3 target = destination;
+    Vec3 V = target - S;
+    const Vec3 V0 = V;
+    Vec3 bestTravel = V;
+    const float R2 = R * R;
+
+    for (int pass = 0;;) {
+        float nearestEmbedded = kNoEmbedded;
+        bool recorded = false;
+        Vec3 Q, P;
+        source(S, V, R, [&](const CollisionTriangle& triangle) {
+            Contact c;
+            if (!triangleContact(triangle, S, V, R, c)) return true;
+            const float I = lengthSquared(c.polygonPoint - S);
+            bool take = false;
+            if (I < R2) {
+                if (I < nearestEmbedded) {
+                    take = true;
+                    nearestEmbedded = I;
+                }
+            } else if (nearestEmbedded > kNoEmbeddedSeen && lengthSquared(c.travel) < lengthSquared(bestTravel)) {
+                take = true;
+            }
+            if (take) {
+                recorded = true;
+                Q = c.spherePoint;
+                P = c.polygonPoint;
+                bestTravel = c.travel;
+            }
+            return true;
+        });
+
+        if (!recorded) {
+            S = S + bestTravel;  // free: bestTravel is still V
+            break;
+        }
+
+        const Vec3 N = S - Q;
+        const Vec3 X = projectOntoPlane(Q + V, N, N, -dot(N, P));
+        Vec3 slide = X - P;
+        if (dot(V0, slide) < 0.0f) slide = Vec3();
+        S = S + bestTravel;
+        S = S + kBackOff * N;
+        target = S + slide;
+        V = target - S;
+        bestTravel = V;
+        ++pass;
+        if (!(lengthSquared(V) > kSmallestMotionSquared && pass < kMaxPasses)) break;
+    }
+    return S;
+}
+
+// The ground probe: the first triangle in source order whose contact with
+// the sphere moved down by `probe` lies more than cos(steepest) R below S.
+template <typename Source>
+bool groundProbe(Source&& source, const Vec3& S, float R, float steepest, float probe) {
+    // A contact point lower than this below the centre is under the sphere
+    // steeply enough to stand on: cos(slope) x R.
+    const float theta = steepest * kRadiansPerDegree;
+    const float limit = static_cast<float>(std::cos(static_cast<double>(theta))) * R;
+    const Vec3 V(0.0f, -probe, 0.0f);
+    bool found = false;
+    source(S, V, R, [&](const CollisionTriangle& triangle) {
+        Contact c;
+        found = triangleContact(triangle, S, V, R, c) && S.y - c.spherePoint.y > limit;
+        return !found;
+    });
+    return found;
+}

@@ -78,6 +78,16 @@ bool alongCorners(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C) {
     return std::fabs(along) >= 1.0 - kAlongCornersTolerance;
 }
 
+// Squared distance between two boxes, 0 where they overlap.
+float boxGapSquared(const float lo[3], const float hi[3], const float otherLo[3], const float otherHi[3]) {
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float g = std::max(0.0f, std::max(lo[k] - otherHi[k], otherLo[k] - hi[k]));
+        d2 += g * g;
+    }
+    return d2;
+}
+
 }  // namespace
 
 void CollisionIndex::clear() {
@@ -86,6 +96,7 @@ void CollisionIndex::clear() {
     corners_.clear();
     boxes_.clear();
     regular_.clear();
+    irregular_.clear();
     alwaysTested_.clear();
     pendingNormals_.clear();
     built_ = false;
@@ -148,6 +159,7 @@ void CollisionIndex::build(const Model& model) {
         corners_.push_back(C);
         boxes_.insert(boxes_.end(), {item.lo[0], item.lo[1], item.lo[2], item.hi[0], item.hi[1], item.hi[2]});
         regular_.push_back(mesh.faceNormals && alongCorners(mesh.faceNormals[item.ref.face], A, B, C) ? 1 : 0);
+        if (!regular_.back()) irregular_.push_back(static_cast<uint32_t>(refs_.size() - 1));
     }
 }
 
@@ -195,7 +207,7 @@ bool CollisionIndex::matches(const Model& model) const {
 
 void CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out) const {
     if (nodes_.empty()) return;
-    const float reach = r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
+    const float reach = gatheringReach(centre, r);
     const float reach2 = reach * reach;
     uint32_t stack[kMaxDepth];
     int top = 0;
@@ -210,6 +222,44 @@ void CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32
             stack[top++] = node.start;
             stack[top++] = n + 1;
         }
+    }
+}
+
+float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
+    return r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
+}
+
+void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                                  float reach, std::vector<uint32_t>& out) const {
+    if (nodes_.empty()) return;
+    const float gather2 = gatherReach * gatherReach, reach2 = reach * reach;
+    uint32_t stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t n = stack[--top];
+        const Node& node = nodes_[n];
+        if (boxDistanceSquared(node.lo, node.hi, centre) > gather2 || boxGapSquared(node.lo, node.hi, lo, hi) > reach2)
+            continue;
+        if (node.count > 0) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i) {
+                const float* box = &boxes_[6 * static_cast<size_t>(i)];
+                if (regular_[i] && boxDistanceSquared(box, box + 3, centre) <= gather2 &&
+                    boxGapSquared(box, box + 3, lo, hi) <= reach2)
+                    out.push_back(i);
+            }
+        } else {
+            stack[top++] = node.start;
+            stack[top++] = n + 1;
+        }
+    }
+}
+
+void CollisionIndex::collectIrregular(const Vec3& centre, float gatherReach, std::vector<uint32_t>& out) const {
+    const float gather2 = gatherReach * gatherReach;
+    for (uint32_t i : irregular_) {
+        const float* box = &boxes_[6 * static_cast<size_t>(i)];
+        if (boxDistanceSquared(box, box + 3, centre) <= gather2) out.push_back(i);
     }
 }
 

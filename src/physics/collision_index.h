@@ -70,6 +70,16 @@ private:
     // Appends the refs of every leaf whose box comes within r of the centre
     // (with the rounding allowances): all faces the face test can take.
     void collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out) const;
+    // How far from the centre a face's box may lie and the face still pass
+    // the face test for radius r, rounding allowed for.
+    float gatheringReach(const Vec3& centre, float r) const;
+    // Appends the refs of the regular faces whose boxes lie within
+    // `gatherReach` of the centre and within `reach` of the box [lo, hi];
+    // and, separately, those of the other faces in the hierarchy within
+    // `gatherReach` of the centre.
+    void collectAlong(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3], float reach,
+                      std::vector<uint32_t>& out) const;
+    void collectIrregular(const Vec3& centre, float gatherReach, std::vector<uint32_t>& out) const;
     // Gives normals to the objects that lacked them at the build, as the
     // linear scan does at the end of a call.
     void givePendingNormals(Model& model) const;
@@ -83,6 +93,7 @@ private:
     // contacts stay within reach of the box).
     std::vector<float> boxes_;  // six per ref: lo x y z, hi x y z
     std::vector<uint8_t> regular_;
+    std::vector<uint32_t> irregular_;  // the refs that are not regular
     std::vector<Ref> alwaysTested_;
     // What the index was built from: matches() compares these.
     uint64_t revision_ = 0;

@@ -25,9 +25,11 @@
 // normal is not unit or not along their corners' own, and faces the index
 // tests on every call, are always looked at.
 //
-// Cost: per pass, one box test for each face near the gathering sphere;
-// the face test and the contact only for the few within reach. Nothing
-// allocates once the scratch arrays have grown.
+// Cost: per pass, a walk of the index down to the faces within reach of
+// the pass's path and near the gathering sphere; the face test and the
+// contact only for those. Nothing allocates once the scratch arrays have
+// grown, except a first frame after the index was built (a byte and a word
+// per face of the room).
 #pragma once
 
 #include <algorithm>
@@ -37,51 +39,55 @@
 
 #include "physics/collision.h"
 #include "physics/collision_index.h"
+#include "physics/sweep_passes.h"
 
 class FrameCollision {
 public:
     bool begin(Model& model, const CollisionIndex& index, const Vec3& centre, float r);
     Vec3 sweep(const Vec3& destination, const Vec3& start, float R);
     bool onGround(const Vec3& S, float R, float steepest, float probe);
-    void gathered(std::vector<CollisionTriangle>& list) const;
+    void gathered(std::vector<CollisionTriangle>& list);
 
     // The source of triangles for the sweep's passes (physics/sweep_passes.h).
     template <typename Visit>
     void operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit);
 
 private:
-    enum State : uint8_t { kUntested, kTaken, kLeft };
-
-    // Marks in reach_ which faces the pass (S, V, R) may touch; the rest are
-    // out of reach.
-    void markReachable(const Vec3& S, const Vec3& V, float R);
-    // The gathering's face test, once per face and frame.
-    bool taken(uint32_t k);
+    // Fills pass_ with the faces the pass (S, V, R) may touch, as (key, face)
+    // in the gathering's order; a face is the index's ref, or kAlwaysTested
+    // plus its place in the index's list of those.
+    void collectPass(const Vec3& S, const Vec3& V, float R);
+    // The gathering's face test, once per face and frame; the triangle as
+    // the gathering would give it.
+    bool taken(uint32_t face);
+    CollisionTriangle triangle(uint32_t face) const;
+    uint64_t key(uint32_t face) const;
 
     Model* model_ = nullptr;
     const CollisionIndex* index_ = nullptr;
     Vec3 centre_;
-    float radius_ = 0.0f;
-    // Per face near the gathering sphere, in the index's order.
-    std::vector<uint64_t> keys_;  // object << 32 | face: the gathering's order
-    std::vector<uint32_t> refs_;  // the index's ref, or kAlwaysTested plus the position in that list
-    std::vector<float> lo_[3], hi_[3];
-    std::vector<uint8_t> regular_;
-    std::vector<uint8_t> state_;
-    std::vector<CollisionTriangle> triangles_;
-    std::vector<uint32_t> near_;
+    float radius_ = 0.0f, gatherReach_ = 0.0f;
+    // Faces that are always looked at: the irregular ones near the gathering
+    // sphere and those the index tests on every call.
+    std::vector<uint32_t> always_;
+    // Objects that got their normals in this frame's begin: they sit it out.
+    std::vector<uint32_t> joined_;
+    // Per face of the index (and then of its always-tested list): the frame
+    // that last tested it, and what the test said.
+    std::vector<uint32_t> testedIn_;
+    std::vector<uint8_t> takenIn_;
+    uint32_t frame_ = 0;
+    std::vector<uint32_t> taken_;  // this frame's taken faces
     // Scratch of one pass.
-    std::vector<uint8_t> reach_;
+    std::vector<uint32_t> near_;
     std::vector<std::pair<uint64_t, uint32_t>> pass_;
+    PassReach reach_;
+    bool reachOk_ = false;
 };
 
 template <typename Visit>
 void FrameCollision::operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit) {
-    markReachable(S, V, R);
-    pass_.clear();
-    for (uint32_t k = 0; k < keys_.size(); ++k)
-        if (reach_[k]) pass_.emplace_back(keys_[k], k);
-    std::sort(pass_.begin(), pass_.end());
+    collectPass(S, V, R);
     for (const auto& entry : pass_)
-        if (taken(entry.second) && !visit(triangles_[entry.second])) return;
+        if (taken(entry.second) && !visit(triangle(entry.second), reachOk_ ? &reach_ : nullptr)) return;
 }

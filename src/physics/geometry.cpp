@@ -61,6 +61,16 @@ Side classify(const Vec3& fu, const Vec3& fv, const Vec3& fw) {
     // lose their sign in underflow, or anything not finite: the sum decides.
     if (!(uu > kTiny && vv > kTiny && ww > kTiny && uu + vv + ww < INFINITY)) return Side::kUnsure;
 
+    // The cap about a coordinate axis along which all three point the same
+    // way: no square roots (a point beside the triangle's box).
+    const double c2 = kCapCosine * kCapCosine;
+    const double cu[3] = {u.x, u.y, u.z}, cv[3] = {v.x, v.y, v.z}, cw[3] = {w.x, w.y, w.z};
+    for (int k = 0; k < 3; ++k) {
+        const bool sameWay = (cu[k] > 0.0 && cv[k] > 0.0 && cw[k] > 0.0) || (cu[k] < 0.0 && cv[k] < 0.0 && cw[k] < 0.0);
+        if (sameWay && cu[k] * cu[k] >= c2 * uu && cv[k] * cv[k] >= c2 * vv && cw[k] * cw[k] >= c2 * ww)
+            return Side::kOutside;
+    }
+
     const D3 N = cross3(minus3(v, u), minus3(w, u));
     const double NN = dot3(N, N);
     if (NN > kTinyArea) {

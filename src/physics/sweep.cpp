@@ -94,7 +94,37 @@ bool firstRimTouch(const Vec3& S, const Vec3& V, float R, const Vec3& A0, const 
 
 }  // namespace
 
+namespace {
+
+// The corners' box is farther than the reach from the point.
+bool cornersBeyond(const Vec3& A0, const Vec3& A1, const Vec3& A2, const Vec3& S, float reach2) {
+    const float p[3] = {S.x, S.y, S.z};
+    const float a[3] = {A0.x, A0.y, A0.z}, b[3] = {A1.x, A1.y, A1.z}, c[3] = {A2.x, A2.y, A2.z};
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = std::min(a[k], std::min(b[k], c[k])), hi = std::max(a[k], std::max(b[k], c[k]));
+        const float g = std::max(0.0f, std::max(lo - p[k], p[k] - hi));
+        d2 += g * g;
+    }
+    return d2 > reach2;
+}
+
+// The corners' box and the box misses: some axis separates them.
+bool cornersOutside(const Vec3& A0, const Vec3& A1, const Vec3& A2, const float lo[3], const float hi[3]) {
+    const float a[3] = {A0.x, A0.y, A0.z}, b[3] = {A1.x, A1.y, A1.z}, c[3] = {A2.x, A2.y, A2.z};
+    for (int k = 0; k < 3; ++k)
+        if (std::max(a[k], std::max(b[k], c[k])) < lo[k] || std::min(a[k], std::min(b[k], c[k])) > hi[k]) return true;
+    return false;
+}
+
+}  // namespace
+
 bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact) {
+    return triangleContactWithin(t, S, V, R, contact, nullptr);
+}
+
+bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact,
+                           const PassReach* reach) {
     const Vec3& A0 = t.corner0;
     const Vec3& A1 = t.corner1;
     const Vec3& A2 = t.corner2;
@@ -131,7 +161,15 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
     // Only the rim can be touched. A sphere already over the rim is put back
     // on the surface through the rim point nearest the foot W; one clear of
     // it meets the rim where its path first comes within R of an edge.
-    if (!sphereTouchesEdge(S, R, A0, A1, A2)) return firstRimTouch(S, V, R, A0, A1, A2, contact);
+    if (reach) {
+        // The same outcome, without the edge tests where the corners are
+        // out of reach: of the centre, and of the whole path.
+        const bool touches = !cornersBeyond(A0, A1, A2, S, reach->nearCentre2) && sphereTouchesEdge(S, R, A0, A1, A2);
+        if (!touches)
+            return !cornersOutside(A0, A1, A2, reach->lo, reach->hi) && firstRimTouch(S, V, R, A0, A1, A2, contact);
+    } else if (!sphereTouchesEdge(S, R, A0, A1, A2)) {
+        return firstRimTouch(S, V, R, A0, A1, A2, contact);
+    }
 
     // Ties go to the later edge.
     const Vec3 E01 = closestPointOnSegment(W, A0, A1);

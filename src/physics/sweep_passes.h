@@ -1,6 +1,7 @@
 // Internal: the passes of the swept sphere and the ground probe, written
 // once over a source of triangles. The source is called as
-// source(S, V, R, visit) and calls visit(triangle) for the triangles of the
+// source(S, V, R, visit) and calls visit(triangle, reach) (reach: a
+// PassReach of this pass, or null) for the triangles of the
 // list in list order, leaving out only triangles whose triangleContact with
 // (S, V, R) cannot be true, and stopping when visit returns false: every
 // source then gives the same result.
@@ -31,11 +32,24 @@ constexpr int kMaxPasses = 10;
 
 }  // namespace sweep_detail
 
+// What a pass can reach with the rim: its path's box grown by R, and R
+// around its start, both with the rounding allowances (squared for the
+// latter). Corners beyond them cannot be touched.
+struct PassReach {
+    float lo[3], hi[3];
+    float nearCentre2;
+};
+
+// triangleContact; with `reach`, the rim tests are skipped where the corners
+// lie beyond it, which changes nothing else.
+bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact,
+                           const PassReach* reach);
+
 // Every triangle of a list, in order.
 inline auto everyTriangle(const std::vector<CollisionTriangle>& list) {
     return [&list](const Vec3&, const Vec3&, float, auto&& visit) {
         for (const CollisionTriangle& t : list)
-            if (!visit(t)) return;
+            if (!visit(t, nullptr)) return;
     };
 }
 
@@ -53,9 +67,9 @@ Vec3 sweepPasses(Source&& source, const Vec3& destination, const Vec3& start, fl
         float nearestEmbedded = kNoEmbedded;
         bool recorded = false;
         Vec3 Q, P;
-        source(S, V, R, [&](const CollisionTriangle& triangle) {
+        source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach) {
             Contact c;
-            if (!triangleContact(triangle, S, V, R, c)) return true;
+            if (!triangleContactWithin(triangle, S, V, R, c, reach)) return true;
             const float I = lengthSquared(c.polygonPoint - S);
             bool take = false;
             if (I < R2) {
@@ -105,9 +119,9 @@ bool groundProbe(Source&& source, const Vec3& S, float R, float steepest, float 
     const float limit = static_cast<float>(std::cos(static_cast<double>(theta))) * R;
     const Vec3 V(0.0f, -probe, 0.0f);
     bool found = false;
-    source(S, V, R, [&](const CollisionTriangle& triangle) {
+    source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach) {
         Contact c;
-        found = triangleContact(triangle, S, V, R, c) && S.y - c.spherePoint.y > limit;
+        found = triangleContactWithin(triangle, S, V, R, c, reach) && S.y - c.spherePoint.y > limit;
         return !found;
     });
     return found;

@@ -229,9 +229,21 @@ float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
     return r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
 }
 
-void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to,
                                   float reach, std::vector<uint32_t>& out) const {
     if (nodes_.empty()) return;
+    float lo[3], hi[3];
+    const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(f[k], t[k]);
+        hi[k] = std::max(f[k], t[k]);
+    }
+    // Faces are kept by their box's bounding sphere against the segment's
+    // capsule, once their box is near the segment's box: tighter along a
+    // slanted path. Rounding of that distance is allowed for.
+    const Vec3 along = to - from;
+    const double alongSquared = dotd(along, along);
+    const float slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
     const float gather2 = gatherReach * gatherReach, reach2 = reach * reach;
     uint32_t stack[kMaxDepth];
     int top = 0;
@@ -244,9 +256,19 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const f
         if (node.count > 0) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
                 const float* box = &boxes_[6 * static_cast<size_t>(i)];
-                if (regular_[i] && boxDistanceSquared(box, box + 3, centre) <= gather2 &&
-                    boxGapSquared(box, box + 3, lo, hi) <= reach2)
-                    out.push_back(i);
+                if (!regular_[i] || boxDistanceSquared(box, box + 3, centre) > gather2 ||
+                    boxGapSquared(box, box + 3, lo, hi) > reach2)
+                    continue;
+                const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
+                                     0.5 * (double(box[2]) + box[5])};
+                const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
+                const double half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+                const double d[3] = {c[0] - f[0], c[1] - f[1], c[2] - f[2]};
+                double share = alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / alongSquared : 0.0;
+                share = std::min(1.0, std::max(0.0, share));
+                const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
+                const double limit = double(reach) + half + slack;
+                if (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit) out.push_back(i);
             }
         } else {
             stack[top++] = node.start;

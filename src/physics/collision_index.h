@@ -74,10 +74,11 @@ private:
     // the face test for radius r, rounding allowed for.
     float gatheringReach(const Vec3& centre, float r) const;
     // Appends the refs of the regular faces whose boxes lie within
-    // `gatherReach` of the centre and within `reach` of the box [lo, hi];
-    // and, separately, those of the other faces in the hierarchy within
-    // `gatherReach` of the centre.
-    void collectAlong(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3], float reach,
+    // `gatherReach` of the centre and within `reach` of the segment from
+    // `from` to `to` (rounding allowed for; a few farther ones may come
+    // too); and, separately, those of the other faces in the hierarchy
+    // within `gatherReach` of the centre.
+    void collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
                       std::vector<uint32_t>& out) const;
     void collectIrregular(const Vec3& centre, float gatherReach, std::vector<uint32_t>& out) const;
     // Gives normals to the objects that lacked them at the build, as the

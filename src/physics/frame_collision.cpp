@@ -64,21 +64,17 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         const float lenV = length(V);
         const Vec3 end = S + V;
         const Vec3 back = lenV > 0.0f ? S - (R / lenV) * V : S;
-        const float s[3] = {S.x, S.y, S.z}, e[3] = {end.x, end.y, end.z}, b[3] = {back.x, back.y, back.z};
-        float lo[3], hi[3];
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(s[k], std::min(e[k], b[k]));
-            hi[k] = std::max(s[k], std::max(e[k], b[k]));
-        }
+        const float s[3] = {S.x, S.y, S.z}, e[3] = {end.x, end.y, end.z};
         const float reach =
             std::fabs(R) * kReachScale + kRoundingShare * (maxAbs(S) + lenV + std::fabs(R)) + kRoundingFloor;
-        index_->collectAlong(centre_, gatherReach_, lo, hi, reach, near_);
+        index_->collectAlong(centre_, gatherReach_, back, end, reach, near_);
         // The rim is touched within R of the path itself (not taken back).
         for (int k = 0; k < 3; ++k) {
             reach_.lo[k] = std::min(s[k], e[k]) - reach;
             reach_.hi[k] = std::max(s[k], e[k]) + reach;
         }
         reach_.nearCentre2 = reach * reach;
+        reach_.reach = reach;
         reachOk_ = true;
     } else {
         reachOk_ = false;
@@ -89,6 +85,10 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     for (uint32_t face : near_) pass_.emplace_back(key(face), face);
     for (uint32_t face : always_) pass_.emplace_back(key(face), face);
     std::sort(pass_.begin(), pass_.end());
+}
+
+const float* FrameCollision::box(uint32_t face) const {
+    return face & kAlwaysTested ? nullptr : &index_->boxes_[6 * static_cast<size_t>(face)];
 }
 
 CollisionTriangle FrameCollision::triangle(uint32_t face) const {

@@ -61,6 +61,7 @@ private:
     // the gathering would give it.
     bool taken(uint32_t face);
     CollisionTriangle triangle(uint32_t face) const;
+    const float* box(uint32_t face) const;
     uint64_t key(uint32_t face) const;
 
     Model* model_ = nullptr;
@@ -89,5 +90,6 @@ template <typename Visit>
 void FrameCollision::operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit) {
     collectPass(S, V, R);
     for (const auto& entry : pass_)
-        if (taken(entry.second) && !visit(triangle(entry.second), reachOk_ ? &reach_ : nullptr)) return;
+        if (taken(entry.second) && !visit(triangle(entry.second), reachOk_ ? &reach_ : nullptr, box(entry.second)))
+            return;
 }

@@ -1,12 +1,14 @@
 // Internal: the passes of the swept sphere and the ground probe, written
 // once over a source of triangles. The source is called as
-// source(S, V, R, visit) and calls visit(triangle, reach) (reach: a
-// PassReach of this pass, or null) for the triangles of the
+// source(S, V, R, visit) and calls visit(triangle, reach, box) (reach: a
+// PassReach of this pass, or null; box: the triangle's box as the index
+// keeps it, or null) for the triangles of the
 // list in list order, leaving out only triangles whose triangleContact with
 // (S, V, R) cannot be true, and stopping when visit returns false: every
 // source then gives the same result.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +18,8 @@
 
 namespace sweep_detail {
 
+// Travel shares are compared with this much room for rounding.
+constexpr float kShareGrowth = 1.0001f;
 // A pass starts with no embedded contact: any real squared distance is below.
 constexpr float kNoEmbedded = 1e15f;
 // Above this, nearest embedded still holds its start value.
@@ -38,7 +42,43 @@ constexpr int kMaxPasses = 10;
 struct PassReach {
     float lo[3], hi[3];
     float nearCentre2;
+    float reach;  // R, grown by its allowances: how near a contact point lies
 };
+
+// Whether a triangle whose box (lo x y z, hi x y z) is `box` can still be
+// recorded in a pass that has best travel `best` and nearest embedded
+// contact `nearest`: an embedded contact lies within the nearer of R and
+// sqrt(nearest) of S, a shorter travel within R of the path up to that
+// travel (either way along it).
+inline bool mayRecord(const PassReach& pass, const float* box, const Vec3& S, const Vec3& V, float R,
+                      const Vec3& best, float nearest) {
+    if (!(R > 0.0f)) return true;
+    const float s[3] = {S.x, S.y, S.z}, v[3] = {V.x, V.y, V.z};
+    auto gap2 = [&](const float lo[3], const float hi[3]) {
+        float d2 = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float g = std::max(0.0f, std::max(box[k] - hi[k], lo[k] - box[3 + k]));
+            d2 += g * g;
+        }
+        return d2;
+    };
+    const float grow = pass.reach / R;
+    const float embedded = grow * std::sqrt(std::min(R * R, nearest));
+    if (gap2(s, s) <= embedded * embedded) return true;
+    const float vv = lengthSquared(V);
+    if (nearest <= sweep_detail::kNoEmbeddedSeen || !(vv > 0.0f)) return false;
+    // Shares of V: forwards up to the best travel, backwards up to R as
+    // well (the approach's contact point can lie behind the start).
+    const float ahead = std::sqrt(lengthSquared(best) / vv) * sweep_detail::kShareGrowth;
+    const float behind = std::min(ahead, R / std::sqrt(vv) * sweep_detail::kShareGrowth);
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        const float a = s[k] + ahead * v[k], b = s[k] - behind * v[k];
+        lo[k] = std::min(s[k], std::min(a, b));
+        hi[k] = std::max(s[k], std::max(a, b));
+    }
+    return gap2(lo, hi) <= pass.reach * pass.reach;
+}
 
 // triangleContact; with `reach`, the rim tests are skipped where the corners
 // lie beyond it, which changes nothing else.
@@ -49,7 +89,7 @@ bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3
 inline auto everyTriangle(const std::vector<CollisionTriangle>& list) {
     return [&list](const Vec3&, const Vec3&, float, auto&& visit) {
         for (const CollisionTriangle& t : list)
-            if (!visit(t, nullptr)) return;
+            if (!visit(t, nullptr, nullptr)) return;
     };
 }
 
@@ -67,7 +107,9 @@ Vec3 sweepPasses(Source&& source, const Vec3& destination, const Vec3& start, fl
         float nearestEmbedded = kNoEmbedded;
         bool recorded = false;
         Vec3 Q, P;
-        source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach) {
+        source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach, const float* box) {
+            // What cannot beat the contact recorded so far is not tried.
+            if (reach && box && !mayRecord(*reach, box, S, V, R, bestTravel, nearestEmbedded)) return true;
             Contact c;
             if (!triangleContactWithin(triangle, S, V, R, c, reach)) return true;
             const float I = lengthSquared(c.polygonPoint - S);
@@ -119,7 +161,7 @@ bool groundProbe(Source&& source, const Vec3& S, float R, float steepest, float 
     const float limit = static_cast<float>(std::cos(static_cast<double>(theta))) * R;
     const Vec3 V(0.0f, -probe, 0.0f);
     bool found = false;
-    source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach) {
+    source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach, const float*) {
         Contact c;
         found = triangleContactWithin(triangle, S, V, R, c, reach) && S.y - c.spherePoint.y > limit;
         return !found;

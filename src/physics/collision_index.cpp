@@ -66,8 +66,11 @@ float boxDistanceSquared(const float lo[3], const float hi[3], const Vec3& p) {
 // The normal is unit and parallel to the corners' own normal (either way
 // round): then a point put on its plane near the triangle is on the
 // triangle's plane to within a thousandth of its distance from the corners.
+// A zero normal (a degenerate face) puts every point at the centre itself,
+// which also keeps its contacts within reach of its box.
 bool alongCorners(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C) {
     const double nn = dotd(n, n);
+    if (nn == 0.0) return true;
     if (!(std::fabs(nn - 1.0) <= kUnitTolerance)) return false;
     const double e1[3] = {double(B.x) - A.x, double(B.y) - A.y, double(B.z) - A.z};
     const double e2[3] = {double(C.x) - A.x, double(C.y) - A.y, double(C.z) - A.z};
@@ -96,7 +99,7 @@ void CollisionIndex::clear() {
     corners_.clear();
     boxes_.clear();
     regular_.clear();
-    irregular_.clear();
+    irregularBelow_.clear();
     alwaysTested_.clear();
     pendingNormals_.clear();
     built_ = false;
@@ -159,7 +162,19 @@ void CollisionIndex::build(const Model& model) {
         corners_.push_back(C);
         boxes_.insert(boxes_.end(), {item.lo[0], item.lo[1], item.lo[2], item.hi[0], item.hi[1], item.hi[2]});
         regular_.push_back(mesh.faceNormals && alongCorners(mesh.faceNormals[item.ref.face], A, B, C) ? 1 : 0);
-        if (!regular_.back()) irregular_.push_back(static_cast<uint32_t>(refs_.size() - 1));
+    }
+    // Which subtrees hold faces that are not regular: a walk along a path
+    // must not leave those out by the path's reach. Children follow their
+    // parent, so one backward sweep sees them first.
+    irregularBelow_.assign(nodes_.size(), 0);
+    for (size_t n = nodes_.size(); n-- > 0;) {
+        const Node& node = nodes_[n];
+        if (node.count > 0) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i)
+                if (!regular_[i]) irregularBelow_[n] = 1;
+        } else {
+            irregularBelow_[n] = irregularBelow_[n + 1] | irregularBelow_[node.start];
+        }
     }
 }
 
@@ -205,8 +220,8 @@ bool CollisionIndex::matches(const Model& model) const {
            model.objects.size() == objectCount_;
 }
 
-void CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out) const {
-    if (nodes_.empty()) return;
+bool CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit) const {
+    if (nodes_.empty()) return true;
     const float reach = gatheringReach(centre, r);
     const float reach2 = reach * reach;
     uint32_t stack[kMaxDepth];
@@ -218,11 +233,13 @@ void CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32
         if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
         if (node.count > 0) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) out.push_back(i);
+            if (out.size() > limit) return false;
         } else {
             stack[top++] = node.start;
             stack[top++] = n + 1;
         }
     }
+    return true;
 }
 
 float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
@@ -230,7 +247,7 @@ float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
 }
 
 void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to,
-                                  float reach, std::vector<uint32_t>& out) const {
+                                    float reach, std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
     if (nodes_.empty()) return;
     float lo[3], hi[3];
     const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
@@ -251,14 +268,18 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
     while (top > 0) {
         const uint32_t n = stack[--top];
         const Node& node = nodes_[n];
-        if (boxDistanceSquared(node.lo, node.hi, centre) > gather2 || boxGapSquared(node.lo, node.hi, lo, hi) > reach2)
+        if (boxDistanceSquared(node.lo, node.hi, centre) > gather2 ||
+            (!irregularBelow_[n] && boxGapSquared(node.lo, node.hi, lo, hi) > reach2))
             continue;
         if (node.count > 0) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
                 const float* box = &boxes_[6 * static_cast<size_t>(i)];
-                if (!regular_[i] || boxDistanceSquared(box, box + 3, centre) > gather2 ||
-                    boxGapSquared(box, box + 3, lo, hi) > reach2)
+                if (boxDistanceSquared(box, box + 3, centre) > gather2) continue;
+                if (!regular_[i]) {
+                    irregular.push_back(i);
                     continue;
+                }
+                if (boxGapSquared(box, box + 3, lo, hi) > reach2) continue;
                 const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
                                      0.5 * (double(box[2]) + box[5])};
                 const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
@@ -274,14 +295,6 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
             stack[top++] = node.start;
             stack[top++] = n + 1;
         }
-    }
-}
-
-void CollisionIndex::collectIrregular(const Vec3& centre, float gatherReach, std::vector<uint32_t>& out) const {
-    const float gather2 = gatherReach * gatherReach;
-    for (uint32_t i : irregular_) {
-        const float* box = &boxes_[6 * static_cast<size_t>(i)];
-        if (boxDistanceSquared(box, box + 3, centre) <= gather2) out.push_back(i);
     }
 }
 

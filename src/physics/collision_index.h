@@ -69,18 +69,18 @@ private:
     bool answers(const Model& model, const Vec3& centre, float r) const;
     // Appends the refs of every leaf whose box comes within r of the centre
     // (with the rounding allowances): all faces the face test can take.
-    void collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out) const;
+    // False, part way, once more than `limit` have been appended.
+    bool collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit = SIZE_MAX) const;
     // How far from the centre a face's box may lie and the face still pass
     // the face test for radius r, rounding allowed for.
     float gatheringReach(const Vec3& centre, float r) const;
-    // Appends the refs of the regular faces whose boxes lie within
+    // Appends to `out` the refs of the regular faces whose boxes lie within
     // `gatherReach` of the centre and within `reach` of the segment from
     // `from` to `to` (rounding allowed for; a few farther ones may come
-    // too); and, separately, those of the other faces in the hierarchy
+    // too), and to `irregular` those of the other faces whose boxes lie
     // within `gatherReach` of the centre.
     void collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
-                      std::vector<uint32_t>& out) const;
-    void collectIrregular(const Vec3& centre, float gatherReach, std::vector<uint32_t>& out) const;
+                      std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const;
     // Gives normals to the objects that lacked them at the build, as the
     // linear scan does at the end of a call.
     void givePendingNormals(Model& model) const;
@@ -94,7 +94,7 @@ private:
     // contacts stay within reach of the box).
     std::vector<float> boxes_;  // six per ref: lo x y z, hi x y z
     std::vector<uint8_t> regular_;
-    std::vector<uint32_t> irregular_;  // the refs that are not regular
+    std::vector<uint8_t> irregularBelow_;  // per node: a face below it is not regular
     std::vector<Ref> alwaysTested_;
     // What the index was built from: matches() compares these.
     uint64_t revision_ = 0;

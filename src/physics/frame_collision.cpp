@@ -18,6 +18,11 @@ constexpr float kReachScale = 1.001f;
 // of the coordinates and lengths involved, and its floor.
 constexpr float kRoundingShare = 2e-5f;
 constexpr float kRoundingFloor = 1e-6f;
+// Up to this many faces near the gathering sphere, the frame gathers them at
+// its start (one walk of the index) as the plain route does, rather than
+// walking the index for every pass (measured: best for floors of 5 to 500
+// faces a sphere).
+constexpr size_t kListLimit = 48;
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -41,12 +46,25 @@ bool FrameCollision::begin(Model& model, const CollisionIndex& index, const Vec3
     gatherReach_ = index.gatheringReach(centre, r);
     taken_.clear();
     always_.clear();
-    index.collectIrregular(centre, gatherReach_, always_);
     for (uint32_t j = 0; j < index.alwaysTested_.size(); ++j) always_.push_back(kAlwaysTested | j);
     joined_.clear();
     for (uint32_t o : index.pendingNormals_)
         if (!model.objects[o].mesh.faceNormals) joined_.push_back(o);
     index.givePendingNormals(model);
+    // Few faces near the sphere: test them all now, once, and let every pass
+    // run over those taken; many: walk the index for each pass.
+    near_.clear();
+    listed_ = index.collectNear(centre, r, near_, kListLimit);
+    if (listed_) {
+        // The gathering itself, as gatherTriangles through the index does it.
+        pass_.clear();
+        for (uint32_t face : near_) pass_.emplace_back(key(face), face);
+        for (uint32_t face : always_) pass_.emplace_back(key(face), face);
+        std::sort(pass_.begin(), pass_.end());
+        list_.clear();
+        for (const auto& entry : pass_)
+            if (taken(entry.second)) list_.push_back(triangle(entry.second));
+    }
     return true;
 }
 
@@ -67,7 +85,7 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         const float s[3] = {S.x, S.y, S.z}, e[3] = {end.x, end.y, end.z};
         const float reach =
             std::fabs(R) * kReachScale + kRoundingShare * (maxAbs(S) + lenV + std::fabs(R)) + kRoundingFloor;
-        index_->collectAlong(centre_, gatherReach_, back, end, reach, near_);
+        index_->collectAlong(centre_, gatherReach_, back, end, reach, near_, near_);
         // The rim is touched within R of the path itself (not taken back).
         for (int k = 0; k < 3; ++k) {
             reach_.lo[k] = std::min(s[k], e[k]) - reach;
@@ -123,14 +141,20 @@ bool FrameCollision::taken(uint32_t face) {
 }
 
 Vec3 FrameCollision::sweep(const Vec3& destination, const Vec3& start, float R) {
+    if (listed_) return sweepPasses(everyTriangle(list_), destination, start, R);
     return sweepPasses(*this, destination, start, R);
 }
 
 bool FrameCollision::onGround(const Vec3& S, float R, float steepest, float probe) {
+    if (listed_) return groundProbe(everyTriangle(list_), S, R, steepest, probe);
     return groundProbe(*this, S, R, steepest, probe);
 }
 
 void FrameCollision::gathered(std::vector<CollisionTriangle>& list) {
+    if (listed_) {
+        list.insert(list.end(), list_.begin(), list_.end());
+        return;
+    }
     pass_.clear();
     for (uint32_t face : taken_) pass_.emplace_back(key(face), face);
     std::sort(pass_.begin(), pass_.end());

@@ -4,16 +4,18 @@
 // the frame's motions can reach.
 //
 // Contract:
-//   - begin() finds the faces the gathering would test (the index's leaves
-//     near the gathering sphere) and gives pending objects their normals, as
-//     gatherTriangles does; it tests none of them yet. False when the index
+//   - begin() gives pending objects their normals, as gatherTriangles does,
+//     and chooses how to find the faces (below). False when the index
 //     cannot answer (it does not match the model, or the query is not
 //     finite): then take the plain route.
 //   - sweep() and onGround() return exactly what sweepSphere and isOnGround
-//     return over the gathered list. Each pass looks only at the faces whose
-//     box comes within reach of that pass's motion; of those, each face is
-//     given the gathering's face test once a frame, and those it takes are
-//     tried in the gathering's order.
+//     return over the gathered list. Where few faces lie near the gathering
+//     sphere, begin() gathers them as the plain route does and the passes
+//     run over that list. Otherwise each pass walks the index for the faces
+//     whose box comes within reach of that pass's motion; of those, each
+//     face is given the gathering's face test once a frame, and those it
+//     takes are tried in the gathering's order, except those that could not
+//     beat the contact the pass has recorded so far.
 //   - gathered() appends the faces the frame has taken so far, in the
 //     gathering's order: a part of what gatherTriangles would give, holding
 //     every face any of the frame's calls could touch.
@@ -68,8 +70,8 @@ private:
     const CollisionIndex* index_ = nullptr;
     Vec3 centre_;
     float radius_ = 0.0f, gatherReach_ = 0.0f;
-    // Faces that are always looked at: the irregular ones near the gathering
-    // sphere and those the index tests on every call.
+    // Faces that are always looked at: those the index tests on every call
+    // (the irregular ones near the gathering sphere come with each walk).
     std::vector<uint32_t> always_;
     // Objects that got their normals in this frame's begin: they sit it out.
     std::vector<uint32_t> joined_;
@@ -79,6 +81,10 @@ private:
     std::vector<uint8_t> takenIn_;
     uint32_t frame_ = 0;
     std::vector<uint32_t> taken_;  // this frame's taken faces
+    // Whether this frame gathered its few near faces at the start, as the
+    // plain route does, and then the list it gathered.
+    bool listed_ = false;
+    std::vector<CollisionTriangle> list_;
     // Scratch of one pass.
     std::vector<uint32_t> near_;
     std::vector<std::pair<uint64_t, uint32_t>> pass_;

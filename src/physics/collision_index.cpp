@@ -220,20 +220,18 @@ bool CollisionIndex::matches(const Model& model) const {
            model.objects.size() == objectCount_;
 }
 
-bool CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit) const {
+template <typename Enter, typename Leaf>
+bool CollisionIndex::walk(Enter enter, Leaf leaf) const {
     if (nodes_.empty()) return true;
-    const float reach = gatheringReach(centre, r);
-    const float reach2 = reach * reach;
     uint32_t stack[kMaxDepth];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
         const uint32_t n = stack[--top];
         const Node& node = nodes_[n];
-        if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
+        if (!enter(n, node)) continue;
         if (node.count > 0) {
-            for (uint32_t i = node.start; i < node.start + node.count; ++i) out.push_back(i);
-            if (out.size() > limit) return false;
+            if (!leaf(node)) return false;
         } else {
             stack[top++] = node.start;
             stack[top++] = n + 1;
@@ -242,13 +240,22 @@ bool CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32
     return true;
 }
 
+bool CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit) const {
+    const float reach = gatheringReach(centre, r);
+    const float reach2 = reach * reach;
+    return walk([&](uint32_t, const Node& node) { return boxDistanceSquared(node.lo, node.hi, centre) <= reach2; },
+                [&](const Node& node) {
+                    for (uint32_t i = node.start; i < node.start + node.count; ++i) out.push_back(i);
+                    return out.size() <= limit;
+                });
+}
+
 float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
     return r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
 }
 
-void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to,
-                                    float reach, std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
-    if (nodes_.empty()) return;
+void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
+                                  std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
     float lo[3], hi[3];
     const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
     for (int k = 0; k < 3; ++k) {
@@ -262,16 +269,12 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
     const double alongSquared = dotd(along, along);
     const float slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
     const float gather2 = gatherReach * gatherReach, reach2 = reach * reach;
-    uint32_t stack[kMaxDepth];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const uint32_t n = stack[--top];
-        const Node& node = nodes_[n];
-        if (boxDistanceSquared(node.lo, node.hi, centre) > gather2 ||
-            (!irregularBelow_[n] && boxGapSquared(node.lo, node.hi, lo, hi) > reach2))
-            continue;
-        if (node.count > 0) {
+    walk(
+        [&](uint32_t n, const Node& node) {
+            return boxDistanceSquared(node.lo, node.hi, centre) <= gather2 &&
+                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, lo, hi) <= reach2);
+        },
+        [&](const Node& node) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
                 const float* box = &boxes_[6 * static_cast<size_t>(i)];
                 if (boxDistanceSquared(box, box + 3, centre) > gather2) continue;
@@ -291,11 +294,8 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
                 const double limit = double(reach) + half + slack;
                 if (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit) out.push_back(i);
             }
-        } else {
-            stack[top++] = node.start;
-            stack[top++] = n + 1;
-        }
-    }
+            return true;
+        });
 }
 
 void CollisionIndex::givePendingNormals(Model& model) const {

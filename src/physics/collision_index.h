@@ -65,6 +65,11 @@ private:
     struct Item;
 
     uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
+    // Depth first from the root: enter(index, node) says whether to look
+    // inside a node, leaf(node) is called for the leaves looked inside and
+    // stops the walk (false) by returning false.
+    template <typename Enter, typename Leaf>
+    bool walk(Enter enter, Leaf leaf) const;
     // A query can take the index: it matches the model and is finite.
     bool answers(const Model& model, const Vec3& centre, float r) const;
     // Appends the refs of every leaf whose box comes within r of the centre

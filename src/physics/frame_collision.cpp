@@ -18,11 +18,12 @@ constexpr float kReachScale = 1.001f;
 // of the coordinates and lengths involved, and its floor.
 constexpr float kRoundingShare = 2e-5f;
 constexpr float kRoundingFloor = 1e-6f;
-// Up to this many faces near the gathering sphere, the frame gathers them at
-// its start (one walk of the index) as the plain route does, rather than
-// walking the index for every pass (measured: best for floors of 5 to 500
-// faces a sphere).
-constexpr size_t kListLimit = 48;
+// Up to this many faces in the leaves near the gathering sphere, the frame
+// gathers them at its start (one walk of the index) as the plain route does,
+// rather than walking the index for every pass. Measured: 48 suits floors of
+// 5 to 500 faces a sphere best, 192 the shipped room's grids; 96 is within
+// 10 % of either.
+constexpr size_t kListLimit = 96;
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -58,14 +59,27 @@ bool FrameCollision::begin(Model& model, const CollisionIndex& index, const Vec3
     if (listed_) {
         // The gathering itself, as gatherTriangles through the index does it.
         pass_.clear();
-        for (uint32_t face : near_) pass_.emplace_back(key(face), face);
-        for (uint32_t face : always_) pass_.emplace_back(key(face), face);
+        auto test = [&](uint32_t face) {
+            const CollisionTriangle t = triangle(face);
+            if (faceHit(t.normal, t.corner0, t.corner1, t.corner2, centre_, radius_, radius_))
+                pass_.emplace_back(key(face), face);
+        };
+        for (uint32_t face : near_)
+            if (testable(face)) test(face);
+        for (uint32_t face : always_)
+            if (testable(face)) test(face);
         std::sort(pass_.begin(), pass_.end());
         list_.clear();
-        for (const auto& entry : pass_)
-            if (taken(entry.second)) list_.push_back(triangle(entry.second));
+        for (const auto& entry : pass_) list_.push_back(triangle(entry.second));
     }
     return true;
+}
+
+bool FrameCollision::testable(uint32_t face) const {
+    // Objects without normals when the frame began are not tested in it.
+    const uint32_t object = static_cast<uint32_t>(key(face) >> 32);
+    return model_->objects[object].mesh.faceNormals != nullptr &&
+           std::find(joined_.begin(), joined_.end(), object) == joined_.end();
 }
 
 uint64_t FrameCollision::key(uint32_t face) const {
@@ -125,11 +139,7 @@ bool FrameCollision::taken(uint32_t face) {
     const size_t slot = face & kAlwaysTested ? index_->refs_.size() + (face & ~kAlwaysTested) : face;
     if (testedIn_[slot] != frame_) {
         testedIn_[slot] = frame_;
-        const uint64_t k = key(face);
-        const uint32_t object = static_cast<uint32_t>(k >> 32);
-        // Objects without normals when the frame began are not tested in it.
-        bool hit = model_->objects[object].mesh.faceNormals != nullptr &&
-                   std::find(joined_.begin(), joined_.end(), object) == joined_.end();
+        bool hit = testable(face);
         if (hit) {
             const CollisionTriangle t = triangle(face);
             hit = faceHit(t.normal, t.corner0, t.corner1, t.corner2, centre_, radius_, radius_);

@@ -62,6 +62,7 @@ private:
     // The gathering's face test, once per face and frame; the triangle as
     // the gathering would give it.
     bool taken(uint32_t face);
+    bool testable(uint32_t face) const;
     CollisionTriangle triangle(uint32_t face) const;
     const float* box(uint32_t face) const;
     uint64_t key(uint32_t face) const;

@@ -63,10 +63,10 @@ Vec3 ourFrame(Room& room, const denseroom::Frame& f, std::vector<CollisionTriang
 }
 
 void prepare(Room& room, int density, long size) {
-    denseroom::RoomSpec spec;
-    spec.triangles = size;
-    spec.density = density;
-    room.triangles = denseroom::buildRoom(room.model, spec, room.layout);
+    denseroom::RoomPlan plan;
+    plan.triangles = size;
+    plan.density = density;
+    room.triangles = denseroom::buildRoom(room.model, plan, room.layout);
     room.indexBuild = medianSeconds([&] { room.index.build(room.model); }, size > 1000000 ? 3 : kRepetitions);
     room.frames[0] = denseroom::walkingFrames(room.model, room.index, room.layout, kFramesPerKind, 11);
     room.frames[1] = denseroom::hoveringFrames(room.model, room.index, room.layout, kFramesPerKind, 12);

@@ -87,10 +87,10 @@ std::string describe(const Vec3& v) {
 void expectSameInDenseRoom(int density, int framesOfEachKind) {
     Model model;
     denseroom::Layout layout;
-    denseroom::RoomSpec spec;
-    spec.triangles = 4000;
-    spec.density = density;
-    denseroom::buildRoom(model, spec, layout);
+    denseroom::RoomPlan plan;
+    plan.triangles = 4000;
+    plan.density = density;
+    denseroom::buildRoom(model, plan, layout);
     CollisionIndex index(model);
     FrameCollision fast;
     for (int kind = 0; kind < 2; ++kind) {

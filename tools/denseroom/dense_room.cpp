@@ -197,10 +197,10 @@ std::vector<Frame> frames(Model& model, CollisionIndex& index, const Layout& lay
 
 }  // namespace
 
-long buildRoom(Model& model, const RoomSpec& spec, Layout& layout) {
+long buildRoom(Model& model, const RoomPlan& plan, Layout& layout) {
     Builder b{model};
     layout = Layout();
-    const float share = std::sqrt(kDiscFaces / static_cast<float>(std::max(1, spec.density)));
+    const float share = std::sqrt(kDiscFaces / static_cast<float>(std::max(1, plan.density)));
 
     // Mats in a row across the room, each with its pillar.
     std::vector<float> matHalves;
@@ -236,7 +236,7 @@ long buildRoom(Model& model, const RoomSpec& spec, Layout& layout) {
         b.pillar(x, x + 0.6f, z, z + 0.6f);
     }
     // The coarse floor around the mats brings the room to its size.
-    const long left = std::max(2L, spec.triangles - b.triangles);
+    const long left = std::max(2L, plan.triangles - b.triangles);
     const int n = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(left) / 2.0))));
     const float cell = 2.0f * kRoomHalf / static_cast<float>(n);
     b.floor(-kRoomHalf, -kRoomHalf, cell, n, n, coarseHeight, [&](float x, float z) {

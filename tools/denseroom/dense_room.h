@@ -20,7 +20,7 @@ class CollisionIndex;
 
 namespace denseroom {
 
-struct RoomSpec {
+struct RoomPlan {
     long triangles = 10000;  // at least this many (the mats may need more)
     int density = 50;        // faces the gathering sphere is to hold, about
 };
@@ -44,7 +44,7 @@ struct Layout {
 
 // Appends the room's objects (with face normals) to the model; returns the
 // number of triangles added.
-long buildRoom(Model& model, const RoomSpec& spec, Layout& layout);
+long buildRoom(Model& model, const RoomPlan& plan, Layout& layout);
 
 // Walking frames rest on a mat with gaps of 1-50 mm and move along it;
 // hovering frames are 5-30 cm above it and move up or down as in a jump or

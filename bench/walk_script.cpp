@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "physics/collision_index.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 #include "scene/viewer_collision.h"
 #include "scene/viewer_motion.h"
 

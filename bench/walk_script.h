@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "physics/collision.h"
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 class Model;
 class CollisionIndex;

@@ -6,7 +6,7 @@
 
 #include "app/globals.h"
 #include "app/virtual_keys.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

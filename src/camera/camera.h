@@ -24,7 +24,7 @@
 
 #include <cstdint>
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 #include "platform/platform.h"
 
 class Camera {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "model/ase_reader.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace ase {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/ase_reader.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace ase {
 

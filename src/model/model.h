@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 class Texture;
 

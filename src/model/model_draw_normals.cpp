@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 
 #include "model/model.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 // The centre is (A + B + C) times the float nearest 1/3, not divided by 3.

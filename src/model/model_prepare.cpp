@@ -7,7 +7,7 @@
 #include <new>
 
 #include "model/model.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

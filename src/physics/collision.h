@@ -27,7 +27,7 @@
 
 #include <vector>
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 class Model;
 

@@ -8,7 +8,7 @@
 
 #include "model/model.h"
 #include "physics/face_test.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 // How far beyond its triangle a face can still pass the face test, as a share
 // of its longest edge. The angle-sum tolerance lets a point in the plane count

@@ -2,7 +2,7 @@
 // that both decide every face with the very same arithmetic.
 #pragma once
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 // The sphere at p with radius r reaches the plane of face ABC (unit normal n)
 // strictly, and either p projects into the triangle (within the 1 % angle

@@ -5,7 +5,7 @@
 #include "model/model.h"
 #include "physics/face_test.h"
 #include "physics/sweep_passes.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/vector.h"
+#include "math/vector.h"
 
 Vec3 closestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
     Vec3 d = b - a;

@@ -10,7 +10,7 @@
 // zero directions) have the results stated below.
 #pragma once
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 // The angle sum that counts as "inside": 0.99 x 2 pi. The 1 % slack lets a
 // point just outside an edge count, so a sphere sliding along the seam of two

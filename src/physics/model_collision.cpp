@@ -3,7 +3,7 @@
 #include "physics/collision.h"
 #include "physics/face_test.h"
 #include "physics/geometry.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 #include <cmath>
 

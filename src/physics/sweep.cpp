@@ -6,7 +6,7 @@
 #include "physics/collision.h"
 #include "physics/geometry.h"
 #include "physics/sweep_passes.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "physics/collision.h"
 #include "physics/geometry.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace sweep_detail {
 

@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 
 #include "app/globals.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

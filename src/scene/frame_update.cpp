@@ -11,7 +11,7 @@
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 #include "scene/viewer_collision.h"
 #include "text/font.h"
 

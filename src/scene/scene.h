@@ -37,7 +37,7 @@
 #include "physics/collision.h"
 #include "physics/collision_index.h"
 #include "physics/frame_collision.h"
-#include "physics/vec3.h"
+#include "math/vec3.h"
 #include "scene/viewer_motion.h"
 
 class Font;

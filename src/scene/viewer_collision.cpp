@@ -1,7 +1,7 @@
 #include "scene/viewer_collision.h"
 
 #include "model/model.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 void collideViewer(const ViewerCollision& settings, Model& model, CollisionIndex& index,
                    std::vector<CollisionTriangle>& candidates, PhysicsState& state, Vec3& position,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/vector.h"
+#include "math/vector.h"
 
 PhysicsState physicsState;
 

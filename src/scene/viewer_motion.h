@@ -19,7 +19,7 @@
 // holds the height for two frames (standing -> grace -> falling).
 #pragma once
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 // The state that outlives every Scene: an F4 switch rebuilds the Scene but
 // keeps how the viewer was moving and where the light was put.

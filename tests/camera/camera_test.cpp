@@ -11,7 +11,7 @@
 #include "camera/camera.h"
 #include "support/fake_platform.h"
 #include "support/gl_context.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "physics/geometry.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

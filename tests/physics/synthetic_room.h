@@ -7,7 +7,7 @@
 
 #include "model/model.h"
 #include "physics/collision.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace room {
 

@@ -17,7 +17,7 @@
 #include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "physics/collision.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 #include "platform/platform.h"
 #include "scene/scene_harness.h"
 #include "triangle_distance.h"

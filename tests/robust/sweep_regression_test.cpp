@@ -11,7 +11,7 @@
 
 #include "physics/collision.h"
 #include "physics/geometry.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 #include "triangle_distance.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/fake_platform.h"
-#include "physics/vec3.h"
+#include "math/vec3.h"
 #include "scene/scene.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "model/model.h"
 #include "physics/collision.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 #include "scene/viewer_collision.h"
 #include "scene/viewer_motion.h"
 

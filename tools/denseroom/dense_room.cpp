@@ -8,7 +8,7 @@
 #include "model/model.h"
 #include "physics/collision.h"
 #include "physics/collision_index.h"
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace denseroom {
 

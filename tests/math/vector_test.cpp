@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/vector.h"
+#include "math/vector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "physics/vector.h"
+#include "math/vector.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 //
 // The layout is three consecutive floats x, y, z with nothing else: arrays of
 // Vec3 are handed to OpenGL as plain float arrays. The operations live in
-// physics/vector.h, the geometric routines in physics/geometry.h.
+// math/vector.h, the collision geometry built on them in physics/geometry.h.
 #pragma once
 
 struct Vec3 {

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-#include "physics/vec3.h"
+#include "math/vec3.h"
 
 // Degrees to radians: the float nearest to pi/180, as every angle in degrees
 // is converted (rotation about an axis, the walkable slope).

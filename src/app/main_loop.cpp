@@ -1,7 +1,7 @@
 // The main loop: polls, never waits; one Scene frame and one swap per pass.
 #include "app/app.h"
 
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 

@@ -19,7 +19,7 @@
 
 #include "app/app.h"
 #include "app/config.h"
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "camera/camera.h"
 #include "image/image.h"
 #include "model/model.h"

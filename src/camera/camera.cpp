@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "physics/vector.h"
 
 namespace {

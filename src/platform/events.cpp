@@ -1,6 +1,7 @@
 // The SDL event queue, read one message at a time and turned into the
 // messages the window procedure knows.
 #include "platform/platform_internal.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -10,9 +11,6 @@ namespace {
 
 bool quitPosted = false;
 int quitCode = 0;
-
-const int kF10 = 0x79;  // with Alt combinations, a system key
-const int kAlt = 0x12;
 
 bool isMainWindow(Uint32 windowId) {
     SDL_Window* main = internal::mainWindow();
@@ -62,9 +60,9 @@ Message translateKey(const SDL_KeyboardEvent& event) {
     }
     // As the desktop this design comes from: F10, Alt alone and Alt
     // combinations are system keys; with Ctrl also held (AltGr) they are not.
-    const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == kAlt;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == vk::Alt;
     const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-    message.kind = key == kF10 || (alt && !ctrl) ? MessageKind::SystemKey : MessageKind::KeyDown;
+    message.kind = key == vk::F10 || (alt && !ctrl) ? MessageKind::SystemKey : MessageKind::KeyDown;
     return message;
 }
 

@@ -90,10 +90,10 @@ bool peekMessage(Message& message);
 void postQuitMessage(int exitCode);
 
 // ---------------------------------------------------------------------------
-// Virtual keys (virtual_keys.cpp): the one table from SDL key codes to
-// Windows virtual-key codes. 0 for keys the program has no code for. Where
-// the layout's key code is not in the table, a letter or digit key's
-// scancode (its position) gives the code.
+// Virtual keys (virtual_keys.cpp): the one table from SDL key codes to the
+// Windows virtual-key codes that platform/virtual_keys.h names. 0 for keys
+// the program has no code for. Where the layout's key code is not in the
+// table, a letter or digit key's scancode (its position) gives the code.
 int virtualKeyFromSdl(int sdlKeycode, int sdlScancode = 0);
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"

@@ -1,5 +1,5 @@
 // Working a shown menu by mouse and keys, and hot keys while it is hidden.
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "menu_test_support.h"
 
 namespace {

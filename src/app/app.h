@@ -2,7 +2,8 @@
 // Scene, the window procedure and the main loop.
 //
 // Contents:
-//   appMain            the program: configuration, question, window, loop
+//   appMain            the program: display, configuration, question, window, loop
+//   openDisplay        the video service, or the line that says there is no display
 //   createWindow       window, context and Scene in one display mode (window.cpp)
 //   destroyWindow      releases what createWindow acquired, in reverse order
 //   windowProcedure    what one message does to the globals (window_procedure.cpp)
@@ -22,8 +23,13 @@ struct Message;
 
 extern const char* const kWindowTitle;  // "Lumivar"
 
-// Start-up and main loop; the process's exit code.
+// Start-up and main loop; the process's exit code: 1 when no display can be
+// opened, else the main loop's.
 int appMain();
+
+// Starts the video service; without a display, writes the one line that says
+// why and how to get one to standard error and returns false.
+bool openDisplay();
 
 // Opens the window (full-screen at exactly width x height x bits when asked;
 // on a refused display mode the user may go on windowed), its rendering

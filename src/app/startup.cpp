@@ -2,11 +2,22 @@
 // the window, the loop.
 #include "app/app.h"
 
+#include <cstdio>
+
 #include "app/config.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 
+bool openDisplay() {
+    if (platform::startVideo()) return true;
+    std::fprintf(stderr, "%s: %s\n", kWindowTitle, platform::videoFailure());
+    return false;
+}
+
 int appMain() {
+    // Without a display no window, question or box can be shown: one line
+    // says so, before anything else happens.
+    if (!openDisplay()) return 1;
     if (readStartupConfig()) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";

@@ -234,7 +234,7 @@ int timedemoMain() {
     platform::setClock(&clock);
     if (readStartupConfig()) fullscreen = 0;
     int exitCode = 1;
-    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+    if (openDisplay() && createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
         const double t0 = now();
         runLoopIteration();  // the first frame
         const double firstFrame = now() - t0;

@@ -17,6 +17,11 @@ void setMainWindow(SDL_Window* window);
 // desktop's own mode is in force.
 bool fullscreenMode(SDL_DisplayMode& mode);
 
+// Starts SDL's video on X11 or Wayland, or on the driver SDL_VIDEODRIVER
+// names; never on a driver that needs no display unless asked for. False
+// when none starts; videoFailure() then says why (video_driver.cpp).
+bool openVideoDriver();
+
 // Pointer motion from the event queue, for the desktop's virtual cursor
 // where the pointer cannot be warped.
 void noteMouseMotion(int dx, int dy);

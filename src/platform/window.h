@@ -17,9 +17,14 @@ struct Window;   // an on-screen window with an OpenGL-capable surface
 struct Context;  // an OpenGL rendering context
 
 // ---------------------------------------------------------------------------
-// Video service. startVideo is idempotent and fails only when no video driver
-// can be opened; stopVideo at program end releases it.
+// Video service. startVideo is idempotent and fails only when no display can
+// be opened: no X11 or Wayland display is reachable (or the driver that
+// SDL_VIDEODRIVER names does not start; only then are displayless drivers
+// such as SDL's offscreen one used). videoFailure then holds one line for the
+// user: what was tried and how to get a display. stopVideo at program end
+// releases the service.
 bool startVideo();
+const char* videoFailure();
 void stopVideo();
 
 // ---------------------------------------------------------------------------

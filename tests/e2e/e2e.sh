@@ -62,5 +62,29 @@ fullscreen=Y"
   if stderr_has "grafickeho rezimu"; then fail "full-screen was refused"; fi
 }
 
+# Without a display the program says so in one line on standard error, with
+# how to get one, and ends with exit status 1 at once: no window, no
+# question, no frames drawn unseen. Each row: what the environment lacks.
+case_no_display() {
+  local free=159
+  while [ -e "/tmp/.X11-unix/X$free" ]; do free=$((free + 1)); done
+  local row start elapsed code lines
+  for row in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:$free" \
+             "-u DISPLAY WAYLAND_DISPLAY=lumivar-none-$$"; do
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086 # the row is a list of env arguments
+    (cd "$RUN_DIR" && exec env $row "$BINARY") >"$OUT" 2>"$ERR"
+    code=$?
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    [ "$code" = 1 ] || fail "env $row: exit status $code, expected 1"
+    [ "$elapsed" -lt 2000 ] || fail "env $row: took $elapsed ms"
+    lines=$(wc -l <"$ERR")
+    [ "$lines" = 1 ] || fail "env $row: $lines lines on standard error, expected 1"
+    stderr_has "no display could be opened" || fail "env $row: the line does not say there is no display"
+    stderr_has "Set DISPLAY or WAYLAND_DISPLAY" || fail "env $row: the line does not say how to get one"
+    stderr_has "Xvfb" || fail "env $row: the line does not name Xvfb"
+  done
+}
+
 # ---------------------------------------------------------------------------
 run_case "$CASE"

@@ -112,6 +112,8 @@ void SceneHarness::SetUp() {
     scopedClock_ = std::make_unique<ScopedClock>(&clock);
     scopedDesktop_ = std::make_unique<ScopedDesktop>(&desktop);
 
+    // The program never falls back to a displayless driver by itself.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     window = platform::createWindow("Lumivar", windowWidth_(), windowHeight_(), 24, false);
     if (window) context = platform::createContext(window);
     if (!context) GTEST_SKIP() << "no OpenGL context on the offscreen driver";

@@ -7,6 +7,7 @@
 //   createWindow       window, context and Scene in one display mode (window.cpp)
 //   destroyWindow      releases what createWindow acquired, in reverse order
 //   windowProcedure    what one message does to the globals (window_procedure.cpp)
+//   endLoopPass        releases of keys tapped within the pass take effect
 //   runLoopIteration   one pass of the main loop, for step-by-step driving (main_loop.cpp)
 //   runMainLoop        the loop until it ends, then the teardown; the exit code
 //
@@ -43,8 +44,14 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
 void destroyWindow();
 
 // What one message does: key table, mouse buttons 1 and 2, minimised state,
-// Scene resize, close. 0 for every message (system keys go unrecorded).
+// Scene resize, close. 0 for every message (system keys go unrecorded). A
+// key or button that went down since the last loop pass stays down in
+// `keys` until that pass ends, even when it was let go meanwhile: no tap
+// shorter than a frame is lost. Auto-repeat sets the entry again.
 long windowProcedure(const platform::Message& message);
+
+// The end of a loop pass: releases held back for it take effect.
+void endLoopPass();
 
 // What one iteration of the main loop did.
 struct LoopStep {

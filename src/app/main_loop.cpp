@@ -40,6 +40,7 @@ LoopStep runLoopIteration() {
         }
         step.rebuilt = true;
     }
+    endLoopPass();
     if (ending) {
         step.ended = true;
         step.exitCode = 0;

@@ -32,8 +32,12 @@ with_init_text() {
 # ---------------------------------------------------------------------------
 # Cases.
 
-# The window opens under its title; Escape ends the program with exit code 0.
+# The window opens under its title; Escape ends the program with exit code 0,
+# held down as well as tapped quicker than a frame.
 case_escape() {
+  start_program
+  hold_key_until Escape "the end after Escape held" ended
+  expect_exit 0
   start_program
   end_with_escape
 }

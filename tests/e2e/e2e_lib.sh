@@ -12,12 +12,11 @@
 # $OUT and $ERR receive what the program prints, $RUN_DIR is where it runs.
 # After start_program: $PID is the program, $WINDOW its window id.
 #
-# Keys: the program sees a key only if it is still down when a frame runs (a
-# press and release drained before the same frame are never seen), and a
-# frame of the full room on a software renderer can take a good part of a
-# second. So keys are held until their effect shows (hold_key_until) or for
-# a while (press_key). The X server's auto-repeat is off, so holding a key
-# sends one key-down.
+# Keys: every key that went down since the last frame counts as down for the
+# next one, so a plain `xdotool key` tap is seen (tap_key). Keys whose effect
+# lasts while they are held (walking, a slider) are held for a while
+# (press_key), or until their effect shows (hold_key_until). The X server's
+# auto-repeat is off, so holding a key sends one key-down.
 
 SKIP=77
 HOLD=${LUMIVAR_E2E_HOLD:-1.5}  # seconds press_key holds a key down by default
@@ -88,7 +87,20 @@ start_program() {
     sleep 0.1
   done
   [ -n "$WINDOW" ] || fail "no window titled Lumivar"
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+  take_focus
+}
+
+# take_focus: $WINDOW is shown and has the keyboard focus. A tap sent before
+# that goes elsewhere; a held key would still arrive (the desktop reports the
+# keys held when the focus comes), a tap would not.
+take_focus() {
+  for _ in $(seq 1 "$TICKS"); do
+    xdotool windowfocus "$WINDOW" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WINDOW" ] && return 0
+    running || fail "the program ended before its window took the focus"
+    sleep 0.1
+  done
+  fail "the window never took the keyboard focus"
 }
 
 # stderr_has TEXT: the program has printed TEXT (a fixed string) on standard
@@ -105,7 +117,7 @@ new_window() {
   id=$(xdotool search --name '^Lumivar$' 2>/dev/null | grep -vx "$WINDOW" | head -1)
   [ -n "$id" ] || return 1
   WINDOW=$id
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+  take_focus
 }
 
 # wait_for_new_window: until new_window succeeds; the program must not end meanwhile.
@@ -144,6 +156,9 @@ hold_key_until() {
   xdotool keyup "$key" 2>/dev/null || true
 }
 
+# tap_key KEY: one press and release at once, as a quick tap of a person.
+tap_key() { xdotool key "$1"; }
+
 # press_key KEY [SECONDS]: holds KEY down for SECONDS (default $HOLD).
 press_key() {
   xdotool keydown "$1"
@@ -167,9 +182,9 @@ expect_exit() {
   [ "$code" = "$want" ] || fail "exit code $code, expected $want"
 }
 
-# end_with_escape: Escape ends the program; it must exit with code 0.
+# end_with_escape: a tap of Escape ends the program; it must exit with code 0.
 end_with_escape() {
-  hold_key_until Escape "the end after Escape" ended
+  tap_key Escape
   expect_exit 0
 }
 

@@ -32,9 +32,9 @@ before_cleanup() {
 }
 make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
 
-# tap KEY: down for a moment, long enough for a slow frame to see it. Every
-# key used with it acts once per press, however long it is held.
-tap() { press_key "$1" "${LUMIVAR_E2E_TAP:-0.5}"; }
+# tap KEY: a plain press and release, quicker than a frame; every key used
+# with it acts once per press.
+tap() { tap_key "$1"; }
 
 # shot NAME: F12, wait for the next screenNNN.bmp, keep it as NAME.bmp.
 SHOTS=0

@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 # Debian packages the build, the program and the headless tests need.
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
-           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool imagemagick
+           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool x11-utils openbox imagemagick
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev libbenchmark-dev valgrind
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 

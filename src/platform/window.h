@@ -29,10 +29,12 @@ void stopVideo();
 
 // ---------------------------------------------------------------------------
 // Display mode. changeDisplayMode looks for a display mode of exactly
-// width x height at bits per pixel (a 32-bit request also matches the
-// desktop's 24-bit modes stored in 32-bit pixels) and makes it the mode that
-// full-screen windows use. restoreDisplayMode returns the desktop to its own
-// mode. Restart and BadFlags are never answered on this platform.
+// width x height, at the depth nearest to bits per pixel (desktops offer
+// their own depth only; a 32-bit request matches 24-bit modes stored in
+// 32-bit pixels exactly), and makes it the mode that full-screen windows
+// use; BadMode when no mode has that size. restoreDisplayMode returns the
+// desktop to its own mode. Restart and BadFlags are never answered on this
+// platform.
 enum class DisplayChange { Successful, Restart, BadFlags, BadMode, Failed };
 DisplayChange changeDisplayMode(int width, int height, int bits);
 void restoreDisplayMode();

@@ -19,6 +19,12 @@ BINARY=$(absolute "$BINARY")  # cases may run elsewhere
 TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-240}  # seconds a case may take in all
 WAIT=${LUMIVAR_E2E_WAIT:-90}         # seconds to wait for one thing to happen
 
+# The display-mode cases run on a screen of the shipped init.txt's size
+# (1024 x 768), the only mode Xvfb offers, under a window manager.
+case $CASE in
+  f4_rebuild | fullscreen) XVFB_SCREEN=1024x768x24 EXTRA_TOOLS="openbox xprop xwininfo" ;;
+esac
+
 under_xvfb "$@"
 start_work
 
@@ -42,10 +48,25 @@ case_escape() {
   end_with_escape
 }
 
-# F4 rebuilds the window in the other mode. The Xvfb screen (1280 x 1024) has
-# no 1024 x 768 mode, so the program says so, goes on in a new window when
-# nobody answers, and Escape still ends it with exit code 0.
+# F4 rebuilds the window in the other mode: the shipped windowed 1024 x 768
+# becomes full-screen at that mode, and a second F4 gives the window back,
+# framed at the top-left corner; Escape ends with exit code 0.
 case_f4_rebuild() {
+  with_window_manager
+  start_program
+  expect_windowed 1024 768
+  press_f4
+  expect_fullscreen
+  press_f4
+  expect_windowed 1024 768
+  if stderr_has "grafickeho rezimu"; then fail "full-screen was refused"; fi
+  end_with_escape
+}
+
+# F4 to a mode the display does not have (the screen is 1280 x 1024, the
+# shipped size 1024 x 768): the program says so, goes on in a new window
+# when nobody answers, and Escape still ends it with exit code 0.
+case_refused_mode() {
   start_program
   press_f4
   stderr_has "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported." ||
@@ -53,15 +74,20 @@ case_f4_rebuild() {
   end_with_escape
 }
 
-# Full-screen at the screen's own mode (Xvfb's 1280 x 1024) needs no
-# message; F4 goes back to a window, Escape ends with exit code 0.
+# Full-screen at the default depth of 16 bits, which the 24-bit screen has no
+# mode at: the depth is a preference, so full-screen comes up without a
+# message at the screen's size. F4 goes back to a window, Escape ends with
+# exit code 0.
 case_fullscreen() {
-  with_init_text "width=1280
-height=1024
-colorbit=32
+  with_window_manager
+  with_init_text "width=1024
+height=768
+colorbit=16
 fullscreen=Y"
   start_program
+  expect_fullscreen
   press_f4
+  expect_windowed 1024 768
   end_with_escape
   if stderr_has "grafickeho rezimu"; then fail "full-screen was refused"; fi
 }

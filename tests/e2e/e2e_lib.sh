@@ -5,7 +5,8 @@
 # A script sources this file, sets BINARY (made absolute with `absolute`),
 # TIMEOUT and WAIT, then calls
 #   under_xvfb "$@"   re-runs the script inside xvfb-run (exits 77 when a tool
-#                     is missing), so everything after it runs under Xvfb
+#                     is missing), so everything after it runs under Xvfb;
+#                     its screen is $XVFB_SCREEN (default 1280x1024x24)
 #   start_work        scratch folder and the variables below
 # and ends with `run_case "$CASE"`. After start_work: $WORK is removed at
 # exit (a script may define before_cleanup to save something from it first),
@@ -26,7 +27,7 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 under_xvfb() {
   [ -n "${LUMIVAR_E2E_INSIDE:-}" ] && return 0
   local tool
-  for tool in xvfb-run xdotool xauth; do
+  for tool in xvfb-run xdotool xauth ${EXTRA_TOOLS:-}; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
   done
   export LUMIVAR_E2E_INSIDE=1 LUMIVAR_NONINTERACTIVE=1
@@ -35,7 +36,7 @@ under_xvfb() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
   unset SDL_VIDEODRIVER
   # -ardelay: auto-repeat starts only after a minute, i.e. never here.
-  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24 -ardelay 60000" "$0" "$@"
+  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24} -ardelay 60000" "$0" "$@"
 }
 
 # The variables are for the sourcing script and the helpers below.
@@ -52,6 +53,7 @@ start_work() {
 
 cleanup() {
   kill "${PID:-}" 2>/dev/null
+  kill "${WM_PID:-}" 2>/dev/null
   if declare -F before_cleanup >/dev/null; then before_cleanup; fi
   rm -rf "$WORK"
 }
@@ -170,6 +172,45 @@ press_key() {
 press_f4() {
   hold_key_until F4 "the window's teardown after F4" window_gone
   wait_for_new_window
+}
+
+# with_window_manager: an EWMH window manager (openbox) runs on the screen,
+# as on a desktop: it frames windowed windows and marks full-screen ones in
+# _NET_WM_STATE. The script must list openbox and xprop in EXTRA_TOOLS.
+with_window_manager() {
+  openbox --config-file /dev/null >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until "the window manager's start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+
+# window_state: the atoms of $WINDOW's _NET_WM_STATE, one line.
+window_state() { xprop -id "$WINDOW" _NET_WM_STATE 2>/dev/null; }
+
+# client_origin: where $WINDOW's client area is on the screen, "X Y".
+client_origin() {
+  xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+
+# expect_fullscreen: $WINDOW covers the whole screen, marked full-screen.
+expect_fullscreen() {
+  wait_until "full-screen state of the window" eval 'window_state | grep -q _NET_WM_STATE_FULLSCREEN'
+  local size
+  size=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
+  [ "$size" = "${XVFB_SCREEN%x*}" ] || fail "full-screen window is $size, the screen ${XVFB_SCREEN%x*}"
+  [ "$(client_origin)" = "0 0" ] || fail "full-screen window at $(client_origin), not at the corner"
+}
+
+# expect_windowed WIDTH HEIGHT: $WINDOW is an ordinary framed window of that
+# client size whose frame is at the top-left corner of the screen.
+expect_windowed() {
+  wait_until "the window's frame" eval 'xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q "= [1-9]"'
+  if window_state | grep -q _NET_WM_STATE_FULLSCREEN; then fail "the window is still full-screen"; fi
+  local size extents
+  size=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
+  [ "$size" = "$1x$2" ] || fail "windowed client area is $size, expected $1x$2"
+  # The frame's left and top widths are where the client area must start.
+  extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | awk -F' = ' '{ split($2, e, ", "); print e[1], e[3] }')
+  [ "$(client_origin)" = "$extents" ] || fail "client area at $(client_origin), frame extents $extents: the frame is not at the corner"
 }
 
 # expect_exit CODE: waits for the program to end and checks its exit code.

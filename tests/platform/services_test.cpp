@@ -1,6 +1,7 @@
 // The replaceable services, entry points by name, contexts, swaps and the
 // event queue, on SDL's offscreen driver.
 #include "platform/platform.h"
+#include "platform/platform_internal.h"
 #include "platform/window.h"
 #include "support/fake_platform.h"
 
@@ -173,12 +174,32 @@ TEST_F(WindowServices, QueueOrderAndStaleWindows) {
     EXPECT_FALSE(platform::peekMessage(message));
 }
 
-TEST_F(WindowServices, DisplayModeMustMatchExactly) {
+// The size must match exactly; the depth is a preference, since desktops
+// offer modes at their own depth only: a 16-bit request gets the desktop's.
+TEST_F(WindowServices, DisplayModeSizeMustMatchDepthIsAPreference) {
     SDL_DisplayMode desktopMode;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktopMode), 0);
-    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w, desktopMode.h, 32), platform::DisplayChange::Successful);
-    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w + 1, desktopMode.h, 32), platform::DisplayChange::BadMode);
-    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w, desktopMode.h, 8), platform::DisplayChange::BadMode);
+    const int w = desktopMode.w, h = desktopMode.h;
+    const struct {
+        int width, height, bits;
+        platform::DisplayChange result;
+    } cases[] = {
+        {w, h, 32, platform::DisplayChange::Successful}, {w, h, 24, platform::DisplayChange::Successful},
+        {w, h, 16, platform::DisplayChange::Successful}, {w, h, 8, platform::DisplayChange::Successful},
+        {w + 1, h, 32, platform::DisplayChange::BadMode}, {w, h - 1, 16, platform::DisplayChange::BadMode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bits);
+        platform::restoreDisplayMode();
+        EXPECT_EQ(platform::changeDisplayMode(c.width, c.height, c.bits), c.result);
+        SDL_DisplayMode chosen;
+        const bool kept = platform::internal::fullscreenMode(chosen);
+        EXPECT_EQ(kept, c.result == platform::DisplayChange::Successful) << "the mode is kept only when found";
+        if (kept) {
+            EXPECT_EQ(chosen.w, c.width);
+            EXPECT_EQ(chosen.format, desktopMode.format);
+        }
+    }
     platform::restoreDisplayMode();
 }
 

@@ -91,8 +91,14 @@ bool peekMessage(Message& message) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: message = translateKey(event.key); break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: message = translateButton(event.button); break;
-            case SDL_MOUSEMOTION: internal::noteMouseMotion(event.motion.xrel, event.motion.yrel); break;
+            case SDL_MOUSEBUTTONUP:
+                if (isMainWindow(event.button.windowID)) internal::notePointer(event.button.x, event.button.y, 0, 0);
+                message = translateButton(event.button);
+                break;
+            case SDL_MOUSEMOTION:
+                if (isMainWindow(event.motion.windowID))
+                    internal::notePointer(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
+                break;
             default: break;
         }
         return true;

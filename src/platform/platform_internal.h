@@ -22,9 +22,11 @@ bool fullscreenMode(SDL_DisplayMode& mode);
 // when none starts; videoFailure() then says why (video_driver.cpp).
 bool openVideoDriver();
 
-// Pointer motion from the event queue, for the desktop's virtual cursor
-// where the pointer cannot be warped.
-void noteMouseMotion(int dx, int dy);
+// The pointer as the main window's motion and button events report it: its
+// position in the window and the relative motion (for the virtual cursor
+// where the pointer cannot be warped). Read back by the desktop's
+// cursorPosition.
+void notePointer(int windowX, int windowY, int dx, int dy);
 
 }  // namespace internal
 }  // namespace platform

@@ -80,6 +80,33 @@ expect_changed() {
   local d; d=$(difference "$1" "$2")
   awk -v d="$d" 'BEGIN { exit !(d > 0.005) }' || fail "$1 and $2 are the same ($d): $3"
 }
+# Above 5 % of the pixels: the room itself changed, not a line of text.
+expect_room_changed() {
+  local d; d=$(difference "$1" "$2")
+  awk -v d="$d" 'BEGIN { exit !(d > 0.05) }' || fail "$1 and $2 differ by $d only: $3"
+}
+
+# Mouse, in window pixels. The shipped menu has 25 lines (multitexturing and
+# anisotropy are there on Mesa), centred in the 800 x 600 text grid of 16-unit
+# rows from row 6 on; menu_point LINE gives the middle of a line, at the
+# middle of the window's width.
+MENU_FIRST_ROW=6
+menu_point() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
+  echo "$geometry" | awk -v line="$1" -v first="$MENU_FIRST_ROW" '{ print int($1 / 2), int((first + line + 0.5) * 16 * $2 / 600) }'
+}
+# hover LINE: the pointer moves onto a menu line, through the window's own
+# motion events.
+hover() {
+  # shellcheck disable=SC2046 # two numbers
+  xdotool mousemove --window "$WINDOW" $(menu_point "$1")
+  sleep 0.5  # a frame sees the move and selects the line
+}
+pointer() { xdotool getmouselocation --shell | awk -F= '/^X/ { x = $2 } /^Y/ { y = $2 } END { print x, y }'; }
+MOTION_BLUR=2
+WIRE_FRAME=15
+TEXTURING=16
 
 # ---------------------------------------------------------------------------
 
@@ -134,6 +161,60 @@ case_walkthrough() {
   down=$(difference walked landed)
   awk -v u="$up" -v d="$down" 'BEGIN { exit !(d < 0.05 && d < u / 5) }' ||
     fail "walked and landed differ ($down, in the air $up): the jump lands where it took off"
+
+  end_with_escape
+}
+
+# The menu and mouse look worked by the mouse alone, as xdotool moves and
+# clicks it (no global pointer state on Xvfb): hovering a line selects it
+# (Right then works that line), a click toggles the line under the pointer,
+# moving the mouse with the menu hidden turns the view and moving it back
+# turns it back, the menu comes back with the pointer where it was, and
+# dragging the motion-blur slider to its left end freezes the picture.
+case_menu_mouse() {
+  start_program
+  sleep 1
+  hover $TEXTURING
+  still textured
+  xdotool click 1
+  still untextured
+  expect_room_changed textured untextured "a click on the Texturing line turns texturing off"
+
+  hover $WIRE_FRAME
+  still wire_hovered
+  tap Right
+  still wire
+  expect_room_changed wire_hovered wire "Right works the line the pointer selected (Wire frame)"
+
+  local before
+  before=$(pointer)
+  tap F1  # mouse look on: the pointer goes to the centre of the screen
+  still look_ahead
+  local centre_x=$((1024 / 2)) centre_y=$((768 / 2))
+  xdotool mousemove $((centre_x + 100)) $centre_y
+  still look_right
+  expect_room_changed look_ahead look_right "moving the mouse right turns the view"
+  xdotool mousemove $((centre_x - 100)) $centre_y
+  still look_back
+  expect_same look_ahead look_back "moving the mouse back turns the view back"
+
+  tap F1  # the menu again, with the pointer back where it was
+  wait_until "the pointer's return to $before" eval '[ "$(pointer)" = "$before" ]'
+
+  hover $MOTION_BLUR
+  xdotool mousedown 1
+  local step
+  for step in 1 2 3 4; do
+    xdotool mousemove_relative -- -60 0
+    sleep 0.3
+  done
+  xdotool mouseup 1
+  hover $WIRE_FRAME
+  still frozen
+  tap Left  # wire frame off: a new picture of the room, blended in at opacity 0
+  sleep 1
+  still frozen_still
+  expect_same frozen frozen_still "after dragging Motion blur to 0 nothing new shows"
 
   end_with_escape
 }

@@ -131,6 +131,51 @@ TEST_F(WindowServices, CursorGoesWhereItIsPut) {
     EXPECT_EQ(read.y, target.y);
 }
 
+// The pointer is where the main window's own events put it, in screen
+// coordinates; events of other windows do not move it.
+TEST_F(WindowServices, CursorFollowsTheWindowsOwnEvents) {
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(SDL_GL_GetCurrentWindow(), &wx, &wy);
+    const Uint32 own = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    const struct {
+        const char* name;
+        Uint32 type;
+        Uint32 windowId;
+        int x, y;
+        platform::Point expected;
+    } cases[] = {
+        {"motion", SDL_MOUSEMOTION, own, 30, 20, {wx + 30, wy + 20}},
+        {"motion of another window", SDL_MOUSEMOTION, own + 1000, 5, 5, {wx + 30, wy + 20}},
+        {"button press", SDL_MOUSEBUTTONDOWN, own, 70, 60, {wx + 70, wy + 60}},
+        {"button release", SDL_MOUSEBUTTONUP, own, 75, 65, {wx + 75, wy + 65}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event event{};
+        event.type = c.type;
+        if (c.type == SDL_MOUSEMOTION) {
+            event.motion.windowID = c.windowId;
+            event.motion.x = c.x;
+            event.motion.y = c.y;
+        } else {
+            event.button.windowID = c.windowId;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = c.x;
+            event.button.y = c.y;
+        }
+        SDL_PushEvent(&event);
+        while (platform::peekMessage(message)) {
+        }
+        platform::Point read;
+        ASSERT_TRUE(platform::desktop().cursorPosition(read));
+        EXPECT_EQ(read.x, c.expected.x);
+        EXPECT_EQ(read.y, c.expected.y);
+    }
+}
+
 int swapsSeen = 0;
 
 TEST_F(WindowServices, SwapRunsTheHookFirst) {

@@ -19,11 +19,11 @@
 
 #include "app/app.h"
 #include "app/config.h"
-#include "platform/virtual_keys.h"
 #include "camera/camera.h"
 #include "image/image.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 

@@ -200,16 +200,23 @@ expect_fullscreen() {
   [ "$(client_origin)" = "0 0" ] || fail "full-screen window at $(client_origin), not at the corner"
 }
 
+# frame_extents: the widths of $WINDOW's frame left of and above the client
+# area, "LEFT TOP"; nothing while the window manager has not framed it.
+frame_extents() {
+  xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' 'NF == 2 { split($2, e, ", "); print e[1], e[3] }'
+}
+
 # expect_windowed WIDTH HEIGHT: $WINDOW is an ordinary framed window of that
 # client size whose frame is at the top-left corner of the screen.
 expect_windowed() {
-  wait_until "the window's frame" eval 'xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q "= [1-9]"'
+  # Framed: a title bar above the client area.
+  wait_until "the window's frame" eval '[ "$(frame_extents | cut -d" " -f2)" -gt 0 ] 2>/dev/null'
   if window_state | grep -q _NET_WM_STATE_FULLSCREEN; then fail "the window is still full-screen"; fi
   local size extents
   size=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
   [ "$size" = "$1x$2" ] || fail "windowed client area is $size, expected $1x$2"
   # The frame's left and top widths are where the client area must start.
-  extents=$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | awk -F' = ' '{ split($2, e, ", "); print e[1], e[3] }')
+  extents=$(frame_extents)
   [ "$(client_origin)" = "$extents" ] || fail "client area at $(client_origin), frame extents $extents: the frame is not at the corner"
 }
 

@@ -23,7 +23,7 @@ WAIT=${LUMIVAR_E2E_WAIT:-90}         # seconds to wait for one thing to happen
 # (1024 x 768), the only mode Xvfb offers, under a window manager.
 case $CASE in
   f4_rebuild | fullscreen) XVFB_SCREEN=1024x768x24 EXTRA_TOOLS="openbox xprop xwininfo" ;;
-  wayland) EXTRA_TOOLS="weston xwininfo" ;;
+  wayland_no_seat) EXTRA_TOOLS=weston ;;
 esac
 
 under_xvfb "$@"
@@ -117,52 +117,16 @@ case_no_display() {
   done
 }
 
-# start_weston BACKEND SOCKET: a weston of its own, in a runtime folder of its
-# own; the program then talks to it with DISPLAY unset.
-start_weston() {
-  export XDG_RUNTIME_DIR=$WORK/runtime
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend="$1" --socket="$2" --use-pixman --idle-time=0 --width=1024 --height=768 \
-    >"$WORK/weston-$2.log" 2>&1 &
-  WESTON_PID=$!
-  wait_until "weston's socket $2" test -S "$XDG_RUNTIME_DIR/$2"
-}
-stop_weston() { kill "$WESTON_PID" 2>/dev/null; wait "$WESTON_PID" 2>/dev/null; WESTON_PID=""; }
-before_cleanup() { [ -n "${WESTON_PID:-}" ] && stop_weston; }
-
-# Native Wayland. Weston's headless backend offers no input seat, on which
-# SDL 2.26's Wayland driver crashes while it starts: the program must say
-# why and end with status 1 instead. Weston's X11 backend (a window on the
-# Xvfb screen, with a seat whose keyboard is the X one) runs the smoke:
-# the program starts, F12 writes a picture, a tap of Escape ends it with 0.
-case_wayland() {
+# Weston's headless backend offers no input seat, on which SDL 2.26's
+# Wayland driver crashes while it starts: the program must say why and end
+# with status 1 instead. (The Wayland smoke runs in scene_e2e.sh.)
+case_wayland_no_seat() {
   start_weston headless-backend.so lumivar-headless
   local code
   (cd "$RUN_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY=lumivar-headless "$BINARY") >"$OUT" 2>"$ERR"
   code=$?
   [ "$code" = 1 ] || fail "under a compositor without a seat: exit status $code, expected 1"
   stderr_has "offers no input seat" || fail "the line does not say that the compositor has no seat"
-  stop_weston
-
-  start_weston x11-backend.so lumivar-x11
-  local compositor
-  wait_until "weston's window" eval 'xwininfo -root -tree | grep -q "Weston Compositor"'
-  compositor=$(xwininfo -root -tree | awk '/Weston Compositor/ { print $1; exit }')
-  make_run_dir "$REPOSITORY/data"
-  (cd "$RUN_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY=lumivar-x11 "$BINARY") >"$OUT" 2>"$ERR" &
-  PID=$!
-  xdotool mousemove 512 384
-  # Taps until the picture is there: keys reach the program once its surface
-  # is up and has weston's keyboard focus.
-  for _ in $(seq 1 $((TICKS / 5))); do
-    running || fail "the program ended on Wayland before F12"
-    [ -s "$RUN_DIR/screen000.bmp" ] && break
-    xdotool windowfocus "$compositor" key F12 2>/dev/null
-    sleep 0.5
-  done
-  [ -s "$RUN_DIR/screen000.bmp" ] || fail "F12 wrote no screen000.bmp on Wayland"
-  xdotool windowfocus "$compositor" key Escape
-  expect_exit 0
 }
 
 # ---------------------------------------------------------------------------

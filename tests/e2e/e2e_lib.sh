@@ -54,6 +54,7 @@ start_work() {
 cleanup() {
   kill "${PID:-}" 2>/dev/null
   kill "${WM_PID:-}" 2>/dev/null
+  [ -n "${WESTON_PID:-}" ] && stop_weston
   if declare -F before_cleanup >/dev/null; then before_cleanup; fi
   rm -rf "$WORK"
 }
@@ -181,6 +182,32 @@ with_window_manager() {
   openbox --config-file /dev/null >/dev/null 2>&1 &
   WM_PID=$!
   wait_until "the window manager's start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+
+# start_weston BACKEND SOCKET: a weston of its own, in a runtime folder of its
+# own, on socket SOCKET; the program then talks to it with DISPLAY unset.
+# With the X11 backend, weston is a window on the Xvfb screen ($COMPOSITOR)
+# whose seat is the X keyboard and pointer. The script must list weston and
+# xwininfo in EXTRA_TOOLS.
+start_weston() {
+  export XDG_RUNTIME_DIR=$WORK/runtime
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend="$1" --socket="$2" --use-pixman --idle-time=0 --width=1024 --height=768 \
+    >"$WORK/weston-$2.log" 2>&1 &
+  WESTON_PID=$!
+  wait_until "weston's socket $2" test -S "$XDG_RUNTIME_DIR/$2"
+  if [ "$1" = x11-backend.so ]; then
+    wait_until "weston's window" eval 'xwininfo -root -tree | grep -q "Weston Compositor"'
+    COMPOSITOR=$(xwininfo -root -tree | awk '/Weston Compositor/ { print $1; exit }')
+  fi
+}
+stop_weston() { kill "$WESTON_PID" 2>/dev/null; wait "$WESTON_PID" 2>/dev/null; WESTON_PID=""; }
+
+# start_on_wayland SOCKET: launches the binary in $RUN_DIR as a client of the
+# weston on SOCKET; no X11 display is in its environment.
+start_on_wayland() {
+  (cd "$RUN_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY="$1" "$BINARY") >"$OUT" 2>"$ERR" &
+  PID=$!
 }
 
 # window_state: the atoms of $WINDOW's _NET_WM_STATE, one line.

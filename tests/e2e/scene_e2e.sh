@@ -24,6 +24,7 @@ BMP_DIFF=$(absolute "$BMP_DIFF")
 TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
 WAIT=${LUMIVAR_E2E_WAIT:-30}         # seconds to wait for one thing to happen
 
+[ "$CASE" = wayland ] && EXTRA_TOOLS="weston xwininfo"
 under_xvfb "$@"
 start_work
 # LUMIVAR_E2E_KEEP=folder keeps the pictures for a person to look at.
@@ -217,6 +218,49 @@ case_menu_mouse() {
   expect_same frozen frozen_still "after dragging Motion blur to 0 nothing new shows"
 
   end_with_escape
+}
+
+# Natively on Wayland, under weston nested in Xvfb (its seat is the X
+# keyboard and pointer): the program starts, F12 writes pictures, and mouse
+# look turns the view through relative pointer motion, since a Wayland
+# client cannot warp the pointer; a tap of Escape ends it with exit code 0.
+case_wayland() {
+  start_weston x11-backend.so lumivar-wayland
+  start_on_wayland lumivar-wayland
+  # Keys reach the program once its surface is up and has weston's keyboard
+  # focus: F12 until the first picture is there.
+  local first=$RUN_DIR/screen000.bmp
+  for _ in $(seq 1 $((TICKS / 5))); do
+    running || fail "the program ended on Wayland before its first picture"
+    [ -s "$first" ] && break
+    wayland_key F12
+    sleep 0.5
+  done
+  [ -s "$first" ] || fail "F12 wrote no screen000.bmp on Wayland"
+  SHOTS=1
+  # The pointer moves over the surface that is up now: its pointer focus.
+  xdotool mousemove 500 380 sleep 0.3 mousemove 512 384
+  wayland_key F1  # menu hidden, mouse look on
+  sleep 2
+  wayland_shot ahead
+  xdotool mousemove 562 384 sleep 0.3 mousemove 612 384
+  sleep 2
+  wayland_shot right
+  expect_room_changed ahead right "moving the mouse turns the view on Wayland"
+  wayland_key Escape
+  expect_exit 0
+}
+# wayland_key KEY: a tap through weston's window.
+wayland_key() { xdotool windowfocus "$COMPOSITOR" key "$1" 2>/dev/null; }
+# wayland_shot NAME: a tap of F12, the next screenNNN.bmp kept as NAME.bmp.
+wayland_shot() {
+  local file
+  file=$(printf '%s/screen%03d.bmp' "$RUN_DIR" "$SHOTS")
+  wayland_key F12
+  wait_until "the picture $(basename "$file")" test -s "$file"
+  sleep 0.3  # let the write finish
+  cp "$file" "$WORK/$1.bmp"
+  SHOTS=$((SHOTS + 1))
 }
 
 run_case "$CASE"

@@ -4,7 +4,8 @@
 #   e2e.sh <lumivar binary> <case>
 #
 # Runs from the repository root (the program reads data/ there). Exits 77
-# (CTest: skipped) when xvfb-run or xdotool is missing.
+# (CTest: skipped) when xvfb-run, xdotool or a tool the case needs (openbox,
+# xprop, weston; EXTRA_TOOLS below) is missing.
 #
 # Adding a case: write a function case_<name> below using the helpers of
 # e2e_lib.sh (which also says how keys are sent), and add <name> to
@@ -20,7 +21,8 @@ TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-240}  # seconds a case may take in all
 WAIT=${LUMIVAR_E2E_WAIT:-90}         # seconds to wait for one thing to happen
 
 # The display-mode cases run on a screen of the shipped init.txt's size
-# (1024 x 768), the only mode Xvfb offers, under a window manager.
+# (1024 x 768), the only mode Xvfb offers, under a window manager that shows
+# full-screen and framed windows as a desktop does.
 case $CASE in
   f4_rebuild | fullscreen) XVFB_SCREEN=1024x768x24 EXTRA_TOOLS="openbox xprop xwininfo" ;;
   wayland_no_seat) EXTRA_TOOLS=weston ;;

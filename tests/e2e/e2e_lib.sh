@@ -189,9 +189,10 @@ with_window_manager() {
 # With the X11 backend, weston is a window on the Xvfb screen ($COMPOSITOR)
 # whose seat is the X keyboard and pointer. The script must list weston and
 # xwininfo in EXTRA_TOOLS.
+# shellcheck disable=SC2034 # COMPOSITOR is for the sourcing script
 start_weston() {
   export XDG_RUNTIME_DIR=$WORK/runtime
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   weston --backend="$1" --socket="$2" --use-pixman --idle-time=0 --width=1024 --height=768 \
     >"$WORK/weston-$2.log" 2>&1 &
   WESTON_PID=$!
@@ -233,11 +234,13 @@ frame_extents() {
   xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' 'NF == 2 { split($2, e, ", "); print e[1], e[3] }'
 }
 
+framed() { [ "$(frame_extents | cut -d' ' -f2)" -gt 0 ] 2>/dev/null; }
+
 # expect_windowed WIDTH HEIGHT: $WINDOW is an ordinary framed window of that
 # client size whose frame is at the top-left corner of the screen.
 expect_windowed() {
   # Framed: a title bar above the client area.
-  wait_until "the window's frame" eval '[ "$(frame_extents | cut -d" " -f2)" -gt 0 ] 2>/dev/null'
+  wait_until "the window's frame" framed
   if window_state | grep -q _NET_WM_STATE_FULLSCREEN; then fail "the window is still full-screen"; fi
   local size extents
   size=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')

@@ -6,7 +6,8 @@
 #
 # Runs the program in a scratch folder whose data/ links to the repository's
 # data files (LUMIVAR_E2E_DATA names another data folder), so screenshots land
-# there. Exits 77 (CTest: skipped) when xvfb-run or xdotool is missing.
+# there. Exits 77 (CTest: skipped) when xvfb-run or xdotool is missing (or
+# weston, for the Wayland case).
 #
 # Pictures are compared with bmp_diff: the share of pixels that differ
 # clearly. A still view converges to the same picture however the motion blur
@@ -105,6 +106,7 @@ hover() {
   sleep 0.5  # a frame sees the move and selects the line
 }
 pointer() { xdotool getmouselocation --shell | awk -F= '/^X/ { x = $2 } /^Y/ { y = $2 } END { print x, y }'; }
+pointer_at() { [ "$(pointer)" = "$1" ]; }
 MOTION_BLUR=2
 WIRE_FRAME=15
 TEXTURING=16
@@ -200,12 +202,11 @@ case_menu_mouse() {
   expect_same look_ahead look_back "moving the mouse back turns the view back"
 
   tap F1  # the menu again, with the pointer back where it was
-  wait_until "the pointer's return to $before" eval '[ "$(pointer)" = "$before" ]'
+  wait_until "the pointer's return to $before" pointer_at "$before"
 
   hover $MOTION_BLUR
   xdotool mousedown 1
-  local step
-  for step in 1 2 3 4; do
+  for _ in 1 2 3 4; do
     xdotool mousemove_relative -- -60 0
     sleep 0.3
   done

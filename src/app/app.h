@@ -46,8 +46,9 @@ void destroyWindow();
 // What one message does: key table, mouse buttons 1 and 2, minimised state,
 // Scene resize, close. 0 for every message (system keys go unrecorded). A
 // key or button that went down since the last loop pass stays down in
-// `keys` until that pass ends, even when it was let go meanwhile: no tap
-// shorter than a frame is lost. Auto-repeat sets the entry again.
+// `keys` until that pass ends, even when it was let go meanwhile, and so do
+// the keys held at that press (Ctrl of Ctrl+L): no tap shorter than a frame
+// is lost. Auto-repeat sets the entry again.
 long windowProcedure(const platform::Message& message);
 
 // The end of a loop pass: releases held back for it take effect.

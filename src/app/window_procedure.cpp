@@ -8,21 +8,21 @@
 
 namespace {
 
-// Keys and buttons that went down since the last loop pass, and those of
-// them already let go again. A press must reach a frame however short it
-// was (xdotool's taps, a quick tap at a low frame rate), so such a release
-// waits for the pass to end.
-unsigned char downSincePass[256] = {};
+// A press must reach a frame however short it was (xdotool's taps, a quick
+// tap at a low frame rate), and so must the keys held with it: Ctrl of a
+// Ctrl+L let go right after the L. So once a key has gone down in a loop
+// pass, releases wait for the pass to end; before that they act at once.
+bool pressedInPass = false;
 unsigned char releaseAfterPass[256] = {};
 
 void press(int key) {
     keys[key] = 1;
-    downSincePass[key] = 1;
+    pressedInPass = true;
     releaseAfterPass[key] = 0;
 }
 
 void release(int key) {
-    if (downSincePass[key])
+    if (pressedInPass)
         releaseAfterPass[key] = 1;
     else
         keys[key] = 0;
@@ -33,9 +33,9 @@ void release(int key) {
 void endLoopPass() {
     for (int key = 0; key < 256; ++key) {
         if (releaseAfterPass[key]) keys[key] = 0;
-        downSincePass[key] = 0;
         releaseAfterPass[key] = 0;
     }
+    pressedInPass = false;
 }
 
 long windowProcedure(const platform::Message& message) {

@@ -156,9 +156,9 @@ TEST_F(Shell, KeysButtonsAndSystemKeys) {
 }
 
 // A key or button that went down since the last pass counts as down for the
-// next frame, however soon it was let go; its release takes effect when
-// that pass ends. One that was already down when the pass began lets go at
-// once.
+// next frame, however soon it was let go, and so do the keys held with it;
+// their releases take effect when that pass ends. A release before any
+// press of the pass acts at once.
 TEST_F(Shell, TapsShorterThanAFrameReachIt) {
     open();
     drain();
@@ -166,6 +166,8 @@ TEST_F(Shell, TapsShorterThanAFrameReachIt) {
     using Push = void (*)();
     const Push wDown = [] { pushKey(SDL_KEYDOWN, SDLK_w); };
     const Push wUp = [] { pushKey(SDL_KEYUP, SDLK_w); };
+    const Push ctrlDown = [] { pushKey(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL); };
+    const Push ctrlUp = [] { pushKey(SDL_KEYUP, SDLK_LCTRL); };
     const struct {
         const char* name;
         std::vector<Push> before;   // pushed in the pass before
@@ -179,6 +181,8 @@ TEST_F(Shell, TapsShorterThanAFrameReachIt) {
         {"tap, pressed again", {}, {wDown, wUp, wDown}, false, 'W', 1, 1},
         {"tap of a one-shot key", {}, {wDown, wUp}, true, 'W', 1, 0},
         {"held from the pass before", {wDown}, {wUp}, false, 'W', 0, 0},
+        {"released before a press", {wDown}, {wUp, ctrlDown}, false, 'W', 0, 0},
+        {"Ctrl of a Ctrl+W tapped", {ctrlDown}, {wDown, wUp, ctrlUp}, false, 0x11, 1, 0},
         {"held on", {wDown}, {}, false, 'W', 1, 1},
         {"button click", {},
          {[] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }},

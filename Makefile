@@ -72,6 +72,13 @@ font: build
 room: build
 	./$(BUILD)/tools/roomgen/lumivar-roomgen data/027model
 
+# Bakes the example scene (light objects, no lightmaps) into BAKE_OUT, which
+# `lumivar BAKE_OUT/lit_room.ase` walks through.
+BAKE_OUT ?= $(BUILD)/examples/lit_room
+.PHONY: bake-example
+bake-example: build
+	./$(BUILD)/tools/bake/lumivar-bake data/examples/lit_room/lit_room.ase $(BAKE_OUT) --threads 4
+
 # Fuzzing: every reader of outside files under libFuzzer with AddressSanitizer
 # and UBSan (clang). Each target runs FUZZ_SECONDS; its corpus grows in
 # $(FUZZ_BUILD)/corpus/TARGET from seeds written at run time, and any input

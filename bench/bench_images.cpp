@@ -1,17 +1,16 @@
 // Image decoding: our readers against stb_image on the same files, for each
 // format the room may use, at 512, 1024 and 2048 pixels square.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 #include <stb/stb_image.h>
 
 #include "bench_support.h"
 #include "benchmarks.h"
 #include "image/image.h"
+#include "image_writers.h"
 
 namespace bench {
 
@@ -39,139 +38,30 @@ std::vector<uint8_t> picture(int side) {
     return rgb;
 }
 
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = v & 0xff;
-    b[at + 1] = (v >> 8) & 0xff;
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, v & 0xffff);
-    put16(b, at + 2, v >> 16);
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+// The picture in the writers' form: bottom row first, as BMP and TGA keep it.
+imagewrite::Picture bottomUp(const std::vector<uint8_t>& rgb, int side) {
+    imagewrite::Picture pic;
+    pic.width = pic.height = side;
+    pic.rgb.resize(rgb.size());
+    const size_t row = static_cast<size_t>(side) * 3;
+    for (int y = 0; y < side; ++y)
+        std::copy_n(&rgb[static_cast<size_t>(side - 1 - y) * row], row, &pic.rgb[static_cast<size_t>(y) * row]);
+    return pic;
 }
 
-// rows of the picture go bottom-up in BMP and TGA files, as those files keep them.
-bool writeBmp(const std::string& path, const std::vector<uint8_t>& rgb, int side, bool palette) {
-    const int bpp = palette ? 8 : 24;
-    const size_t row = (static_cast<size_t>(side) * bpp / 8 + 3) & ~size_t(3);
-    const size_t table = palette ? 256 * 4 : 0;
-    std::vector<uint8_t> b(54 + table + row * side, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<uint32_t>(b.size()));
-    put32(b, 10, static_cast<uint32_t>(54 + table));
-    put32(b, 14, 40);
-    put32(b, 18, side);
-    put32(b, 22, side);
-    put16(b, 26, 1);
-    put16(b, 28, bpp);
-    if (palette) {
-        // 3-3-2 colour cube.
-        for (int i = 0; i < 256; ++i) {
-            b[54 + 4 * i + 2] = static_cast<uint8_t>((i >> 5) * 255 / 7);
-            b[54 + 4 * i + 1] = static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7);
-            b[54 + 4 * i + 0] = static_cast<uint8_t>((i & 3) * 255 / 3);
-        }
+// 8-bit form: a 3-3-2 colour cube.
+bool writeBmp8(const std::string& path, const imagewrite::Picture& pic) {
+    std::vector<uint8_t> palette(256 * 3), indices(static_cast<size_t>(pic.width) * pic.height);
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i + 0] = static_cast<uint8_t>((i >> 5) * 255 / 7);
+        palette[3 * i + 1] = static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7);
+        palette[3 * i + 2] = static_cast<uint8_t>((i & 3) * 255 / 3);
     }
-    for (int y = 0; y < side; ++y) {
-        uint8_t* out = &b[54 + table + row * y];
-        const uint8_t* in = &rgb[static_cast<size_t>(side - 1 - y) * side * 3];
-        for (int x = 0; x < side; ++x, in += 3) {
-            if (palette) {
-                out[x] = static_cast<uint8_t>((in[0] & 0xe0) | ((in[1] >> 3) & 0x1c) | (in[2] >> 6));
-            } else {
-                out[3 * x] = in[2];
-                out[3 * x + 1] = in[1];
-                out[3 * x + 2] = in[0];
-            }
-        }
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const uint8_t* in = &pic.rgb[i * 3];
+        indices[i] = static_cast<uint8_t>((in[0] & 0xe0) | ((in[1] >> 3) & 0x1c) | (in[2] >> 6));
     }
-    return writeFile(path, b);
-}
-
-bool writeTga(const std::string& path, const std::vector<uint8_t>& rgb, int side, bool rle) {
-    std::vector<uint8_t> b(18, 0);
-    b[2] = rle ? 10 : 2;
-    put16(b, 12, side);
-    put16(b, 14, side);
-    b[16] = 24;
-    auto bgr = [&](int x, int y, uint8_t out[3]) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(side - 1 - y) * side + x) * 3];
-        out[0] = p[2];
-        out[1] = p[1];
-        out[2] = p[0];
-    };
-    uint8_t px[3], next[3];
-    for (int y = 0; y < side; ++y) {
-        int x = 0;
-        while (x < side) {
-            bgr(x, y, px);
-            if (!rle) {
-                b.insert(b.end(), px, px + 3);
-                ++x;
-                continue;
-            }
-            // A run of equal pixels, or else a raw packet up to the next run.
-            int run = 1;
-            while (x + run < side && run < 128) {
-                bgr(x + run, y, next);
-                if (next[0] != px[0] || next[1] != px[1] || next[2] != px[2]) break;
-                ++run;
-            }
-            if (run > 1) {
-                b.push_back(static_cast<uint8_t>(127 + run));
-                b.insert(b.end(), px, px + 3);
-                x += run;
-                continue;
-            }
-            int raw = 1;
-            while (x + raw < side && raw < 128) {
-                uint8_t a[3], c[3];
-                bgr(x + raw, y, a);
-                if (x + raw + 1 < side) {
-                    bgr(x + raw + 1, y, c);
-                    if (a[0] == c[0] && a[1] == c[1] && a[2] == c[2]) break;
-                }
-                ++raw;
-            }
-            b.push_back(static_cast<uint8_t>(raw - 1));
-            for (int k = 0; k < raw; ++k) {
-                bgr(x + k, y, px);
-                b.insert(b.end(), px, px + 3);
-            }
-            x += raw;
-        }
-    }
-    return writeFile(path, b);
-}
-
-bool writeJpeg(const std::string& path, const std::vector<uint8_t>& rgb, int side) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    jpeg_compress_struct c;
-    jpeg_error_mgr error;
-    c.err = jpeg_std_error(&error);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = side;
-    c.image_height = side;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, kJpegQuality, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&rgb[static_cast<size_t>(c.next_scanline) * side * 3]);
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    return std::fclose(f) == 0;
+    return imagewrite::writeBmp8(path, pic.width, pic.height, indices, palette);
 }
 
 struct Format {
@@ -182,13 +72,13 @@ struct Format {
 constexpr Format kFormats[] = {
     {"bmp24", "bmp", 0}, {"bmp8", "bmp", 1}, {"tga_raw", "tga", 2}, {"tga_rle", "tga", 3}, {"jpeg", "jpg", 4}};
 
-bool writeFormat(const Format& format, const std::string& path, const std::vector<uint8_t>& rgb, int side) {
+bool writeFormat(const Format& format, const std::string& path, const imagewrite::Picture& pic) {
     switch (format.kind) {
-        case 0: return writeBmp(path, rgb, side, false);
-        case 1: return writeBmp(path, rgb, side, true);
-        case 2: return writeTga(path, rgb, side, false);
-        case 3: return writeTga(path, rgb, side, true);
-        default: return writeJpeg(path, rgb, side);
+        case 0: return imagewrite::writeBmp24(path, pic);
+        case 1: return writeBmp8(path, pic);
+        case 2: return imagewrite::writeTga(path, pic, false);
+        case 3: return imagewrite::writeTga(path, pic, true);
+        default: return imagewrite::writeJpeg(path, pic, kJpegQuality);
     }
 }
 
@@ -196,12 +86,12 @@ bool writeFormat(const Format& format, const std::string& path, const std::vecto
 
 void benchImages(const std::string& directory) {
     for (int side : kSides) {
-        const std::vector<uint8_t> rgb = picture(side);
+        const imagewrite::Picture pic = bottomUp(picture(side), side);
         for (const Format& format : kFormats) {
             const std::string path = directory + "/image_" + std::to_string(side) + "_" + format.name + "." +
                                      format.extension;
             const std::string name = std::string("image.") + format.name + "." + std::to_string(side);
-            if (!writeFormat(format, path, rgb, side)) {
+            if (!writeFormat(format, path, pic)) {
                 note(name + ": cannot write " + path);
                 continue;
             }

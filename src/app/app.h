@@ -18,6 +18,7 @@
 
 #include "app/globals.h"
 
+struct StartOptions;
 namespace platform {
 struct Message;
 }
@@ -25,8 +26,11 @@ struct Message;
 extern const char* const kWindowTitle;  // "Lumivar"
 
 // Start-up and main loop; the process's exit code: 1 when no display can be
-// opened, else the main loop's.
-int appMain();
+// opened, else the main loop's. The data folder is looked for first
+// (app/data_folder.h); the scene is the options' or the shipped room
+// (app/scene_requests.h).
+int appMain(const StartOptions& options);
+int appMain();  // the shipped room, no watching
 
 // Starts the video service; without a display, writes the one line that says
 // why and how to get one to standard error and returns false.

@@ -2,6 +2,10 @@
 
 #include "app/globals.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +20,19 @@ const int kDefaultWidth = 800;
 const int kDefaultHeight = 600;
 const int kDefaultColorBits = 16;
 const int kDefaultTextureFilter = 2;  // linear, nearest mipmap: the best filter every driver has
+
+// A folder opens with fopen and then reads as an empty file, and a FIFO
+// would block the start: only a readable regular file counts as the file.
+// O_NONBLOCK keeps the open itself from waiting on a FIFO.
+FILE* openConfigFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
 
 }  // namespace
 
@@ -55,7 +72,7 @@ int readConfigLine(FILE* file, char* line, char* key, char* value, int size) {
 }
 
 int readStartupConfigFile(const char* path) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = openConfigFile(path);
     if (!file) return 1;
     char line[kConfigLineSize];
     char key[kConfigLineSize];
@@ -92,7 +109,7 @@ int readStartupConfigFile(const char* path) {
 int readStartupConfig() { return readStartupConfigFile(kConfigPath); }
 
 int readTextureFilterFile(const char* path, int& textureFilter) {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = openConfigFile(path);
     if (!file) {
         textureFilter = kDefaultTextureFilter;
         return 0;

@@ -4,8 +4,9 @@
 // dropped everywhere, '/' starts a comment, the first '=' splits key from
 // value, a carriage return stays in the text, lines are taken at most 99
 // characters at a time (the rest of a longer line reads as a line of its own).
-// A missing file is never an error: every setting has a default. Nothing here
-// writes the file.
+// A missing file is never an error: every setting has a default. Anything but
+// a readable regular file (a folder, a FIFO, a device) counts as missing.
+// Nothing here writes the file.
 #pragma once
 
 #include <cstdio>

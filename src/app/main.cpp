@@ -1,11 +1,24 @@
-// Started without arguments from the folder that holds data/.
-#include <cstring>
+// `lumivar [--watch] [SCENE.ase]`, `lumivar --timedemo`, `lumivar --help`.
+#include <cstdio>
 
 #include "app/app.h"
+#include "app/command_line.h"
+#include "app/scene_requests.h"
 #include "app/timedemo.h"
 
-// `--timedemo` alone runs the benchmark walk instead; anything else starts normally.
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--timedemo") == 0) return timedemoMain();
-    return appMain();
+    const CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+        case CommandLine::Action::Help: printUsage(stdout); return 0;
+        case CommandLine::Action::Misused:
+            std::fprintf(stderr, "lumivar: %s\n", line.problem.c_str());
+            printShortUsage(stderr);
+            return kUsageStatus;
+        case CommandLine::Action::Timedemo: return timedemoMain();
+        case CommandLine::Action::Run: break;
+    }
+    StartOptions options;
+    options.scene = line.scene;
+    options.watch = line.watch;
+    return appMain(options);
 }

@@ -1,6 +1,7 @@
 // The main loop: polls, never waits; one Scene frame and one swap per pass.
 #include "app/app.h"
 
+#include "app/scene_requests.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
@@ -26,6 +27,11 @@ LoopStep runLoopIteration() {
     if (!ending) {
         platform::swapBuffers(mainWindow);
         step.swapped = true;
+    }
+    if (!serveSceneRequests()) {
+        step.ended = true;
+        step.exitCode = 0;
+        return step;
     }
     if (keys[vk::F4]) {
         keys[vk::F4] = 0;

@@ -1,12 +1,31 @@
-// The program from start to end: configuration, the full-screen question,
-// the window, the loop.
+// The program from start to end: the display, the data folder,
+// configuration, the full-screen question, the window, the loop.
 #include "app/app.h"
 
 #include <cstdio>
 
 #include "app/config.h"
+#include "app/data_folder.h"
+#include "app/scene_requests.h"
+#include "platform/host_files.h"
 #include "platform/platform.h"
+#include "scene/scene.h"
 #include "platform/window.h"
+
+namespace {
+
+// The folder that holds init.txt and font.bmp; "data" (as before) when none
+// does, after one line that says where the program looked.
+std::string dataFolder() {
+    const std::vector<std::string> candidates = dataFolderCandidates(platform::executableFolder());
+    const std::string found = findDataFolder(candidates);
+    if (!found.empty()) return found;
+    std::fprintf(stderr, "lumivar: no data folder with font.bmp found; looked in %s\n",
+                 joinFolders(candidates).c_str());
+    return candidates.front();
+}
+
+}  // namespace
 
 bool openDisplay() {
     if (platform::startVideo()) return true;
@@ -14,11 +33,14 @@ bool openDisplay() {
     return false;
 }
 
-int appMain() {
+int appMain() { return appMain(StartOptions{}); }
+
+int appMain(const StartOptions& options) {
     // Without a display no window, question or box can be shown: one line
     // says so, before anything else happens.
     if (!openDisplay()) return 1;
-    if (readStartupConfig()) {
+    chooseProgramFiles(dataFolder(), options.scene);
+    if (readStartupConfigFile(programScenePaths().config)) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
         const char* caption = isEnglish ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
@@ -29,7 +51,11 @@ int appMain() {
         }
     }
     int exitCode = 0;
-    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) exitCode = runMainLoop();
+    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+        watchSceneFiles(options.watch);
+        exitCode = runMainLoop();
+    }
+    watchSceneFiles(false);
     platform::stopVideo();
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 
 #include "app/globals.h"
+#include "app/scene_requests.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "scene/scene.h"
@@ -85,7 +86,7 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
     }
     platform::showWindow(mainWindow);
 
-    scene = new Scene();
+    scene = new Scene(programScenePaths());
     if (sceneFailed == 0) return 1;
     delete scene;
     scene = nullptr;

@@ -3,6 +3,7 @@
 // down since the one before.
 #include "app/app.h"
 
+#include "app/scene_requests.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 
@@ -52,6 +53,7 @@ long windowProcedure(const platform::Message& message) {
         case MessageKind::ButtonDown: press(message.key & 0xFF); break;
         case MessageKind::KeyUp:
         case MessageKind::ButtonUp: release(message.key & 0xFF); break;
+        case MessageKind::DropFile: requestSceneFile(message.path); break;
         case MessageKind::SystemKey:  // Alt combinations and F10 stay out of the key table
         case MessageKind::Quit:
         case MessageKind::Other: break;

@@ -7,13 +7,17 @@
 //   ((y * width) + x) * bytesPerPixel + k.
 // - A read that fails gives an Image whose pixels are null; its other fields
 //   are then without meaning. Readers never show a message; the JPEG decoder's
-//   own warnings and errors go to standard error.
+//   own warnings and errors go to standard error. Given an ImageStatus, they
+//   say why they failed (image_faults.cpp puts it in words).
+// - Only regular files are read: a pipe or device never blocks a reader.
 // - Sizes: a side above kMaxImageSide or a pixel buffer above kMaxImageBytes
 //   is refused before anything is allocated, by readers and resampling alike.
+//   fitTextureSize alone may make a larger buffer: the texture it makes is
+//   bounded by its sides (kMaxImageSide, the driver's limit), and it never
+//   holds more than its source, that texture and a few rows.
 // - The pixel buffer is malloc'd; whoever holds the Image releases it with
 //   std::free.
-// - Cost: readers and resampling run once per texture at load time; the
-//   resampler keeps a float copy of its source (4 bytes per channel).
+// - Cost: readers and resampling run once per texture at load time.
 #pragma once
 
 #include <cstddef>
@@ -37,32 +41,93 @@ constexpr std::size_t kMaxImageBytes = std::size_t(256) << 20;
 bool imageSizeAcceptable(long long width, long long height, int bytesPerPixel);
 
 // ---------------------------------------------------------------------------
-// Readers (read_image.cpp, read_bmp.cpp, read_tga.cpp, read_jpeg.cpp)
+// Why an image gives no pixels (image_faults.cpp)
+
+enum class ImageFault {
+    None,
+    // Any file
+    NotFound,          // value: errno
+    CannotOpen,        // value: errno
+    NotRegularFile,
+    UnknownExtension,
+    ShortHeader,       // the file ends inside its header
+    SidesTooLarge,     // width x height
+    TooManyBytes,      // width x height x bytesPerPixel
+    OutOfMemory,
+    NoPixels,          // sides below 1 or bytes per pixel outside 1 to 4
+    // BMP
+    NotBmp,
+    BmpRle8,
+    BmpRle4,
+    BmpBitFields,
+    BmpCompression,    // value: the compression field
+    BmpHeaderSize,     // value: the information header's size
+    BmpTopDown,
+    BmpNoPixels,       // width or height 0 or negative width
+    Bmp16Bit,
+    BmpBitCount,       // value: bits per pixel
+    BmpColourTableShort,
+    BmpPixelOffset,    // the pixel-data offset points into the headers
+    BmpPixelsShort,
+    // TGA
+    TgaColourMapped,   // value: the image type (1 or 9)
+    TgaGrey,           // value: the image type (3 or 11)
+    TgaRunLengthDepth, // value: bits per pixel
+    TgaDepth,          // value: bits per pixel
+    TgaNoPixels,
+    TgaPixelsMissing,  // the header claims far more than the file holds
+    // JPEG
+    JpegDecoder,       // message: the decoder's words
+    JpegTooManyScans,
+    // Texture size and upload
+    NoTextureSize,     // value: the driver's limit
+    UploadFormat,      // value: bytes per pixel
+};
+
+// What went wrong, with the numbers that say it (those that apply).
+struct ImageStatus {
+    ImageFault fault = ImageFault::None;
+    long long width = 0;
+    long long height = 0;
+    int bytesPerPixel = 0;
+    long long value = 0;
+    char message[200] = {};
+};
+
+// A short name that stays the same, for scripts ("bmp-rle8"); "ok" for None.
+const char* imageFaultCode(ImageFault fault);
+// The reason in words for an author, in Windows-1250 (as the program's boxes
+// take it; the sign in "larger than 16384 × 16384" is byte 0xD7), cut to fit.
+void describeImageStatus(const ImageStatus& status, char* text, std::size_t size);
+
+// ---------------------------------------------------------------------------
+// Readers (read_image.cpp, read_bmp.cpp, read_tga.cpp, read_jpeg.cpp). Each
+// fills `status`, when given, on failure only.
 
 // Chooses the reader by the file name's extension: the text after the last
 // '.', at most its first four characters, ASCII lower-cased: "bmp", "tga",
 // "jpg" or "jpeg". Anything else yields no image.
-Image readImage(const char* fileName);
+Image readImage(const char* fileName, ImageStatus* status = nullptr);
 
 // Uncompressed BMP of 1, 4, 8, 24 or 32 bits, bottom-up, information header
 // of 40, 108 or 124 bytes. Palette images become red-green-blue; 24-bit
 // images whose rows need no padding and all 32-bit images keep the file's
 // blue-green-red order (bgrOrder 1). A palette index past the colour table
 // gives black.
-Image readBmp(const char* fileName);
+Image readBmp(const char* fileName, ImageStatus* status = nullptr);
 
 // TGA: run-length true colour (type 10, 24 or 32 bits) as red-green-blue;
 // every other type as uncompressed 24 or 32 bits in the file's blue-green-red
 // order (bgrOrder 1) or 16 bits as red-green-blue. Files stored top-first or
 // right-to-left are turned into the usual order. Pixels missing from a
 // truncated file are zero.
-Image readTga(const char* fileName);
+Image readTga(const char* fileName, ImageStatus* status = nullptr);
 
 // JPEG through libjpeg's defaults: colour as red-green-blue, greyscale as one
 // byte. A decoding error gives no image; it never ends the program. The
 // decoder's memory is capped and a file of more than 100 scans is refused,
 // so that a small file cannot take gigabytes or minutes.
-Image readJpeg(const char* fileName);
+Image readJpeg(const char* fileName, ImageStatus* status = nullptr);
 
 // Reverses the order of the rows in place. No pixels: nothing happens.
 void flipRows(Image& image);
@@ -74,11 +139,15 @@ void flipRows(Image& image);
 
 // Brings the image to power-of-two sides no larger than maxTextureSize:
 // non-power-of-two sides are stretched to the next power of two by
-// resampleBilinear, then sides above the limit are halved. Replaces the image
-// in place, releasing every intermediate buffer. 1 on success; 0 when there
-// are no pixels, maxTextureSize is below 1 or a step fails (the image then
-// holds no pixels).
-int fitTextureSize(Image& image, int maxTextureSize);
+// resampleBilinear, then sides above the limit are halved (both while both
+// are above it, then the width, then the height). The pixels are exactly
+// those of these steps done one after another, but the stretched rows are
+// made one at a time and go straight through the halvings, so the stretched
+// image is never held whole. Replaces the image in place. 1 on success; 0
+// when there are no pixels, maxTextureSize is below 1, the source is beyond
+// the readers' limits or memory is short (the image then holds no pixels,
+// and `status`, when given, says which).
+int fitTextureSize(Image& image, int maxTextureSize, ImageStatus* status = nullptr);
 
 // Output column j samples source position j / (newWidth - 1) * width, so the
 // last column lands one past the last source column and takes the edge value;

@@ -45,7 +45,38 @@ struct FileCloser {
     FileCloser& operator=(const FileCloser&) = delete;
 };
 
-// Bytes from the current position to the end of the file; -1 when unknown.
+// Why imageSizeAcceptable refuses a size.
+inline ImageFault sizeFault(long long width, long long height, int bytesPerPixel) {
+    if (width < 1 || height < 1 || bytesPerPixel < 1 || bytesPerPixel > 4) return ImageFault::NoPixels;
+    if (width > kMaxImageSide || height > kMaxImageSide) return ImageFault::SidesTooLarge;
+    return ImageFault::TooManyBytes;
+}
+
+// A failed read: records why in `status` (when given) and gives no image.
+inline Image refuse(ImageStatus* status, ImageFault fault, long long value = 0) {
+    if (status) {
+        status->fault = fault;
+        status->value = value;
+    }
+    return Image{};
+}
+
+// A read refused for its size, which the status keeps.
+inline Image refuseSize(ImageStatus* status, long long width, long long height, int bytesPerPixel) {
+    if (status) {
+        status->width = width;
+        status->height = height;
+        status->bytesPerPixel = bytesPerPixel;
+    }
+    return refuse(status, sizeFault(width, height, bytesPerPixel));
+}
+
+// Opens a regular file for reading; a pipe or device is refused without
+// waiting on it. Null, with the reason in `status`, when it cannot be read.
+std::FILE* openImageFile(const char* fileName, ImageStatus* status);
+
+// Bytes from the current position to the end of the file: 0 when the
+// position is already past the end, -1 when the file cannot seek.
 long long bytesRemaining(std::FILE* file);
 
 }  // namespace image_detail

@@ -19,6 +19,10 @@ constexpr uint16_t kSignature = 0x4D42;  // "BM"
 // Information header sizes whose first 40 bytes have the common layout:
 // BITMAPINFOHEADER, and the V4 and V5 headers current tools write.
 constexpr uint32_t kHeaderSizes[] = {40, 108, 124};
+// Compression field values with names of their own.
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitFields = 3;
 
 bool knownHeaderSize(uint32_t size) {
     for (uint32_t known : kHeaderSizes)
@@ -72,33 +76,51 @@ Image unpadRgb(const unsigned char* rows, long long rowBytes, int width, int hei
     return out;
 }
 
+// Why a header that names a compression is refused.
+Image refuseCompression(ImageStatus* status, uint32_t compression) {
+    switch (compression) {
+        case kRle8: return refuse(status, ImageFault::BmpRle8);
+        case kRle4: return refuse(status, ImageFault::BmpRle4);
+        case kBitFields: return refuse(status, ImageFault::BmpBitFields);
+        default: return refuse(status, ImageFault::BmpCompression, compression);
+    }
+}
+
 }  // namespace
 
-Image readBmp(const char* fileName) {
-    std::FILE* file = std::fopen(fileName, "rb");
+Image readBmp(const char* fileName, ImageStatus* status) {
+    std::FILE* file = openImageFile(fileName, status);
     if (!file) return Image{};
     FileCloser closer(file);
 
-    unsigned char header[kFileHeaderBytes + kInfoHeaderBytes];
-    if (std::fread(header, 1, sizeof header, file) != sizeof header) return Image{};
+    unsigned char header[kFileHeaderBytes + kInfoHeaderBytes] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    // Even a file too short for the headers may show that it is no BMP.
+    if (got >= 2 && le16(header) != kSignature) return refuse(status, ImageFault::NotBmp);
+    const uint32_t headerSize = le32(header + kFileHeaderBytes);
+    if (got >= kFileHeaderBytes + 4 && !knownHeaderSize(headerSize))
+        return refuse(status, ImageFault::BmpHeaderSize, headerSize);
+    if (got != sizeof header) return refuse(status, ImageFault::ShortHeader);
     const unsigned char* info = header + kFileHeaderBytes;
     const uint32_t pixelOffset = le32(header + 10);
-    const uint32_t headerSize = le32(info + 0);
     const int32_t width = static_cast<int32_t>(le32(info + 4));
     const int32_t height = static_cast<int32_t>(le32(info + 8));
     const int bits = le16(info + 14);
     const uint32_t compression = le32(info + 16);
     const uint32_t coloursUsed = le32(info + 32);
 
-    if (le16(header) != kSignature || compression != 0 || !knownHeaderSize(headerSize)) return Image{};
+    if (compression != 0) return refuseCompression(status, compression);
     // Top-down bitmaps (negative height) are not supported.
-    if (width < 1 || height < 1) return Image{};
+    if (height < 0) return refuse(status, ImageFault::BmpTopDown);
+    if (width < 1 || height < 1) return refuse(status, ImageFault::BmpNoPixels);
     const bool palette = bits == 1 || bits == 4 || bits == 8;
-    if (!palette && bits != 24 && bits != 32) return Image{};
-    if (!imageSizeAcceptable(width, height, palette ? 3 : bits / 8)) return Image{};
+    if (bits == 16) return refuse(status, ImageFault::Bmp16Bit);
+    if (!palette && bits != 24 && bits != 32) return refuse(status, ImageFault::BmpBitCount, bits);
+    const int outBytesPerPixel = palette ? 3 : bits / 8;
+    if (!imageSizeAcceptable(width, height, outBytesPerPixel)) return refuseSize(status, width, height, outBytesPerPixel);
 
     const long long tableStart = kFileHeaderBytes + static_cast<long long>(headerSize);
-    if (std::fseek(file, static_cast<long>(tableStart), SEEK_SET) != 0) return Image{};
+    if (std::fseek(file, static_cast<long>(tableStart), SEEK_SET) != 0) return refuse(status, ImageFault::ShortHeader);
 
     Palette table;
     if (palette) {
@@ -107,7 +129,8 @@ Image readBmp(const char* fileName) {
         // pixel-data offset then skips the rest.
         table.count = coloursUsed == 0 || coloursUsed > capacity ? capacity : coloursUsed;
         unsigned char entries[256 * 4];
-        if (std::fread(entries, 4, table.count, file) != table.count) return Image{};
+        if (std::fread(entries, 4, table.count, file) != table.count)
+            return refuse(status, ImageFault::BmpColourTableShort);
         for (uint32_t i = 0; i < table.count; ++i) {
             table.rgb[i][0] = entries[i * 4 + 2];
             table.rgb[i][1] = entries[i * 4 + 1];
@@ -115,39 +138,37 @@ Image readBmp(const char* fileName) {
         }
     }
     const long long tableEnd = tableStart + 4LL * table.count;
-    if (pixelOffset < tableEnd) return Image{};  // rows overlapping the headers
+    if (pixelOffset < tableEnd) return refuse(status, ImageFault::BmpPixelOffset);  // rows overlapping the headers
 
     const long long rowBytes = fileRowBytes(width, bits);
     const long long blockBytes = rowBytes * height;
-    if (std::fseek(file, static_cast<long>(pixelOffset), SEEK_SET) != 0) return Image{};
+    if (std::fseek(file, static_cast<long>(pixelOffset), SEEK_SET) != 0) return refuse(status, ImageFault::BmpPixelsShort);
     // The pixel block must be in the file before we allocate room for it.
     const long long available = bytesRemaining(file);
-    if (available < 0 || blockBytes > available) return Image{};
+    if (available < 0 || blockBytes > available) return refuse(status, ImageFault::BmpPixelsShort);
 
     unsigned char* block = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(blockBytes)));
-    if (!block) return Image{};
+    if (!block) return refuse(status, ImageFault::OutOfMemory);
     if (std::fread(block, 1, static_cast<std::size_t>(blockBytes), file) != static_cast<std::size_t>(blockBytes)) {
         std::free(block);
-        return Image{};
+        return refuse(status, ImageFault::BmpPixelsShort);
     }
 
+    Image out;
     if (palette) {
-        Image out = expandPalette(block, rowBytes, width, height, bits, table);
+        out = expandPalette(block, rowBytes, width, height, bits, table);
         std::free(block);
-        return out;
-    }
-    const int bytesPerPixel = bits / 8;
-    if (static_cast<long long>(width) * bytesPerPixel == rowBytes) {
+    } else if (static_cast<long long>(width) * outBytesPerPixel == rowBytes) {
         // Rows need no padding: keep the file's bytes and say so.
-        Image out;
         out.pixels = block;
         out.width = width;
         out.height = height;
-        out.bytesPerPixel = bytesPerPixel;
+        out.bytesPerPixel = outBytesPerPixel;
         out.bgrOrder = 1;
-        return out;
+    } else {
+        out = unpadRgb(block, rowBytes, width, height);
+        std::free(block);
     }
-    Image out = unpadRgb(block, rowBytes, width, height);
-    std::free(block);
+    if (!out.pixels) return refuse(status, ImageFault::OutOfMemory);
     return out;
 }

@@ -32,11 +32,14 @@ constexpr int kMaxScans = 100;
 struct ErrorManager {
     jpeg_error_mgr standard;  // first, so libjpeg's pointer is also ours
     std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];  // the decoder's words, for the caller
+    bool tooManyScans;
 };
 
 void returnToReader(j_common_ptr cinfo) {
     ErrorManager* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
     (*cinfo->err->output_message)(cinfo);  // the standard text, on standard error
+    (*cinfo->err->format_message)(cinfo, manager->message);
     std::longjmp(manager->back, 1);
 }
 
@@ -45,7 +48,9 @@ void limitScans(j_common_ptr cinfo) {
     const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
     if (scan <= kMaxScans) return;
     std::fprintf(stderr, "JPEG: more than %d scans, the image is refused\n", kMaxScans);
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->back, 1);
+    ErrorManager* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    manager->tooManyScans = true;
+    std::longjmp(manager->back, 1);
 }
 
 // Touched on both sides of setjmp, so kept out of automatic storage.
@@ -67,12 +72,22 @@ void release(Decode* d) {
     std::free(d);
 }
 
+// Why the decode jumped back, into `status`.
+void refuseDecode(const ErrorManager& error, ImageStatus* status) {
+    if (error.tooManyScans) {
+        refuse(status, ImageFault::JpegTooManyScans);
+        return;
+    }
+    refuse(status, ImageFault::JpegDecoder);
+    if (status) std::snprintf(status->message, sizeof status->message, "%s", error.message);
+}
+
 }  // namespace
 
-Image readJpeg(const char* fileName) {
+Image readJpeg(const char* fileName, ImageStatus* status) {
     Decode* d = static_cast<Decode*>(std::calloc(1, sizeof(Decode)));
-    if (!d) return Image{};
-    d->file = std::fopen(fileName, "rb");
+    if (!d) return refuse(status, ImageFault::OutOfMemory);
+    d->file = openImageFile(fileName, status);
     if (!d->file) {
         release(d);
         return Image{};
@@ -81,6 +96,7 @@ Image readJpeg(const char* fileName) {
     d->cinfo.err = jpeg_std_error(&d->error.standard);
     d->error.standard.error_exit = returnToReader;
     if (setjmp(d->error.back)) {
+        refuseDecode(d->error, status);
         release(d);
         return Image{};
     }
@@ -93,6 +109,7 @@ Image readJpeg(const char* fileName) {
     jpeg_read_header(&d->cinfo, TRUE);
     // Refuse absurd sizes before the decoder allocates for them.
     if (!imageSizeAcceptable(d->cinfo.image_width, d->cinfo.image_height, d->cinfo.num_components)) {
+        refuseSize(status, d->cinfo.image_width, d->cinfo.image_height, d->cinfo.num_components);
         release(d);
         return Image{};
     }
@@ -104,6 +121,10 @@ Image readJpeg(const char* fileName) {
     d->pixels = allocatePixels(width, height, bytesPerPixel);
     d->rows = static_cast<JSAMPROW*>(std::malloc(sizeof(JSAMPROW) * (height > 0 ? height : 1)));
     if (!d->pixels || !d->rows) {
+        if (imageSizeAcceptable(width, height, bytesPerPixel))
+            refuse(status, ImageFault::OutOfMemory);
+        else
+            refuseSize(status, width, height, bytesPerPixel);
         release(d);
         return Image{};
     }

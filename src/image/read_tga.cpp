@@ -8,7 +8,11 @@ using namespace image_detail;
 namespace {
 
 constexpr int kHeaderBytes = 18;
+constexpr int kTypeColourMapped = 1;
+constexpr int kTypeGrey = 3;
+constexpr int kTypeRunLengthColourMapped = 9;
 constexpr int kTypeRunLength = 10;
+constexpr int kTypeRunLengthGrey = 11;
 constexpr int kMaxPacketPixels = 128;  // a packet's count is its low seven bits plus one
 constexpr unsigned char kRightOrigin = 0x10;  // descriptor: rows stored right to left
 constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored first
@@ -20,18 +24,8 @@ constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored firs
 constexpr long long kPixelsPerFileByte = kMaxPacketPixels;
 constexpr long long kPixelsAlwaysAllowed = 65536;
 
-// Bytes from the current position to the end of the file (0 when an image
-// ID already reached past the end), or -1 when the file cannot seek.
-long long bytesLeft(std::FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return -1;
-    return end > here ? end - here : 0;
-}
-
 bool fileCanHold(std::FILE* file, int width, int height) {
-    const long long left = bytesLeft(file);
+    const long long left = bytesRemaining(file);
     if (left < 0) return false;
     const long long pixels = static_cast<long long>(width) * height;
     return pixels <= kPixelsAlwaysAllowed || pixels <= left * kPixelsPerFileByte;
@@ -117,15 +111,26 @@ void mirrorColumns(Image& image) {
     }
 }
 
+// Why a header of this type and depth is not read; None when it is.
+ImageFault depthFault(int type, int depth) {
+    if (type == kTypeRunLength) return depth == 24 || depth == 32 ? ImageFault::None : ImageFault::TgaRunLengthDepth;
+    if (depth == 16 || depth == 24 || depth == 32) return ImageFault::None;
+    // Every other type is read as true colour by its depth; the depth that
+    // colour-mapped and grey files have says what the author saved.
+    if (type == kTypeColourMapped || type == kTypeRunLengthColourMapped) return ImageFault::TgaColourMapped;
+    if (type == kTypeGrey || type == kTypeRunLengthGrey) return ImageFault::TgaGrey;
+    return ImageFault::TgaDepth;
+}
+
 }  // namespace
 
-Image readTga(const char* fileName) {
-    std::FILE* file = std::fopen(fileName, "rb");
+Image readTga(const char* fileName, ImageStatus* status) {
+    std::FILE* file = openImageFile(fileName, status);
     if (!file) return Image{};
     FileCloser closer(file);
 
     unsigned char header[kHeaderBytes];
-    if (std::fread(header, 1, sizeof header, file) != sizeof header) return Image{};
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return refuse(status, ImageFault::ShortHeader);
     const int idLength = header[0];
     const int type = header[2];
     const int width = le16(header + 12);
@@ -133,29 +138,27 @@ Image readTga(const char* fileName) {
     const int depth = header[16];
     const unsigned char descriptor = header[17];
     // The image ID is skipped; a colour map is not (true-colour files have none).
-    if (std::fseek(file, idLength, SEEK_CUR) != 0) return Image{};
-    if (!fileCanHold(file, width, height)) return Image{};
+    if (std::fseek(file, idLength, SEEK_CUR) != 0) return refuse(status, ImageFault::ShortHeader);
+    if (width < 1 || height < 1) return refuse(status, ImageFault::TgaNoPixels);
+    const ImageFault unread = depthFault(type, depth);
+    if (unread != ImageFault::None)
+        return refuse(status, unread, unread == ImageFault::TgaColourMapped || unread == ImageFault::TgaGrey ? type : depth);
+    const int bytesPerPixel = depth == 16 ? 3 : depth / 8;
+    if (!imageSizeAcceptable(width, height, bytesPerPixel)) return refuseSize(status, width, height, bytesPerPixel);
+    if (!fileCanHold(file, width, height)) return refuse(status, ImageFault::TgaPixelsMissing);
 
-    Image out;
+    Image out = blankImage(width, height, bytesPerPixel);
+    if (!out.pixels) return refuse(status, ImageFault::OutOfMemory);
     if (type == kTypeRunLength) {
-        if (depth != 24 && depth != 32) return Image{};
-        out = blankImage(width, height, depth / 8);
-        if (!out.pixels) return Image{};
         decodeRunLength(file, out);
-    } else if (depth == 24 || depth == 32) {
-        out = blankImage(width, height, depth / 8);
-        if (!out.pixels) return Image{};
-        readWholePixels(file, out.pixels, static_cast<std::size_t>(width) * height, out.bytesPerPixel);
-        out.bgrOrder = 1;
     } else if (depth == 16) {
-        out = blankImage(width, height, 3);
-        if (!out.pixels) return Image{};
         if (!decode16(file, out)) {
             std::free(out.pixels);
-            return Image{};
+            return refuse(status, ImageFault::OutOfMemory);
         }
     } else {
-        return Image{};
+        readWholePixels(file, out.pixels, static_cast<std::size_t>(width) * height, out.bytesPerPixel);
+        out.bgrOrder = 1;
     }
 
     // Every reader delivers bottom row first, left to right.

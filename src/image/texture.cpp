@@ -17,7 +17,7 @@ Texture::~Texture() {
 }
 
 int fitTextureSize(Texture& texture, int maxTextureSize) {
-    return fitTextureSize(texture.image, maxTextureSize);
+    return fitTextureSize(texture.image, maxTextureSize, &texture.status);
 }
 
 void swapRedBlue(Image& image) {

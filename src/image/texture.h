@@ -14,7 +14,10 @@
 //   compress    nonzero: a compressed internal format when the driver has
 //               texture compression
 // A file that yields no image shows a box naming it (caption "Nenájdený
-// súbor") and sets sceneFailed. After a successful load image.pixels is null
+// súbor") and sets sceneFailed; one the readers refuse for its size is there
+// and is not called missing: its box (caption "Error") gives the file and the
+// reason, as does the box of an image that cannot be fitted or uploaded.
+// `status` keeps why the last load failed. After a successful load image.pixels is null
 // and image keeps the uploaded size, bytesPerPixel and bgrOrder; a failed
 // load keeps any existing texture object. fileName and image.pixels are
 // malloc'd (the destructor frees them with std::free).
@@ -36,10 +39,21 @@ public:
     Image image;
     unsigned int textureName = 0;  // 0 while no texture object exists
     char* fileName = nullptr;      // owned copy of the last successfully loaded name
+    ImageStatus status;            // why the last load or upload failed; fault None after a success
 };
 
+// The missing-texture box: its text is the file name, its caption
+// "Nenájdený súbor" in both languages; sets sceneFailed, which ends start-up.
+// GL half, as the box belongs to the platform.
+void reportMissingTexture(const char* fileName);
+
+// The box of a texture that is there but cannot be used: "FILE: REASON"
+// under the caption "Error". GL half, beside the missing-texture box.
+void reportTextureFault(const char* fileName, const ImageStatus& status);
+
 // fitTextureSize (image.h) on the texture's image, with the driver's limit
-// passed in (the GL half passes ext::maxTextureSize).
+// passed in (the GL half passes ext::maxTextureSize); a failure's reason
+// goes to the texture's status.
 int fitTextureSize(Texture& texture, int maxTextureSize);
 
 // Exchanges bytes 0 and 2 of every pixel when bgrOrder is set and the image

@@ -3,6 +3,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,8 @@ namespace {
 
 // "Nenájdený súbor" ("file not found") in Windows-1250, shown in both languages.
 const char kMissingFileCaption[] = "Nen\xE1jden\xFD s\xFA" "bor";
+// The model's own boxes carry this caption too.
+const char kFaultCaption[] = "Error";
 
 void deleteTextureName(unsigned int name) {
     GLuint n = name;
@@ -45,19 +48,41 @@ GLint alignmentFor(long rowBytes) {
 
 }  // namespace
 
+void reportMissingTexture(const char* fileName) {
+    platform::messageBox(fileName, kMissingFileCaption, platform::Icon::None, platform::Buttons::Ok);
+    sceneFailed = 1;
+}
+
+void reportTextureFault(const char* fileName, const ImageStatus& status) {
+    char reason[256];
+    describeImageStatus(status, reason, sizeof reason);
+    char text[768];
+    std::snprintf(text, sizeof text, "%s: %s", fileName, reason);
+    platform::messageBox(text, kFaultCaption, platform::Icon::None, platform::Buttons::Ok);
+}
+
 int Texture::load(const char* name, int repeat, int filterType, int compress) {
     const char* source = name ? name : fileName;
     if (!source) return 0;
 
     std::free(image.pixels);
-    image = readImage(source);
+    status = ImageStatus{};
+    image = readImage(source, &status);
     if (!image.pixels) {
-        platform::messageBox(source, kMissingFileCaption, platform::Icon::None, platform::Buttons::Ok);
-        sceneFailed = 1;
+        // A file over the readers' limits is there and readable: calling it
+        // missing would send the author looking for the wrong fault.
+        if (status.fault == ImageFault::SidesTooLarge || status.fault == ImageFault::TooManyBytes) {
+            reportTextureFault(source, status);
+            sceneFailed = 1;
+        } else {
+            reportMissingTexture(source);
+        }
         return 0;
     }
-    if (!fitTextureSize(*this, ext::maxTextureSize)) return 0;
-    if (!upload(repeat, filterType, compress)) return 0;
+    if (!fitTextureSize(*this, ext::maxTextureSize) || !upload(repeat, filterType, compress)) {
+        reportTextureFault(source, status);
+        return 0;
+    }
 
     if (name) {
         char* copy = strdup(name);
@@ -72,7 +97,10 @@ int Texture::load(const char* name, int repeat, int filterType, int compress) {
 }
 
 int Texture::upload(int repeat, int filterType, int compress) {
-    if (!image.pixels) return 0;
+    if (!image.pixels) {
+        status.fault = ImageFault::NoPixels;
+        return 0;
+    }
     const bool compressed = compress && ext::hasTextureCompression;
     GLenum format;
     GLint internalFormat;
@@ -90,7 +118,10 @@ int Texture::upload(int repeat, int filterType, int compress) {
             internalFormat = compressed ? GL_COMPRESSED_RGBA_ARB : GL_RGBA8;
             break;
         default:
-            return 0;  // no pixel format to upload it with; the old texture stays
+            // No pixel format to upload it with; the old texture stays.
+            status.fault = ImageFault::UploadFormat;
+            status.value = image.bytesPerPixel;
+            return 0;
     }
     if (image.bgrOrder && image.bytesPerPixel > 2) {
         if (ext::hasBgra)

@@ -39,11 +39,15 @@ FILE* openRegularFile(const char* path, long& size) {
 }
 
 std::string resolveTexturePath(const char* bitmap, const std::string& directory) {
+    // A relative name is relative to the scene's folder, never to wherever
+    // the program was started: a file that happens to lie in the working
+    // directory must not stand in for the scene's own texture.
+    const std::string asGiven = bitmap[0] == '/' ? std::string(bitmap) : directory + bitmap;
     struct stat info;
-    const int fd = openRegular(bitmap, info);
+    const int fd = openRegular(asGiven.c_str(), info);
     if (fd >= 0) {
         ::close(fd);
-        return bitmap;
+        return asGiven;
     }
     const char* backslash = std::strrchr(bitmap, '\\');
     const char* base = (backslash && backslash[1]) ? backslash + 1 : bitmap;

@@ -88,6 +88,9 @@ public:
 
     // Releases everything the Model owns; the growable arrays keep their capacity.
     void clear();
+    // Trades everything with `other` (a reload loads aside, then swaps in only
+    // what loaded); both revisions move on, so what was built from either is stale.
+    void swap(Model& other);
 
     // ---- Loading (model_load_gl.cpp; needs a current OpenGL context) ----
     // Reads the file, creates its textures, then prepares it: normals where the

@@ -1,7 +1,9 @@
 // Model lifetime: what the Model owns and how it lets go of it.
 #include "model/model.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "image/texture.h"
 
@@ -46,4 +48,15 @@ void Model::clear() {
     textureNames.clear();
     delete[] textures;
     textures = nullptr;
+}
+
+void Model::swap(Model& other) {
+    materials.swap(other.materials);
+    objects.swap(other.objects);
+    textureNames.swap(other.textureNames);
+    std::swap(textures, other.textures);
+    std::swap(loadLightmaps, other.loadLightmaps);
+    std::swap(directory, other.directory);
+    std::swap(lastError, other.lastError);
+    revision = other.revision = std::max(revision, other.revision) + 1;
 }

@@ -3,16 +3,11 @@
 #include <cstdio>
 #include <new>
 
-#include "app/globals.h"
 #include "image/texture.h"
 #include "model/model.h"
 #include "platform/platform.h"
 
 namespace {
-
-// "Nenájdený súbor" ("file not found") in Windows-1250: the caption of the
-// texture loader's own missing-file box, used for paths it is not handed.
-const char kMissingFileCaption[] = "Nen\xE1jden\xFD s\xFA" "bor";
 
 // Passed to every texture: repeat wrapping, no compression.
 constexpr int kRepeat = 1;
@@ -40,12 +35,13 @@ int Model::createTextures(int filterType) {
         // different file: both are a missing texture.
         if (const char* problem = texturePathProblem(name)) {
             std::snprintf(lastError, sizeof lastError, "texture %s: %s", name, problem);
-            platformBox(name, kMissingFileCaption);
-            sceneFailed = 1;
+            reportMissingTexture(name);
             return 0;
         }
         if (!textures[i].load(name, kRepeat, filterType, kNoCompression)) {
-            std::snprintf(lastError, sizeof lastError, "texture %s could not be loaded", name);
+            char reason[256];
+            describeImageStatus(textures[i].status, reason, sizeof reason);
+            std::snprintf(lastError, sizeof lastError, "texture %s could not be loaded: %s", name, reason);
             return 0;
         }
     }

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -79,6 +81,22 @@ Message translateButton(const SDL_MouseButtonEvent& event) {
     return message;
 }
 
+// The dropped path lives until the next message is taken.
+std::string droppedPath;
+
+Message translateDrop(SDL_DropEvent& event) {
+    Message message;
+    if (event.file) {
+        if (event.type == SDL_DROPFILE && (event.windowID == 0 || isMainWindow(event.windowID))) {
+            droppedPath = event.file;
+            message.kind = MessageKind::DropFile;
+            message.path = droppedPath.c_str();
+        }
+        SDL_free(event.file);
+    }
+    return message;
+}
+
 }  // namespace
 
 bool peekMessage(Message& message) {
@@ -95,6 +113,10 @@ bool peekMessage(Message& message) {
                 if (isMainWindow(event.button.windowID)) internal::notePointer(event.button.x, event.button.y, 0, 0);
                 message = translateButton(event.button);
                 break;
+            case SDL_DROPFILE:
+            case SDL_DROPTEXT:
+            case SDL_DROPBEGIN:
+            case SDL_DROPCOMPLETE: message = translateDrop(event.drop); break;
             case SDL_MOUSEMOTION:
                 if (isMainWindow(event.motion.windowID))
                     internal::notePointer(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);

@@ -79,6 +79,7 @@ enum class MessageKind {
     ButtonDown,  // key: 1 left, 2 right mouse button
     ButtonUp,
     Quit,        // posted by postQuitMessage: exitCode
+    DropFile,    // a file was dropped on the window: path (UTF-8, valid until the next peekMessage)
     Other,       // anything else (pointer motion, unmapped keys, ...)
 };
 
@@ -89,6 +90,7 @@ struct Message {
     int height = 0;
     bool minimised = false;
     int exitCode = 0;
+    const char* path = nullptr;
 };
 
 // Removes the next message from the queue; false when the queue is empty.

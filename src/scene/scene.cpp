@@ -108,6 +108,17 @@ Scene::~Scene() {
 
 int Scene::readTextureFilter(const char* path) { return readTextureFilterFile(path, textureFilter); }
 
+bool Scene::reloadModel(Model& aside) {
+    // A texture that fails marks the start-up as failed; a reload is no start-up.
+    const int failedBefore = sceneFailed;
+    const int loaded = aside.load(paths_.model, textureFilter, 1, kRoomScale, 1);
+    sceneFailed = failedBefore;
+    if (!loaded) return false;
+    model.swap(aside);
+    drawCache.invalidate();
+    return true;
+}
+
 void Scene::setupGLState() {
     if (fullscreen) {
         resize(configWidth, configHeight);

@@ -3,7 +3,8 @@
 // language menus and every run-time setting the menus edit.
 //
 // Contents:
-//   ScenePaths        the data files a Scene reads (the program's are fixed)
+//   ScenePaths        the data files a Scene reads (the program chooses its
+//                     own at start-up: app/scene_requests.h)
 //   Scene             construction and shutdown (scene.cpp), the menu table
 //                     (scene_menus.cpp), one frame: update (frame_update.cpp),
 //                     rendering and motion blur (frame_render.cpp), on-screen
@@ -70,6 +71,14 @@ public:
     void setupGLState();
     // textureFilter from the configuration file; 1 when the file was read.
     int readTextureFilter(const char* path);
+
+    // Loads the scene file and its textures again into `aside`. On success
+    // the new room takes the old one's place (`aside` then holds the old
+    // room) and the camera, menus and settings stay as they are. On failure
+    // the room stays and `aside` holds what was read, with its lastError;
+    // the loader has shown its message, and `sceneFailed` is as it was.
+    bool reloadModel(Model& aside);
+    const ScenePaths& files() const { return paths_; }
 
     // ---- One frame (frame_update.cpp and the files it calls)
     void runFrame();

@@ -7,7 +7,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +112,35 @@ TEST(StartupConfig, TableOfFiles) {
         EXPECT_EQ(filter, c.filter);
         EXPECT_EQ(read, c.filterRead);
     }
+    resetStartupGlobals();
+}
+
+// What is not a readable regular file is no file: the question is asked and
+// every default holds, and nothing blocks on a FIFO without a writer.
+TEST(StartupConfig, AnythingButARegularFileIsMissing) {
+    const std::string base = testing::TempDir() + "lumivar-config-kinds-" + std::to_string(getpid());
+    std::filesystem::create_directories(base + "/folder.txt");
+    ASSERT_EQ(mkfifo((base + "/fifo.txt").c_str(), 0600), 0);
+    {
+        FILE* locked = std::fopen((base + "/locked.txt").c_str(), "wb");
+        std::fputs("fullscreen=N\nfilterForTexture=0\n", locked);
+        std::fclose(locked);
+        chmod((base + "/locked.txt").c_str(), 0);
+    }
+    const bool rootReadsAnything = geteuid() == 0;
+    for (const char* name : {"folder.txt", "fifo.txt", "locked.txt"}) {
+        if (rootReadsAnything && std::string(name) == "locked.txt") continue;
+        SCOPED_TRACE(name);
+        resetStartupGlobals();
+        const std::string path = base + "/" + name;
+        int filter = -99;
+        EXPECT_EQ(readStartupConfigFile(path.c_str()), 1);
+        EXPECT_EQ(readTextureFilterFile(path.c_str(), filter), 0);
+        EXPECT_EQ(filter, 2);
+        EXPECT_EQ(fullscreen, 1);
+        EXPECT_EQ(configWidth, 800);
+    }
+    std::filesystem::remove_all(base);
     resetStartupGlobals();
 }
 

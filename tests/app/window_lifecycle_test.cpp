@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "scene/scene.h"
+#include "shell_state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ namespace {
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LUMIVAR_NONINTERACTIVE", "1", 1);
-        std::memset(keys, 0, sizeof keys);
-        isEnglish = 1;
-        windowActive = 1;
-        configWidth = 320;
-        configHeight = 240;
-        configColorBits = 32;
-    }
+    void SetUp() override { resetShellState(320, 240); }
     void TearDown() override {
         delete scene;
         scene = nullptr;

@@ -131,5 +131,53 @@ case_wayland_no_seat() {
   stderr_has "offers no input seat" || fail "the line does not say that the compositor has no seat"
 }
 
+# A folder where init.txt should be is no file: the question is asked (and
+# answered No when nobody is there), the window opens, Escape ends with 0.
+case_init_folder() {
+  make_run_dir "$REPOSITORY/data" init.txt
+  mkdir "$RUN_DIR/data/init.txt"
+  start_program
+  stderr_has "Start FullScreen?: Would You Like To Run In Fullscreen Mode?" || fail "no full-screen question"
+  end_with_escape
+}
+
+# Installed into a prefix that is then moved elsewhere, and started from /:
+# the program finds its data from its own folder, the window opens, Escape
+# ends it with 0. The desktop entry and the icon are where desktops look.
+# A copy of the program with no data anywhere says where it looked.
+case_installed() {
+  local build prefix
+  build=$(dirname "$BINARY")
+  # The install lists what it wrote in the build folder, which is what a
+  # user's uninstall reads: the list of a real install stays as it was.
+  local manifest=$build/install_manifest.txt status=0
+  [ -f "$manifest" ] && cp "$manifest" "$WORK/manifest.saved"
+  cmake --install "$build" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 || status=$?
+  if [ -f "$WORK/manifest.saved" ]; then mv "$WORK/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  [ "$status" = 0 ] || fail "cmake --install failed: $(cat "$WORK/install.log")"
+  prefix=$WORK/moved
+  mv "$WORK/prefix" "$prefix"
+  local file
+  for file in bin/lumivar bin/lumivar-inspect share/lumivar/init.txt share/lumivar/font.bmp \
+    share/lumivar/027model/room.ase share/applications/lumivar.desktop \
+    share/icons/hicolor/48x48/apps/lumivar.png; do
+    [ -f "$prefix/$file" ] || fail "the install has no $file"
+  done
+  grep -qx "Icon=lumivar" "$prefix/share/applications/lumivar.desktop" || fail "the desktop entry names no icon"
+
+  BINARY=$prefix/bin/lumivar
+  RUN_DIR=/
+  start_program
+  end_with_escape
+  if stderr_has "no data folder"; then fail "the installed program did not find its data"; fi
+
+  mkdir "$WORK/lonely"
+  cp "$prefix/bin/lumivar" "$WORK/lonely/lumivar"
+  (cd / && exec "$WORK/lonely/lumivar") >"$OUT" 2>"$ERR" || fail "a failed start ends with status $?, not 0"
+  stderr_has "lumivar: no data folder with font.bmp found; looked in data, $WORK/share/lumivar" ||
+    fail "no line naming the folders looked in"
+  stderr_has "Chyba pri vytvarani sceny." || fail "no box about the Scene"
+}
+
 # ---------------------------------------------------------------------------
 run_case "$CASE"

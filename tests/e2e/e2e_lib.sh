@@ -78,9 +78,10 @@ make_run_dir() {
 
 running() { [ -n "${PID:-}" ] && kill -0 "$PID" 2>/dev/null; }
 
-# start_program: launches the binary in $RUN_DIR and waits for its window "Lumivar".
+# start_program [ARGUMENTS...]: launches the binary in $RUN_DIR with the
+# arguments and waits for its window "Lumivar".
 start_program() {
-  (cd "$RUN_DIR" && exec "$BINARY") >"$OUT" 2>"$ERR" &
+  (cd "$RUN_DIR" && exec "$BINARY" "$@") >"$OUT" 2>"$ERR" &
   PID=$!
   WINDOW=""
   for _ in $(seq 1 "$TICKS"); do

@@ -264,4 +264,130 @@ wayland_shot() {
   SHOTS=$((SHOTS + 1))
 }
 
+# write_box_scene FOLDER: box.ase in FOLDER, one wall facing the start point
+# two metres ahead, textured with wall.bmp beside it (plaster, light).
+write_box_scene() {
+  mkdir -p "$1"
+  cp "$REPOSITORY/data/027model/plaster.bmp" "$1/wall.bmp"
+  cat >"$1/box.ase" <<'ASE'
+*3DSMAX_ASCIIEXPORT	200
+*MATERIAL_LIST {
+	*MATERIAL_COUNT 1
+	*MATERIAL 0 {
+		*MATERIAL_NAME "wall"
+		*MAP_DIFFUSE {
+			*BITMAP "wall.bmp"
+		}
+	}
+}
+*GEOMOBJECT {
+	*NODE_NAME "wall"
+	*MESH {
+		*MESH_NUMVERTEX 4
+		*MESH_NUMFACES 2
+		*MESH_VERTEX_LIST {
+			*MESH_VERTEX 0	-30	20	-10
+			*MESH_VERTEX 1	30	20	-10
+			*MESH_VERTEX 2	30	20	30
+			*MESH_VERTEX 3	-30	20	30
+		}
+		*MESH_FACE_LIST {
+			*MESH_FACE 0:	A:	0 B:	1 C:	2
+			*MESH_FACE 1:	A:	0 B:	2 C:	3
+		}
+		*MESH_NUMTVERTEX 4
+		*MESH_TVERTLIST {
+			*MESH_TVERT 0	0	0	0
+			*MESH_TVERT 1	1	0	0
+			*MESH_TVERT 2	1	1	0
+			*MESH_TVERT 3	0	1	0
+		}
+		*MESH_NUMTVFACES 2
+		*MESH_TFACELIST {
+			*MESH_TFACE 0	0	1	2
+			*MESH_TFACE 1	0	2	3
+		}
+	}
+	*MATERIAL_REF 0
+}
+ASE
+}
+
+# shot_until_changed NAME FROM: screenshots until one differs from FROM.bmp
+# (the program has picked up a change by itself), kept as NAME.bmp.
+shot_until_changed() {
+  for _ in $(seq 1 "$WAIT"); do
+    shot "$1"
+    awk -v d="$(difference "$2" "$1")" 'BEGIN { exit !(d > 0.005) }' && return 0
+    sleep 1
+  done
+  fail "$1 never differed from $2"
+}
+
+# From a folder without data/, a scene given on the command line: its
+# texture is found beside it, the data (font, init.txt) beside the source
+# tree; F5 picks up a texture saved over the old one. Escape ends with 0.
+case_scene_reload() {
+  write_box_scene "$WORK/rooms"
+  RUN_DIR=$WORK/elsewhere
+  mkdir -p "$RUN_DIR"
+  start_program ../rooms/box.ase
+  if stderr_has "no data folder"; then fail "the data beside the source tree was not found"; fi
+  sleep 1  # the window takes keys only once it is up and focused
+  still plaster
+  cp "$REPOSITORY/data/027model/iron.bmp" "$WORK/rooms/wall.bmp"
+  still plaster_unchanged
+  expect_same plaster plaster_unchanged "without F5 (and without --watch) the old texture stays"
+  # Held for a while, so that a slow frame sees it: one reload per press
+  # however long it is held (the X server's auto-repeat is off).
+  press_key F5 2
+  still iron
+  expect_changed plaster iron "F5 reloads the texture"
+  end_with_escape
+}
+
+# --watch: a texture saved over the old one shows by itself; a scene saved
+# broken keeps the last good one on screen and says so; Escape ends with 0.
+case_scene_watch() {
+  write_box_scene "$WORK/rooms"
+  start_program --watch "$WORK/rooms/box.ase"
+  sleep 1
+  still plaster
+  cp "$REPOSITORY/data/027model/iron.bmp" "$WORK/rooms/wall.bmp"
+  shot_until_changed iron plaster
+  still iron_settled
+  printf '*GEOMOBJECT {\n' >"$WORK/rooms/box.ase"
+  wait_until "the line about the failed reload" stderr_has "was not reloaded"
+  stderr_has "the previous scene stays" || fail "the failed reload does not say the previous scene stays"
+  running || fail "a failed reload ended the program"
+  still kept
+  expect_same iron_settled kept "a failed reload keeps the picture"
+  end_with_escape
+}
+
+# A scene dropped on the window (as a file manager drops it) replaces the
+# shipped room in the same window, the language stays; a dropped file that is
+# no scene changes nothing; Escape ends with 0.
+case_drop() {
+  local drop=${LUMIVAR_E2E_XDND_DROP:-}
+  [ -x "$drop" ] || { echo "skipped: no xdnd_drop tool"; exit $SKIP; }
+  write_box_scene "$WORK/rooms"
+  start_program
+  sleep 1
+  tap ctrl+l
+  still slovak_room
+  "$drop" "$WINDOW" "$WORK/rooms/box.ase" || fail "the window did not take the dropped scene"
+  still slovak_box
+  expect_changed slovak_room slovak_box "the dropped scene replaces the room"
+  window_gone && fail "the drop made a new window"
+  tap ctrl+l
+  still english_box
+  expect_changed slovak_box english_box "the menu was still Slovak after the drop"
+  "$drop" "$WINDOW" "$WORK/rooms/wall.bmp" || fail "the window did not take the dropped picture"
+  wait_until "the line about the dropped picture" stderr_has "is not a scene file (.ase); nothing changes"
+  still english_box_again
+  expect_same english_box english_box_again "a dropped picture changes nothing"
+  end_with_escape
+}
+
 run_case "$CASE"

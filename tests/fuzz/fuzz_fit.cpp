@@ -44,17 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t given = size - kHeaderBytes;
     for (size_t i = 0; given && i < bytes; ++i) image.pixels[i] = pixels[i % given];
 
-    // The only reasons to fail: no usable limit, or a step (stretching, a
-    // first halving) that would work on sides or a buffer beyond what images
-    // may be. An image that needs no step comes back as it was, whatever its
-    // size (the readers never make one beyond the limits).
+    // The only reasons to fail: no usable limit, or a step (stretching or
+    // halving) asked of a source beyond what images may be. The stretched
+    // image is never held whole, so its size is no reason. An image that
+    // needs no step comes back as it was, whatever its size (the readers
+    // never make one beyond the limits).
     const int targetWidth = isPowerOfTwo(width) ? width : nextPowerOfTwo(width);
     const int targetHeight = isPowerOfTwo(height) ? height : nextPowerOfTwo(height);
     const bool stretch = targetWidth != width || targetHeight != height;
     const bool halve = targetWidth > maxTextureSize || targetHeight > maxTextureSize;
-    const bool possible = maxTextureSize >= 1 &&
-                          (stretch ? imageSizeAcceptable(targetWidth, targetHeight, bytesPerPixel)
-                                   : !halve || imageSizeAcceptable(width, height, bytesPerPixel));
+    const bool possible =
+        maxTextureSize >= 1 && (!(stretch || halve) || imageSizeAcceptable(width, height, bytesPerPixel));
     const bool untouched = possible && !stretch && !halve;
     unsigned char* before = untouched ? static_cast<unsigned char*>(std::malloc(bytes)) : nullptr;
     if (before) std::memcpy(before, image.pixels, bytes);

@@ -1,7 +1,7 @@
 // One image reader through readImage: the file name's extension picks the
 // reader (FUZZ_IMAGE_NAME). A successful read must hold exactly the pixel
 // buffer its size promises; every byte of it is read so that
-// AddressSanitizer sees a short buffer.
+// AddressSanitizer sees a short buffer. A refused read must say why.
 #include "fuzz_support.h"
 #include "image/image.h"
 
@@ -12,8 +12,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::ScratchFile file(FUZZ_IMAGE_NAME);
     file.write(data, size);
-    Image image = readImage(file.path());
-    if (!image.pixels) return 0;
+    ImageStatus status;
+    Image image = readImage(file.path(), &status);
+    if (!image.pixels) {
+        // Every refusal says why, in words that fit.
+        if (status.fault == ImageFault::None) fuzz::broken("a refused image without a reason");
+        char words[128];
+        describeImageStatus(status, words, sizeof words);
+        if (words[0] == '\0') fuzz::broken("a reason without words");
+        return 0;
+    }
+    if (status.fault != ImageFault::None) fuzz::broken("an image read with a reason for refusing it");
     if (image.bytesPerPixel != 1 && image.bytesPerPixel != 3 && image.bytesPerPixel != 4)
         fuzz::broken("bytes per pixel other than 1, 3 or 4");
     if (!imageSizeAcceptable(image.width, image.height, image.bytesPerPixel))

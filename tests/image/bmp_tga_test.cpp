@@ -1,6 +1,8 @@
 // BMP and TGA readers, and the choice of reader by file name.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "image/image.h"
@@ -18,10 +20,12 @@ struct ReadCase {
     Bytes file;
     bool readable;
     Expected expected;
+    ImageFault fault = ImageFault::None;  // why an unreadable file is refused
 };
 
-void checkRead(const Image& image, const ReadCase& c) {
+void checkRead(const Image& image, const ImageStatus& status, const ReadCase& c) {
     SCOPED_TRACE(c.name);
+    EXPECT_STREQ(imageFaultCode(status.fault), imageFaultCode(c.fault));
     if (!c.readable) {
         EXPECT_EQ(image.pixels, nullptr);
         return;
@@ -35,12 +39,14 @@ void checkRead(const Image& image, const ReadCase& c) {
     EXPECT_EQ(Bytes(image.pixels, image.pixels + size), c.expected.pixels);
 }
 
-void runCases(const std::vector<ReadCase>& cases, const char* extension, Image (*reader)(const char*)) {
+void runCases(const std::vector<ReadCase>& cases, const char* extension,
+              Image (*reader)(const char*, ImageStatus*)) {
     ScratchDir dir;
     for (const ReadCase& c : cases) {
         const std::string path = dir.write(std::string("case.") + extension, c.file);
-        Image image = reader(path.c_str());
-        checkRead(image, c);
+        ImageStatus status;
+        Image image = reader(path.c_str(), &status);
+        checkRead(image, status, c);
         std::free(image.pixels);
     }
 }
@@ -117,27 +123,36 @@ TEST(BmpReader, RejectedForms) {
     const BmpSpec good = bmp(2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
     const std::vector<ReadCase> cases = {
         {"compression 1 (run-length 8-bit)",
-         makeBmp(with(bmp(2, 1, 8, {{0, 1}}, {0, 0xFFFFFF}, 2), [](BmpSpec& s) { s.compression = 1; })), false, {}},
-        {"bit-fields compression", makeBmp(with(good, [](BmpSpec& s) { s.compression = 3; })), false, {}},
-        {"16 bits per pixel", makeBmp(bmp(2, 1, 16, {{1, 2, 3, 4}})), false, {}},
-        {"2 bits per pixel", makeBmp(bmp(4, 1, 2, {{0x1B}}, {0, 1, 2, 3})), false, {}},
-        {"negative height (top-down)", makeBmp(with(good, [](BmpSpec& s) { s.height = -2; })), false, {}},
-        {"zero width", makeBmp(with(good, [](BmpSpec& s) { s.width = 0; })), false, {}},
-        {"wrong signature", makeBmp(with(good, [](BmpSpec& s) { s.signature = "MB"; })), false, {}},
-        {"OS/2 12-byte header", makeBmp(with(good, [](BmpSpec& s) { s.headerSize = 12; })), false, {}},
-        {"unknown 64-byte header", makeBmp(with(good, [](BmpSpec& s) { s.headerSize = 64; })), false, {}},
-        {"pixel block larger than the file", makeBmp(with(good, [](BmpSpec& s) { s.height = 3; })), false, {}},
-        {"absurd width, tiny file", makeBmp(with(good, [](BmpSpec& s) { s.width = 1 << 30; })), false, {}},
+         makeBmp(with(bmp(2, 1, 8, {{0, 1}}, {0, 0xFFFFFF}, 2), [](BmpSpec& s) { s.compression = 1; })), false, {}, ImageFault::BmpRle8},
+        {"compression 2 (run-length 4-bit)",
+         makeBmp(with(bmp(2, 1, 4, {{0x01}}, {0, 0xFFFFFF}, 2), [](BmpSpec& s) { s.compression = 2; })), false, {},
+         ImageFault::BmpRle4},
+        {"compression 4 (a JPEG inside)", makeBmp(with(good, [](BmpSpec& s) { s.compression = 4; })), false, {},
+         ImageFault::BmpCompression},
+        {"bit-fields compression", makeBmp(with(good, [](BmpSpec& s) { s.compression = 3; })), false, {}, ImageFault::BmpBitFields},
+        {"16 bits per pixel", makeBmp(bmp(2, 1, 16, {{1, 2, 3, 4}})), false, {}, ImageFault::Bmp16Bit},
+        {"2 bits per pixel", makeBmp(bmp(4, 1, 2, {{0x1B}}, {0, 1, 2, 3})), false, {}, ImageFault::BmpBitCount},
+        {"negative height (top-down)", makeBmp(with(good, [](BmpSpec& s) { s.height = -2; })), false, {}, ImageFault::BmpTopDown},
+        {"zero width", makeBmp(with(good, [](BmpSpec& s) { s.width = 0; })), false, {}, ImageFault::BmpNoPixels},
+        {"wrong signature", makeBmp(with(good, [](BmpSpec& s) { s.signature = "MB"; })), false, {}, ImageFault::NotBmp},
+        {"OS/2 12-byte header", makeBmp(with(good, [](BmpSpec& s) { s.headerSize = 12; })), false, {}, ImageFault::BmpHeaderSize},
+        {"unknown 64-byte header", makeBmp(with(good, [](BmpSpec& s) { s.headerSize = 64; })), false, {}, ImageFault::BmpHeaderSize},
+        {"pixel block larger than the file", makeBmp(with(good, [](BmpSpec& s) { s.height = 3; })), false, {}, ImageFault::BmpPixelsShort},
+        {"absurd width, tiny file", makeBmp(with(good, [](BmpSpec& s) { s.width = 1 << 30; })), false, {}, ImageFault::SidesTooLarge},
         {"width whose row size overflows 32 bits",
-         makeBmp(with(good, [](BmpSpec& s) { s.width = 0x7FFFFFFF; s.bits = 32; })), false, {}},
-        {"colour table cut short", cut(makeBmp(bmp(1, 1, 8, {{0}}, rampPalette(256))), 54 + 100), false, {}},
+         makeBmp(with(good, [](BmpSpec& s) { s.width = 0x7FFFFFFF; s.bits = 32; })), false, {}, ImageFault::SidesTooLarge},
+        {"colour table cut short", cut(makeBmp(bmp(1, 1, 8, {{0}}, rampPalette(256))), 54 + 100), false, {}, ImageFault::BmpColourTableShort},
         {"pixel-data offset inside the headers", makeBmp(with(good, [](BmpSpec& s) { s.offsetAdjust = -20; })),
-         false, {}},
-        {"file shorter than its headers", Bytes{'B', 'M', 0, 0, 0, 0}, false, {}},
-        {"empty file", Bytes{}, false, {}},
+         false, {}, ImageFault::BmpPixelOffset},
+        {"pixel-data offset past the end of the file", makeBmp(with(good, [](BmpSpec& s) { s.offsetAdjust = 1000; })),
+         false, {}, ImageFault::BmpPixelsShort},
+        {"file shorter than its headers", Bytes{'B', 'M', 0, 0, 0, 0}, false, {}, ImageFault::ShortHeader},
+        {"empty file", Bytes{}, false, {}, ImageFault::ShortHeader},
     };
     runCases(cases, "bmp", readBmp);
-    EXPECT_EQ(readBmp("no/such/file.bmp").pixels, nullptr);
+    ImageStatus status;
+    EXPECT_EQ(readBmp("no/such/file.bmp", &status).pixels, nullptr);
+    EXPECT_EQ(status.fault, ImageFault::NotFound);
 }
 
 Bytes rep(const Bytes& unit, int times) {
@@ -162,7 +177,7 @@ TEST(TgaReader, Forms) {
          true, {1, 2, 3, 0, {3, 2, 1, 6, 5, 4}}},
         {"run-length: file ends early, rest zero", makeTga(10, 3, 1, 24, {0x00, 1, 2, 3, 0x81}), true,
          {3, 1, 3, 0, {3, 2, 1, 0, 0, 0, 0, 0, 0}}},
-        {"run-length 16-bit: refused", makeTga(10, 1, 1, 16, {0x80, 0xFF, 0x7F}), false, {}},
+        {"run-length 16-bit: refused", makeTga(10, 1, 1, 16, {0x80, 0xFF, 0x7F}), false, {}, ImageFault::TgaRunLengthDepth},
         {"16-bit 0x7FFF is white 248", makeTga(2, 1, 1, 16, {0xFF, 0x7F}), true, {1, 1, 3, 0, {248, 248, 248}}},
         {"16-bit channels: red, green, blue; top bit ignored",
          makeTga(2, 3, 1, 16, {0x00, 0xFC, 0xE0, 0x83, 0x1F, 0x80}), true,
@@ -177,17 +192,29 @@ TEST(TgaReader, Forms) {
          {2, 1, 4, 1, {2, 2, 2, 2, 1, 1, 1, 1}}},
         {"run-length, top origin", makeTga(10, 1, 2, 24, {0x00, 1, 2, 3, 0x00, 4, 5, 6}, 0x28), true,
          {1, 2, 3, 0, {6, 5, 4, 3, 2, 1}}},
-        {"colour-mapped 8-bit: refused", makeTga(1, 1, 1, 8, {0}), false, {}},
-        {"greyscale 8-bit: refused", makeTga(3, 1, 1, 8, {0}), false, {}},
-        {"zero width", makeTga(2, 0, 1, 24, {}), false, {}},
-        {"zero height", makeTga(2, 1, 0, 24, {}), false, {}},
-        {"65535 x 65535 x 4 bytes: refused before allocating", makeTga(2, 65535, 65535, 32, {1, 2, 3, 4}), false, {}},
-        {"header cut short", Bytes{0, 0, 2, 0, 0}, false, {}},
-        {"header alone claiming 8192 x 8192: more than the file can hold", makeTga(2, 8192, 8192, 24, {}), false, {}},
-        {"run-length claiming 8192 x 8192 from one packet", makeTga(10, 8192, 8192, 32, {0xFF, 1, 2, 3, 4}), false, {}},
+        {"colour-mapped 8-bit: refused", makeTga(1, 1, 1, 8, {0}), false, {}, ImageFault::TgaColourMapped},
+        {"greyscale 8-bit: refused", makeTga(3, 1, 1, 8, {0}), false, {}, ImageFault::TgaGrey},
+        {"run-length greyscale 8-bit: refused", makeTga(11, 1, 1, 8, {0x80, 0}), false, {}, ImageFault::TgaGrey},
+        {"run-length colour-mapped 8-bit: refused", makeTga(9, 1, 1, 8, {0x80, 0}), false, {},
+         ImageFault::TgaColourMapped},
+        {"true colour of 8 bits: refused", makeTga(2, 1, 1, 8, {0}), false, {}, ImageFault::TgaDepth},
+        {"zero width", makeTga(2, 0, 1, 24, {}), false, {}, ImageFault::TgaNoPixels},
+        {"zero height", makeTga(2, 1, 0, 24, {}), false, {}, ImageFault::TgaNoPixels},
+        {"65535 x 65535 x 4 bytes: refused before allocating", makeTga(2, 65535, 65535, 32, {1, 2, 3, 4}), false, {}, ImageFault::SidesTooLarge},
+        // An image ID running past the end leaves nothing to read: a small
+        // image comes out zero, a large one is more than the file can hold.
+        {"image ID past the end of the file: pixels zero", cut(makeTga(2, 2, 1, 24, {}, 0, 200), 18 + 10), true,
+         {2, 1, 3, 1, Bytes(6, 0)}},
+        {"image ID past the end of the file, 300 x 300: refused", cut(makeTga(2, 300, 300, 24, {}, 0, 200), 18 + 10),
+         false, {}, ImageFault::TgaPixelsMissing},
+        {"header cut short", Bytes{0, 0, 2, 0, 0}, false, {}, ImageFault::ShortHeader},
+        {"header alone claiming 8192 x 8192: more than the file can hold", makeTga(2, 8192, 8192, 24, {}), false, {}, ImageFault::TgaPixelsMissing},
+        {"run-length claiming 8192 x 8192 from one packet", makeTga(10, 8192, 8192, 32, {0xFF, 1, 2, 3, 4}), false, {}, ImageFault::TgaPixelsMissing},
     };
     runCases(cases, "tga", readTga);
-    EXPECT_EQ(readTga("no/such/file.tga").pixels, nullptr);
+    ImageStatus status;
+    EXPECT_EQ(readTga("no/such/file.tga", &status).pixels, nullptr);
+    EXPECT_EQ(status.fault, ImageFault::NotFound);
 }
 
 TEST(ReadImage, ChoosesReaderByExtension) {
@@ -207,11 +234,27 @@ TEST(ReadImage, ChoosesReaderByExtension) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, *c.content);
-        Image image = readImage(path.c_str());
+        ImageStatus status;
+        Image image = readImage(path.c_str(), &status);
         EXPECT_EQ(image.pixels != nullptr, c.readable);
+        EXPECT_EQ(status.fault, c.readable ? ImageFault::None : ImageFault::UnknownExtension);
         std::free(image.pixels);
     }
     EXPECT_EQ(readImage(nullptr).pixels, nullptr);
+}
+
+TEST(ReadImage, ReadsOnlyRegularFiles) {
+    // A pipe named like an image is refused at once, never waited on.
+    ScratchDir dir;
+    const std::string pipe = dir.file("pipe.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder.tga"));
+    for (const std::string& path : {pipe, dir.file("folder.tga")}) {
+        SCOPED_TRACE(path);
+        ImageStatus status;
+        EXPECT_EQ(readImage(path.c_str(), &status).pixels, nullptr);
+        EXPECT_EQ(status.fault, ImageFault::NotRegularFile);
+    }
 }
 
 TEST(FlipRows, ReversesRowOrder) {

@@ -104,26 +104,37 @@ TEST(JpegReader, CorruptFilesYieldNoImage) {
             break;
         }
 
+    // The reason: the decoder's own words, or the size that was refused.
     const struct {
         const char* name;
         Bytes bytes;
+        ImageFault fault;
+        const char* words;
     } cases[] = {
-        {"not a JPEG at all", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}},
-        {"empty file", Bytes{}},
-        {"cut inside the headers", headerOnly},
-        {"32768 x 32768 frame", hugeFrame},
-        {"broken Huffman table", badTables},
+        {"not a JPEG at all", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}, ImageFault::JpegDecoder,
+         "JPEG decoding error: Not a JPEG file: starts with 0x6e 0x6f"},
+        {"empty file", Bytes{}, ImageFault::JpegDecoder, "JPEG decoding error: "},
+        {"cut inside the headers", headerOnly, ImageFault::JpegDecoder, "JPEG decoding error: "},
+        {"32768 x 32768 frame", hugeFrame, ImageFault::SidesTooLarge, "32768 \xD7 32768: larger than 16384 \xD7 16384"},
+        {"broken Huffman table", badTables, ImageFault::JpegDecoder, "JPEG decoding error: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write("bad.jpg", c.bytes);
         testing::internal::CaptureStderr();
-        Image image = readJpeg(path.c_str());
+        ImageStatus status;
+        Image image = readJpeg(path.c_str(), &status);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(status.fault, c.fault);
+        char words[300];
+        describeImageStatus(status, words, sizeof words);
+        EXPECT_EQ(std::string(words).rfind(c.words, 0), 0u) << words;
         std::free(image.pixels);
     }
-    EXPECT_EQ(readJpeg("no/such/file.jpg").pixels, nullptr);
+    ImageStatus status;
+    EXPECT_EQ(readJpeg("no/such/file.jpg", &status).pixels, nullptr);
+    EXPECT_EQ(status.fault, ImageFault::NotFound);
 }
 
 // A file cut in its compressed data is something libjpeg only warns about:
@@ -144,6 +155,37 @@ TEST(JpegReader, TruncatedDataStillDecodes) {
     ASSERT_NE(image.pixels, nullptr);
     EXPECT_EQ(image.width, 64);
     EXPECT_FALSE(messages.empty()) << "libjpeg's warning goes to standard error";
+    std::free(image.pixels);
+}
+
+// 9000 x 4100 stretches to 16384 x 8192, a buffer over the readers' cap:
+// fitting streams the stretched rows into the halving of the width, so it
+// loads within the cap and a texture of the driver's limit comes out.
+TEST(JpegReader, A9000By4100PictureFitsAnEightThousandLimit) {
+    ScratchDir dir;
+    JpegSpec spec;
+    spec.width = 9000;
+    spec.height = 4100;
+    // Left half red, right half blue, green rising down the rows.
+    const Bytes jpeg = encodeJpegRows(spec, [&](int y, unsigned char* row) {
+        for (int x = 0; x < spec.width; ++x, row += 3) {
+            row[0] = x < spec.width / 2 ? 220 : 20;
+            row[1] = uint8_t(y * 200 / spec.height);
+            row[2] = x < spec.width / 2 ? 20 : 220;
+        }
+    });
+    const std::string path = dir.write("large.jpg", jpeg);
+    ImageStatus status;
+    Image image = readImage(path.c_str(), &status);
+    ASSERT_NE(image.pixels, nullptr);
+    ASSERT_EQ(fitTextureSize(image, 8192, &status), 1) << imageFaultCode(status.fault);
+    EXPECT_EQ(image.width, 8192);
+    EXPECT_EQ(image.height, 8192);
+    EXPECT_EQ(image.bytesPerPixel, 3);
+    const auto pixel = [&](int x, int y) { return image.pixels + (size_t(y) * image.width + x) * 3; };
+    const uint8_t bottomLeft[] = {220, 200, 20}, topRight[] = {20, 0, 220};
+    expectNear(pixel(100, 10), bottomLeft, 3, "bottom left, the last picture row");
+    expectNear(pixel(8000, 8190), topRight, 3, "top right, the first picture row");
     std::free(image.pixels);
 }
 

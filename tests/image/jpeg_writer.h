@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -22,8 +23,10 @@ struct JpegSpec {
     std::vector<jpeg_scan_info> scans;  // a scan script of its own; empty: the library's
 };
 
-// `topFirst` holds width x height x components bytes, top row first, as JPEG stores them.
-inline Bytes encodeJpeg(const JpegSpec& spec, const Bytes& topFirst) {
+// `fillRow(y, row)` writes row y (0 the top one, as JPEG stores them) of
+// width x components bytes: large pictures never need to be held whole.
+template <typename FillRow>
+inline Bytes encodeJpegRows(const JpegSpec& spec, FillRow fillRow) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_compress_struct cinfo;
@@ -45,9 +48,10 @@ inline Bytes encodeJpeg(const JpegSpec& spec, const Bytes& topFirst) {
     cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
     cinfo.restart_interval = spec.restartInterval;
     jpeg_start_compress(&cinfo, TRUE);
-    const size_t rowBytes = static_cast<size_t>(spec.width) * spec.components;
+    Bytes rowBytes(static_cast<size_t>(spec.width) * spec.components);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(topFirst.data() + rowBytes * cinfo.next_scanline);
+        fillRow(static_cast<int>(cinfo.next_scanline), rowBytes.data());
+        JSAMPROW row = rowBytes.data();
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -55,4 +59,12 @@ inline Bytes encodeJpeg(const JpegSpec& spec, const Bytes& topFirst) {
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// `topFirst` holds width x height x components bytes, top row first, as JPEG stores them.
+inline Bytes encodeJpeg(const JpegSpec& spec, const Bytes& topFirst) {
+    const size_t rowBytes = static_cast<size_t>(spec.width) * spec.components;
+    return encodeJpegRows(spec, [&](int y, unsigned char* row) {
+        std::memcpy(row, topFirst.data() + rowBytes * static_cast<size_t>(y), rowBytes);
+    });
 }

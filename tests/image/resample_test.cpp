@@ -144,6 +144,62 @@ TEST(Resample, FitShrinkPathsAndUntouchedImages) {
     }
 }
 
+// The steps one after another, each on the whole image: what fitTextureSize
+// streams must come out byte for byte the same.
+Image fitStepByStep(Image image, int limit) {
+    auto next = [](int n) { return (n & (n - 1)) == 0 ? n : 1 << (32 - __builtin_clz(unsigned(n))); };
+    auto step = [](Image& held, Image made) {
+        std::free(held.pixels);
+        held = made;
+    };
+    if (next(image.width) != image.width || next(image.height) != image.height)
+        step(image, resampleBilinear(image, next(image.width), next(image.height)));
+    while (image.pixels && image.width > limit && image.height > limit) step(image, halveBoth(image));
+    while (image.pixels && image.width > limit) step(image, halveWidth(image));
+    while (image.pixels && image.height > limit) step(image, halveHeight(image));
+    return image;
+}
+
+TEST(Resample, FitStreamsExactlyThePixelsOfTheSteps) {
+    const struct {
+        const char* name;
+        int w, h, bpp, limit;
+    } cases[] = {
+        {"stretch only", 100, 64, 3, 1024},
+        {"stretch, then both halved and the width", 640, 480, 3, 128},
+        {"stretch, then the width alone", 300, 17, 1, 64},
+        {"stretch, then the height alone", 17, 300, 4, 16},
+        {"stretch, then both down to one pixel", 5, 7, 2, 1},
+        {"tall stretch halved many times", 129, 1000, 4, 8},
+        {"no stretch, halvings only", 256, 1024, 3, 32},
+        {"a one-pixel side", 1, 700, 1, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t state = 99;
+        Owned source(c.w, c.h, c.bpp, [&](int x, int y, int k) {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 16) ^ (x * 3 + y * 5 + k)) & 0xFF;
+        }, 1);
+        Image copy = source.image;
+        copy.pixels = static_cast<unsigned char*>(std::malloc(size_t(c.w) * c.h * c.bpp));
+        std::memcpy(copy.pixels, source.image.pixels, size_t(c.w) * c.h * c.bpp);
+        Owned expected(fitStepByStep(copy, c.limit));
+        ASSERT_NE(expected.image.pixels, nullptr);
+
+        Image image = source.image;
+        source.image.pixels = nullptr;
+        ASSERT_EQ(fitTextureSize(image, c.limit), 1);
+        Owned streamed(image);
+        ASSERT_EQ(streamed.image.width, expected.image.width);
+        ASSERT_EQ(streamed.image.height, expected.image.height);
+        EXPECT_EQ(streamed.image.bytesPerPixel, c.bpp);
+        EXPECT_EQ(streamed.image.bgrOrder, 1);
+        const size_t bytes = size_t(expected.image.width) * expected.image.height * c.bpp;
+        EXPECT_EQ(std::memcmp(streamed.image.pixels, expected.image.pixels, bytes), 0);
+    }
+}
+
 TEST(Resample, OneByThreeColumnSamplesPositionZero) {
     Owned source(1, 3, 1, [](int, int y, int) { return y * 30; });
     Owned out(resampleBilinear(source.image, 1, 4));
@@ -164,8 +220,10 @@ TEST(Resample, Failures) {
     Owned source(3, 3, 1, [](int, int, int) { return 1; });
     Image image = source.image;
     source.image.pixels = nullptr;
-    EXPECT_EQ(fitTextureSize(image, 0), 0);  // no side can fit
+    ImageStatus status;
+    EXPECT_EQ(fitTextureSize(image, 0, &status), 0);  // no side can fit
     EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(status.fault, ImageFault::NoTextureSize);
 
     Owned small(2, 2, 3, [](int, int, int) { return 1; });
     EXPECT_EQ(Owned(resampleBilinear(small.image, kMaxImageSide * 2, 2)).image.pixels, nullptr);

@@ -270,6 +270,43 @@ TEST_F(TextureTest, MissingFileIsNamedInABox) {
     EXPECT_STREQ(t.fileName, good.c_str());
 }
 
+TEST_F(TextureTest, AFileThatIsThereButCannotBeUsedSaysWhyInItsBox) {
+    ScratchDir dir;
+    BmpSpec wide;  // its header alone: the size is refused before the pixels are looked for
+    wide.width = 20000;
+    const std::string tooLarge = dir.write("wide.bmp", makeBmp(wide));
+    BmpSpec small;
+    small.width = 3;
+    small.rows = {Bytes(9, 50)};
+    const std::string good = dir.write("small.bmp", makeBmp(small));
+    const struct {
+        const char* name;
+        std::string path;
+        int maxTextureSize;
+        ImageFault fault;
+        std::string box;
+        int sceneFailed;
+    } cases[] = {
+        {"over the readers' limits: not called missing", tooLarge, 1024, ImageFault::SidesTooLarge,
+         "Error: " + tooLarge + ": 20000 \xC3\x97 1: larger than 16384 \xC3\x97 16384", 1},
+        {"no texture size to fit", good, 0, ImageFault::NoTextureSize,
+         "Error: " + good + ": the driver gives no usable texture size (0)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sceneFailed = 0;
+        ext::maxTextureSize = c.maxTextureSize;
+        Texture t;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(t.load(c.path.c_str(), 1, 1, 0), 0);
+        const std::string box = testing::internal::GetCapturedStderr();
+        EXPECT_NE(box.find(c.box), std::string::npos) << box;
+        EXPECT_EQ(box.find("Nen\xC3\xA1jden"), std::string::npos) << box;
+        EXPECT_EQ(t.status.fault, c.fault);
+        EXPECT_EQ(sceneFailed, c.sceneFailed);
+    }
+}
+
 TEST_F(TextureTest, LoadWithoutAnyNameDoesNothing) {
     Texture t;
     testing::internal::CaptureStderr();

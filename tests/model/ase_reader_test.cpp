@@ -300,6 +300,26 @@ TEST_F(AseTest, ScenePathWithoutSlashHasAnEmptyDirectory) {
     EXPECT_STREQ(model.textureNames.at(0), "wall.bmp");
 }
 
+// A relative bitmap name means the scene's folder: a file of that name in
+// the working directory does not stand in for the scene's own texture.
+TEST_F(AseTest, RelativeBitmapNamesResolveInTheScenesFolder) {
+    std::filesystem::create_directories(dir() + "maps");
+    write("maps/wall.bmp", "the scene's own");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path elsewhere = dir() + "elsewhere";
+    std::filesystem::create_directories(elsewhere / "maps");
+    write("elsewhere/maps/wall.bmp", "a stranger");
+    write("elsewhere/floor.bmp", "a stranger");
+    std::filesystem::current_path(elsewhere);
+    const int ok = read(materialList("\t*MATERIAL 0 {\n" + mapDiffuse("maps/wall.bmp") + "\t}\n"
+                                     "\t*MATERIAL 1 {\n" + mapDiffuse("floor.bmp") + "\t}\n"));
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(ok, 1) << model.lastError;
+    ASSERT_EQ(model.textureNames.size(), 2u);
+    EXPECT_EQ(model.textureNames[0], dir() + "maps/wall.bmp");
+    EXPECT_EQ(model.textureNames[1], dir() + "floor.bmp");
+}
+
 TEST_F(AseTest, NormalsFromTheFileAreTurnedByTheNodeRotation) {
     // Rows (0 2 0), (-1 0 0), (0 0 1): columns, normalised, give x' = -y, y' = x.
     const std::string text =

@@ -436,8 +436,8 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(broken.load(path.c_str(), 2, 1, 0.1f, 1), 0);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        // The missing-texture box names the file.
-        EXPECT_NE(err.find(dir_ + c.bitmap), std::string::npos) << err;
+        // The missing-texture box names the file, under its caption.
+        EXPECT_NE(err.find("Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: " + dir_ + c.bitmap), std::string::npos) << err;
         EXPECT_NE(std::string(broken.lastError).find(c.reason), std::string::npos) << broken.lastError;
     }
 }

@@ -1,7 +1,5 @@
 // lumivar-inspect run as a room author runs it: its report and exit status.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,88 +7,42 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_layout.h"
+#include "image/image_files.h"
+#include "inspect_run.h"
+#include "scene/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-    std::string out;
-    int status = -1;
-};
-
-Outcome inspect(const std::string& arguments) {
-    Outcome run;
-    // In sanitizer builds the OpenGL driver's own allocations at exit would
-    // turn the child's status into a leak report; this test reads the status.
-    const char* asan = getenv("ASAN_OPTIONS");
-    const std::string command = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' " +
-                                std::string(LUMIVAR_INSPECT) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+void writeBytes(const TempDir& dir, const std::string& name, const Bytes& bytes) {
+    dir.write(name, bytes.data(), bytes.size());
 }
 
 // 24-bit rows, bottom row first, given as R, G, B per pixel.
-std::vector<uint8_t> bmp(int width, const std::vector<std::vector<uint8_t>>& rows) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::vector<uint8_t> b(54 + rowBytes * rows.size(), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<uint32_t>(b.size()));
-    put32(b, 10, 54);
-    put32(b, 14, 40);
-    put32(b, 18, static_cast<uint32_t>(width));
-    put32(b, 22, static_cast<uint32_t>(rows.size()));
-    b[26] = 1;
-    b[28] = 24;
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) b[54 + rowBytes * y + 3 * x + c] = rows[y][3 * x + 2 - c];
-    return b;
+Bytes bmp(int width, const std::vector<Bytes>& rgbRows) {
+    BmpSpec s;
+    s.width = width;
+    s.height = static_cast<int32_t>(rgbRows.size());
+    for (const Bytes& rgb : rgbRows) {
+        Bytes bgr = rgb;
+        for (size_t i = 0; i + 2 < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
+        s.rows.push_back(bgr);
+    }
+    return makeBmp(s);
 }
 
-std::vector<uint8_t> bmp2x2() { return bmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
+Bytes bmp2x2() { return bmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
 
 // 2 x 2, 24-bit uncompressed, bottom-left origin.
-std::vector<uint8_t> tga2x2() {
-    std::vector<uint8_t> b(18 + 12, 128);
-    for (int i = 0; i < 18; ++i) b[i] = 0;
-    b[2] = 2;
-    b[12] = 2;
-    b[14] = 2;
-    b[16] = 24;
-    return b;
-}
+Bytes tga2x2() { return makeTga(2, 2, 2, 24, Bytes(12, 128)); }
 
 class InspectTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string base = ::testing::TempDir() + "lumivar-inspect-XXXXXX";
-        std::vector<char> name(base.begin(), base.end());
-        name.push_back('\0');
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = std::string(name.data()) + "/";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string dir_;
+    TempDir temp_;
+    const std::string dir_ = temp_.path() + "/";
 };
 
 const char* const kObjectLines =
@@ -100,19 +52,26 @@ const char* const kObjectLines =
     "objects=3 vertices=24 faces=36 materials=2 submaterials=2 textures=3\n";
 
 TEST_F(InspectTest, DescribesAScene) {
-    writeBytes(dir_ + "wall.bmp", bmp2x2());
-    writeBytes(dir_ + "wall_lm.tga", tga2x2());
+    writeBytes(temp_, "wall.bmp", bmp2x2());
+    writeBytes(temp_, "wall_lm.tga", tga2x2());
     std::ofstream(dir_ + "room.ase") << maxExportScene();
 
-    // floor.jpg is missing: the program would refuse the scene.
+    // The scene alone: its texture files are not looked at, so the missing
+    // floor.jpg is no failure here.
     Outcome run = inspect("--no-textures " + dir_ + "room.ase");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string(kObjectLines) + "texture 0 " + dir_ + "wall.bmp: not checked (--no-textures)\n" +
+                           "texture 1 " + dir_ + "wall_lm.tga: not checked (--no-textures)\n" + "texture 2 " + dir_ +
+                           "floor.jpg: not checked (--no-textures)\n");
+
+    // With textures the missing one fails the scene, and says so.
+    run = inspect(dir_ + "room.ase");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, std::string(kObjectLines) + "texture 0 " + dir_ + "wall.bmp: ok\n" + "texture 1 " + dir_ +
-                           "wall_lm.tga: ok\n" + "texture 2 " + dir_ + "floor.jpg: no such file\n" +
-                           "failed: a texture would not load\n");
+    EXPECT_TRUE(contains(run.out, "texture 2 " + dir_ + "floor.jpg: file not found\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\nfailed: texture " + dir_ + "floor.jpg: file not found\n")) << run.out;
 
     // Loaded with textures into a context, as the program does.
-    std::filesystem::copy_file(dir_ + "wall.bmp", dir_ + "floor.jpg.bmp");
+    writeBytes(temp_, "floor.jpg.bmp", bmp2x2());
     std::string scene = maxExportScene();
     scene.replace(scene.find("floor.jpg"), 9, "floor.jpg.bmp");
     std::ofstream(dir_ + "room.ase") << scene;
@@ -121,13 +80,15 @@ TEST_F(InspectTest, DescribesAScene) {
     EXPECT_NE(run.out.find(kObjectLines), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("texture 2 " + dir_ + "floor.jpg.bmp: ok\n"), std::string::npos) << run.out;
 
-    // A texture the readers cannot decode, with textures loaded: the first
-    // failure stops the program's loading, which the report says.
+    // A texture the readers cannot decode: the first failure stops the
+    // program's loading, which the failure says; every texture after it is
+    // still checked on its own.
     std::ofstream(dir_ + "wall.bmp") << "not an image";
     run = inspect(dir_ + "room.ase");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("wall.bmp: unreadable, or not a BMP, TGA or JPEG image\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("wall_lm.tga: not loaded: an earlier texture failed\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(contains(run.out, "wall.bmp: not a BMP file (it does not start with \"BM\")\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "wall_lm.tga: ok\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\nfailed: texture " + dir_ + "wall.bmp: not a BMP file")) << run.out;
 }
 
 TEST_F(InspectTest, SaysWhyASceneFails) {
@@ -143,14 +104,16 @@ TEST_F(InspectTest, SaysWhyASceneFails) {
     std::ofstream(dir_ + "empty.ase") << "*3DSMAX_ASCIIEXPORT\t200\n";
     run = inspect("--no-textures " + dir_ + "empty.ase");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "objects=0 vertices=0 faces=0 materials=0 submaterials=0 textures=0\n");
+    EXPECT_EQ(run.out,
+              "objects=0 vertices=0 faces=0 materials=0 submaterials=0 textures=0\n"
+              "warning: the scene yields no geometry: the file has no *GEOMOBJECT\n");
 }
 
 TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     // Rows of four pixels need no padding, so they arrive in blue-green-red order.
-    const std::vector<std::vector<uint8_t>> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
+    const std::vector<Bytes> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
                                                     {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
-    writeBytes(dir_ + "eight.bmp", bmp(4, rows));
+    writeBytes(temp_, "eight.bmp", bmp(4, rows));
     Outcome run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "eight.ppm");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "4x2 bytesPerPixel=3 bgrOrder=1\n");

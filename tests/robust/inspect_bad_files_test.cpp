@@ -75,7 +75,7 @@ TEST_F(InspectBadFiles, EveryBadFileEndsInStatusOneAndOneReason) {
     const struct {
         const char* what;
         std::string arguments;
-        const char* reason;  // part of the last line
+        const char* reason;  // part of the last line: why
     } cases[] = {
         {"missing configuration", "--config " + path("none.txt"), "No such file"},
         {"configuration that is a folder", "--config " + path("folder.txt"), "not a regular file"},
@@ -89,10 +89,10 @@ TEST_F(InspectBadFiles, EveryBadFileEndsInStatusOneAndOneReason) {
          write("lost.ase", "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"lost.bmp\"\n"
                            "\t\t}\n\t}\n}\n"),
          "lost.bmp"},
-        {"missing image", path("none.tga"), "unreadable"},
-        {"bitmap of garbage", write("garbage.bmp", "BM" + garbage), "unreadable"},
-        {"JPEG of garbage", write("garbage.jpg", "\xff\xd8" + garbage), "unreadable"},
-        {"empty targa", write("empty.tga", ""), "unreadable"},
+        {"missing image", path("none.tga"), "file not found"},
+        {"bitmap of garbage", write("garbage.bmp", "BM" + garbage), "BMP with a "},
+        {"JPEG of garbage", write("garbage.jpg", "\xff\xd8" + garbage), "JPEG decoding error: "},
+        {"empty targa", write("empty.tga", ""), "the file ends inside its header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,13 +17,15 @@
 #include "builder.h"
 #include "charts.h"
 #include "image/image.h"
-#include "images.h"
+#include "image_writers.h"
 #include "room.h"
 #include "scene_triangles.h"
 #include "textures.h"
 
 namespace roomgen {
 namespace {
+
+using namespace lightbake;
 
 std::string tempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() /
@@ -134,7 +136,7 @@ TEST(RoomgenCharts, ChartsAndGuttersDoNotOverlapAndStayInTheAtlas) {
     const V3 X{1, 0, 0}, Y{0, 1, 0};
     for (int i = 0; i < 12; ++i) b.rect(obj, {0, 0, static_cast<float>(i)}, X, Y, 0.3f + 0.4f * i, 1.0f + 0.1f * i);
     b.lathe(obj, {0, 0, 0}, {{0.3f, 0}, {0.3f, 2}}, 12);
-    const std::vector<Atlas> atlases = packCharts(room);
+    const std::vector<Atlas> atlases = packCharts(room).atlases;
     const Atlas& a = atlases[obj];
     EXPECT_EQ(a.width & (a.width - 1), 0);
     EXPECT_EQ(a.height & (a.height - 1), 0);
@@ -191,15 +193,17 @@ Room smallRoom() {
     b.rect(walls, {0, 0, 0}, X, Y, 4, 3);    // z = 0, faces +z
     b.rect(walls, {4, 0, 4}, -X, Y, 4, 3);   // z = 4, faces -z
     b.box(block, {1.5f, 0, 1.5f}, {2.5f, 1, 2.5f}, kAllFaces & ~kNegY);
-    room.lamps.push_back({{2, 2.8f, 2}, 0.05f, {3, 3, 3}});
-    room.sun.irradiance = {0, 0, 0};
+    SphereLight lamp;
+    lamp.centre = {2, 2.8f, 2};
+    lamp.intensity = {3, 3, 3};
+    room.lamps.push_back(lamp);
     return room;
 }
 
 TEST(RoomgenBake, SameBytesWithAnyNumberOfThreadsAndShadowsWhereExpected) {
     Room room = smallRoom();
-    const std::vector<Atlas> atlases = packCharts(room);
-    const SceneTriangles scene = flattenRoom(room);
+    const std::vector<Atlas> atlases = packCharts(room).atlases;
+    const SceneTriangles scene = flattenScene(room);
     const std::vector<V3> albedo(room.objects.size(), V3{0.6f, 0.6f, 0.6f});
     BakeSettings settings;
     settings.lampSamples = 4;
@@ -237,7 +241,7 @@ std::string fileBytes(const std::string& path) {
 // of the new data.
 TEST(RoomgenOutput, SceneFileMatchesTheShippedRoom) {
     Room room = buildRoom();
-    const std::vector<Atlas> atlases = packCharts(room);
+    const std::vector<Atlas> atlases = packCharts(room).atlases;
     const std::string path = tempPath("room.ase");
     ASSERT_TRUE(writeAse(path, room, atlases, describeTextures(), lightmapFiles(room)));
     const std::string written = fileBytes(path), shipped = fileBytes("data/027model/room.ase");

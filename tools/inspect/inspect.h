@@ -1,11 +1,12 @@
 // lumivar-inspect: checks the files the program reads, before it runs.
 //
-//   lumivar-inspect [--no-textures] SCENE.ase   the scene as the program loads it
-//   lumivar-inspect [--ppm OUT] IMAGE           an image as the texture readers see it
-//   lumivar-inspect --config FILE               the settings the program would take from it
+//   lumivar-inspect [--json] [--no-textures] SCENE.ase   the scene as the program loads it
+//   lumivar-inspect [--json] [--ppm OUT] IMAGE           an image as the texture readers see it
+//   lumivar-inspect [--json] --config FILE               the settings the program would take from it
 //
-// Everything is written to standard output; the exit status is 0 when the
-// file would serve the program and 1 otherwise.
+// Everything is written to standard output, as lines or (--json) as one JSON
+// document; the exit status is 0 when the file would serve the program and 1
+// otherwise. Warnings, for what loads but will look wrong, leave it 0.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +16,7 @@ struct InspectOptions {
     enum class Kind { Scene, Image, Config } kind = Kind::Scene;
     std::string path;
     bool noTextures = false;
+    bool json = false;
     std::string dumpPath;  // images: where to write the pixels, empty for none
 };
 

@@ -5,47 +5,85 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/config.h"
 #include "app/globals.h"
 #include "inspect.h"
+#include "report.h"
 
 namespace {
 
 // What each filter number means to the texture upload.
 const char* const kFilterNames[] = {"nearest", "linear", "linear, nearest mipmap", "trilinear"};
 
+
+struct Setting {
+    const char* key;
+    int value;
+    const char* meaning;  // null: the number says it all
+};
+
+// Why the file cannot be read by name, or empty.
+std::string unreadable(const char* path) {
+    // The program treats a missing file as "defaults and ask"; a file that
+    // is asked about by name and cannot be read is a failure here.
+    struct stat info;
+    if (::stat(path, &info) != 0) return std::string(path) + ": " + std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return std::string(path) + ": not a regular file";
+    std::FILE* probe = std::fopen(path, "rb");
+    if (!probe) return std::string(path) + ": " + std::strerror(errno);
+    std::fclose(probe);
+    return "";
+}
+
 }  // namespace
 
 int inspectConfig(const InspectOptions& options, std::FILE* out) {
     const char* path = options.path.c_str();
-    // The program treats a missing file as "defaults and ask"; a file that
-    // is asked about by name and cannot be read is a failure here.
-    struct stat info;
-    if (::stat(path, &info) != 0) {
-        std::fprintf(out, "failed: %s: %s\n", path, std::strerror(errno));
-        return 1;
+    Verdict verdict;
+    verdict.failure = unreadable(path);
+    std::vector<Setting> settings;
+    if (verdict.failure.empty()) {
+        const int ask = readStartupConfigFile(path);
+        int filter = 2;
+        readTextureFilterFile(path, filter);
+        settings = {
+            {"width", configWidth, nullptr},
+            {"height", configHeight, nullptr},
+            {"colorbit", configColorBits, nullptr},
+            {"fullscreen", fullscreen, fullscreen ? "full-screen" : "windowed"},
+            {"language", isEnglish ? 0 : 1, isEnglish ? "English" : "Slovak"},
+            {"question", ask, ask ? "asked at start" : "not asked"},
+            {"filterForTexture", filter, kFilterNames[filter]},
+        };
+    } else {
+        verdict.failureCode = "unreadable";
     }
-    if (!S_ISREG(info.st_mode)) {
-        std::fprintf(out, "failed: %s: not a regular file\n", path);
-        return 1;
+    if (options.json) {
+        Json json(out);
+        json.beginReport("config", options.path, verdict);
+        json.beginObject("settings");
+        for (const Setting& s : settings) {
+            json.beginObject(s.key);
+            json.field("value", s.value);
+            if (s.meaning)
+                json.field("meaning", s.meaning);
+            else
+                json.null("meaning");
+            json.endObject();
+        }
+        json.endObject();
+        json.endObject();
+    } else {
+        for (const Setting& s : settings) {
+            if (s.meaning)
+                std::fprintf(out, "%s=%d (%s)\n", s.key, s.value, s.meaning);
+            else
+                std::fprintf(out, "%s=%d\n", s.key, s.value);
+        }
+        writeVerdictText(verdict, out);
     }
-    std::FILE* probe = std::fopen(path, "rb");
-    if (!probe) {
-        std::fprintf(out, "failed: %s: %s\n", path, std::strerror(errno));
-        return 1;
-    }
-    std::fclose(probe);
-
-    const int ask = readStartupConfigFile(path);
-    int filter = 2;
-    readTextureFilterFile(path, filter);
-    std::fprintf(out, "width=%d\n", configWidth);
-    std::fprintf(out, "height=%d\n", configHeight);
-    std::fprintf(out, "colorbit=%d\n", configColorBits);
-    std::fprintf(out, "fullscreen=%d (%s)\n", fullscreen, fullscreen ? "full-screen" : "windowed");
-    std::fprintf(out, "language=%d (%s)\n", isEnglish ? 0 : 1, isEnglish ? "English" : "Slovak");
-    std::fprintf(out, "question=%d (%s)\n", ask, ask ? "asked at start" : "not asked");
-    std::fprintf(out, "filterForTexture=%d (%s)\n", filter, kFilterNames[filter]);
-    return 0;
+    return verdict.status();
 }

@@ -6,6 +6,7 @@
 
 #include "image/image.h"
 #include "inspect.h"
+#include "report.h"
 
 namespace {
 
@@ -42,21 +43,36 @@ bool dump(const Image& image, const char* path, std::string& reason) {
 }  // namespace
 
 int inspectImage(const InspectOptions& options, std::FILE* out) {
-    Image image = readImage(options.path.c_str());
+    ImageStatus status;
+    Image image = readImage(options.path.c_str(), &status);
+    Verdict verdict;
     if (!image.pixels) {
-        std::fprintf(out, "failed: unreadable, or not a BMP, TGA or JPEG image the readers accept\n");
-        return 1;
-    }
-    std::fprintf(out, "%dx%d bytesPerPixel=%d bgrOrder=%d\n", image.width, image.height, image.bytesPerPixel,
-                 image.bgrOrder);
-    int status = 0;
-    if (!options.dumpPath.empty()) {
+        verdict.failure = imageReason(status);
+        verdict.failureCode = imageFaultCode(status.fault);
+    } else {
+        verdict.warnings = imageWarnings(options.path, image.bytesPerPixel);
         std::string reason;
-        if (!dump(image, options.dumpPath.c_str(), reason)) {
-            std::fprintf(out, "failed: %s: %s\n", options.dumpPath.c_str(), reason.c_str());
-            status = 1;
+        if (!options.dumpPath.empty() && !dump(image, options.dumpPath.c_str(), reason)) {
+            verdict.failure = options.dumpPath + ": " + reason;
+            verdict.failureCode = "dump";
         }
     }
+    if (options.json) {
+        Json json(out);
+        json.beginReport("image", options.path, verdict);
+        if (image.pixels) {
+            json.field("width", image.width);
+            json.field("height", image.height);
+            json.field("bytesPerPixel", image.bytesPerPixel);
+            json.field("bgrOrder", static_cast<int>(image.bgrOrder));
+        }
+        json.endObject();
+    } else {
+        if (image.pixels)
+            std::fprintf(out, "%dx%d bytesPerPixel=%d bgrOrder=%d\n", image.width, image.height, image.bytesPerPixel,
+                         image.bgrOrder);
+        writeVerdictText(verdict, out);
+    }
     std::free(image.pixels);
-    return status;
+    return verdict.status();
 }

@@ -8,9 +8,12 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumivar-inspect [--no-textures] SCENE.ase\n"
-    "       lumivar-inspect [--ppm OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
-    "       lumivar-inspect --config init.txt\n";
+    "usage: lumivar-inspect [--json] [--no-textures] SCENE.ase\n"
+    "       lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
+    "       lumivar-inspect [--json] --config init.txt\n"
+    "  --no-textures  read the scene alone; do not look at its texture files\n"
+    "  --ppm OUT      write the image's pixels as PPM (PGM when grey), top row first\n"
+    "  --json         the same report as one JSON document\n";
 
 bool endsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--no-textures") {
             options.noTextures = true;
+        } else if (arg == "--json") {
+            options.json = true;
         } else if (arg == "--ppm" || arg == "--dump" || arg == "--config") {
             // --dump: the option's first name, still understood.
             if (i + 1 >= argc) return usageError((arg + " needs a file name").c_str());

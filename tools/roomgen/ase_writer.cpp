@@ -1,11 +1,13 @@
 #include "ase_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <utility>
+
+#include "tvert_table.h"
 
 namespace roomgen {
 
@@ -45,6 +47,26 @@ void standardMaterial(Out& o, int in, const std::string& name, float selfIllum) 
     o.line(in, "*MATERIAL_XP_TYPE Filter");
 }
 
+// A node's transform: its axes (rows 0 to 2) and its position.
+void nodeTransform(Out& o, const char* name, V3 x, V3 y, V3 z, V3 pos) {
+    o.line(1, "*NODE_TM {");
+    o.line(2, "*NODE_NAME \"%s\"", name);
+    o.line(2, "*INHERIT_POS 0 0 0");
+    o.line(2, "*INHERIT_ROT 0 0 0");
+    o.line(2, "*INHERIT_SCL 0 0 0");
+    o.line(2, "*TM_ROW0 %.4f\t%.4f\t%.4f", x.x, x.y, x.z);
+    o.line(2, "*TM_ROW1 %.4f\t%.4f\t%.4f", y.x, y.y, y.z);
+    o.line(2, "*TM_ROW2 %.4f\t%.4f\t%.4f", z.x, z.y, z.z);
+    o.line(2, "*TM_ROW3 %.4f\t%.4f\t%.4f", pos.x, pos.y, pos.z);
+    o.line(2, "*TM_POS %.4f\t%.4f\t%.4f", pos.x, pos.y, pos.z);
+    o.line(2, "*TM_ROTAXIS 0.0000\t0.0000\t0.0000");
+    o.line(2, "*TM_ROTANGLE 0.0000");
+    o.line(2, "*TM_SCALE 1.0000\t1.0000\t1.0000");
+    o.line(2, "*TM_SCALEAXIS 0.0000\t0.0000\t0.0000");
+    o.line(2, "*TM_SCALEAXISANG 0.0000");
+    o.line(1, "}");
+}
+
 void diffuseMap(Out& o, int in, int mapNo, const std::string& bitmap) {
     o.line(in, "*MAP_DIFFUSE {");
     o.line(in + 1, "*MAP_NAME \"Map #%d\"", mapNo);
@@ -68,16 +90,7 @@ void diffuseMap(Out& o, int in, int mapNo, const std::string& bitmap) {
     o.line(in, "}");
 }
 
-// Texture vertices shared by equal coordinates, in first-use order.
-struct TVertTable {
-    std::vector<V2> verts;
-    std::map<std::pair<float, float>, int> index;
-    int add(V2 t) {
-        auto [it, fresh] = index.try_emplace({t.x, t.y}, static_cast<int>(verts.size()));
-        if (fresh) verts.push_back(t);
-        return it->second;
-    }
-};
+using TVertTable = lightbake::TexVertTable;
 
 void tvertBlock(Out& o, int in, const TVertTable& table, const std::vector<std::array<int, 3>>& faces) {
     o.line(in, "*MESH_NUMTVERTEX %d", static_cast<int>(table.verts.size()));
@@ -114,22 +127,7 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
 
     o.line(0, "*GEOMOBJECT {");
     o.line(1, "*NODE_NAME \"%s\"", name.c_str());
-    o.line(1, "*NODE_TM {");
-    o.line(2, "*NODE_NAME \"%s\"", name.c_str());
-    o.line(2, "*INHERIT_POS 0 0 0");
-    o.line(2, "*INHERIT_ROT 0 0 0");
-    o.line(2, "*INHERIT_SCL 0 0 0");
-    o.line(2, "*TM_ROW0 1.0000\t0.0000\t0.0000");
-    o.line(2, "*TM_ROW1 0.0000\t1.0000\t0.0000");
-    o.line(2, "*TM_ROW2 0.0000\t0.0000\t1.0000");
-    o.line(2, "*TM_ROW3 %.4f\t%.4f\t%.4f", pivot.x, pivot.y, pivot.z);
-    o.line(2, "*TM_POS %.4f\t%.4f\t%.4f", pivot.x, pivot.y, pivot.z);
-    o.line(2, "*TM_ROTAXIS 0.0000\t0.0000\t0.0000");
-    o.line(2, "*TM_ROTANGLE 0.0000");
-    o.line(2, "*TM_SCALE 1.0000\t1.0000\t1.0000");
-    o.line(2, "*TM_SCALEAXIS 0.0000\t0.0000\t0.0000");
-    o.line(2, "*TM_SCALEAXISANG 0.0000");
-    o.line(1, "}");
+    nodeTransform(o, name.c_str(), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, pivot);
     o.line(1, "*MESH {");
     o.line(2, "*TIMEVALUE 0");
     o.line(2, "*MESH_NUMVERTEX %d", static_cast<int>(verts.size()));
@@ -183,12 +181,32 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
     o.line(0, "}");
 }
 
+// A light object as the exporter writes it; colour and intensity split so
+// that the brightest channel of the colour is 1.
+void lightObject(Out& o, const char* name, const char* type, V3 pos, V3 axisZ, V3 power) {
+    const float m = std::max({power.x, power.y, power.z, 1e-6f});
+    const V3 z = normalize(axisZ);
+    const V3 x = normalize(cross(std::fabs(z.z) < 0.9f ? V3{0, 0, 1} : V3{1, 0, 0}, z)), y = cross(z, x);
+    o.line(0, "*LIGHTOBJECT {");
+    o.line(1, "*NODE_NAME \"%s\"", name);
+    o.line(1, "*LIGHT_TYPE %s", type);
+    nodeTransform(o, name, x, y, z, pos);
+    o.line(1, "*LIGHT_SHADOWS Raytraced");
+    o.line(1, "*LIGHT_USELIGHT 1");
+    o.line(1, "*LIGHT_SETTINGS {");
+    o.line(2, "*TIMEVALUE 0");
+    o.line(2, "*LIGHT_COLOR %.4f\t%.4f\t%.4f", power.x / m, power.y / m, power.z / m);
+    o.line(2, "*LIGHT_INTENS %.4f", m);
+    o.line(1, "}");
+    o.line(0, "}");
+}
+
 }  // namespace
 
 std::vector<LightmapFile> lightmapFiles(const Room& room) {
     std::vector<LightmapFile> files;
     for (size_t i = 0; i < room.objects.size(); ++i) {
-        const ObjectDef& def = room.objects[i];
+        const BakeObject& def = room.objects[i];
         if (def.emissive) {
             files.push_back({"lm_white.bmp", "D:\\bake\\room027\\lm_white.bmp"});
             continue;
@@ -201,7 +219,8 @@ std::vector<LightmapFile> lightmapFiles(const Room& room) {
 }
 
 bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas>& atlases,
-              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps) {
+              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps,
+              bool lightObjects) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) return false;
     Out o{file.get()};
@@ -220,7 +239,7 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
     o.line(1, "*MATERIAL_COUNT %d", static_cast<int>(room.objects.size()));
     int mapNo = 1;
     for (size_t i = 0; i < room.objects.size(); ++i) {
-        const ObjectDef& def = room.objects[i];
+        const BakeObject& def = room.objects[i];
         const float selfIllum = def.emissive ? 1.0f : 0.0f;
         o.line(1, "*MATERIAL %d {", static_cast<int>(i));
         o.line(2, "*MATERIAL_NAME \"%s\"", def.name.c_str());
@@ -236,7 +255,7 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
         o.line(2, "*NUMSUBMTLS 2");
         o.line(2, "*SUBMATERIAL 0 {");
         standardMaterial(o, 3, def.name + "_base", selfIllum);
-        diffuseMap(o, 3, mapNo++, textures[static_cast<size_t>(def.tex)].bitmapPath);
+        diffuseMap(o, 3, mapNo++, textures[static_cast<size_t>(room.looks[i].tex)].bitmapPath);
         o.line(2, "}");
         o.line(2, "*SUBMATERIAL 1 {");
         standardMaterial(o, 3, def.name + "_lightmap", selfIllum);
@@ -246,6 +265,15 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
     }
     o.line(0, "}");
     for (size_t i = 0; i < room.objects.size(); ++i) geomObject(o, room, static_cast<int>(i), atlases[i]);
+    if (lightObjects) {
+        for (size_t i = 0; i < room.lamps.size(); ++i)
+            lightObject(o, ("Lamp" + std::to_string(i)).c_str(), "Omni", filePos(room.lamps[i].centre), {0, 0, 1},
+                        room.lamps[i].intensity);
+        // A directional light shines along its negative z axis.
+        for (size_t i = 0; i < room.suns.size(); ++i)
+            lightObject(o, ("Sun" + std::to_string(i)).c_str(), "Directional", filePos(room.suns[i].toSun * 50.0f),
+                        fileDir(room.suns[i].toSun), room.suns[i].irradiance);
+    }
     return std::ferror(file.get()) == 0 && std::fclose(file.release()) == 0;
 }
 

@@ -17,6 +17,8 @@
 
 namespace roomgen {
 
+using lightbake::Atlas;
+
 struct LightmapFile {
     std::string fileName;    // in the model's folder
     std::string bitmapPath;  // as written into the scene file
@@ -27,8 +29,11 @@ struct LightmapFile {
 // bare name for others; emissive objects share one white map.
 std::vector<LightmapFile> lightmapFiles(const Room& room);
 
+// lightObjects: also write the lamps and the sun as the modeller's light
+// objects (for lumivar-bake; the sky openings are left to the glowing sky).
 bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas>& atlases,
-              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps);
+              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps,
+              bool lightObjects = false);
 
 // World metres to the file's units and axes.
 constexpr float kFileUnitsPerMetre = 10.0f;

@@ -5,7 +5,13 @@
 namespace roomgen {
 
 int Builder::object(const ObjectDef& def) {
-    room_.objects.push_back(def);
+    BakeObject bake;
+    bake.name = def.name;
+    bake.texelsPerMetre = def.texelsPerMetre;
+    bake.emissive = def.emissive;
+    bake.occluder = def.occluder;
+    room_.objects.push_back(bake);
+    room_.looks.push_back({def.tex, def.tile});
     return static_cast<int>(room_.objects.size()) - 1;
 }
 
@@ -14,7 +20,7 @@ int Builder::object(const ObjectDef& def) {
 // The projection follows the dominant axis of the normal and keeps the texture
 // upright and unmirrored for a viewer facing the surface.
 void Builder::finishFlatUv(Patch& p) const {
-    const ObjectDef& def = room_.objects[p.object];
+    const ObjectLook& def = room_.looks[p.object];
     if (def.tex == Tex::Sky || def.tex == Tex::Glow) {
         // One picture across the whole opening.
         float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
@@ -117,7 +123,7 @@ void Builder::lathe(int obj, V3 centre, const std::vector<RingPoint>& profile, i
                     bool inward) {
     Patch p;
     p.object = obj;
-    const ObjectDef& def = room_.objects[obj];
+    const ObjectLook& def = room_.looks[obj];
     // The texture wraps a whole number of times around the widest ring, and
     // every ring uses the same angle-to-u rule, so the pattern stays aligned.
     float rMax = 0.0f;

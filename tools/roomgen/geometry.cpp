@@ -30,9 +30,11 @@ Room buildRoom() {
 
     // Late afternoon sun from behind the far wall, high enough to fall
     // through the skylight onto the hall floor.
-    room.sun.toSun = normalize({-0.3f, 1.0f, -0.75f});
-    room.sun.angularRadius = 0.012f;
-    room.sun.irradiance = {4.2f, 3.9f, 3.3f};
+    Sun sun;
+    sun.toSun = normalize({-0.3f, 1.0f, -0.75f});
+    sun.angularRadius = 0.012f;
+    sun.irradiance = {4.2f, 3.9f, 3.3f};
+    room.suns.push_back(sun);
     for (Portal& p : room.portals) p.radiance = {0.55f, 0.7f, 1.0f};
     return room;
 }

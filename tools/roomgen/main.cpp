@@ -1,14 +1,18 @@
 // lumivar-roomgen: builds the room, makes its textures, packs and bakes its
 // lightmaps and writes room.ase with every image into one folder.
 //
-//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR]
+//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR] [--light-objects]
 //
 // Output bytes do not depend on the thread count. --preview also writes
 // ray-cast views (base texture, lightmap, both) as BMP files for a look.
+// --light-objects writes the lamps and the sun into room.ase as light
+// objects too, for baking the room again with lumivar-bake. A missing OUTPUT_DIR is created before the bake; the bake shows its
+// progress when stderr is a terminal.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -21,6 +25,8 @@
 #include "textures.h"
 
 using namespace roomgen;
+using lightbake::Atlas;
+using lightbake::BakeSettings;
 
 namespace {
 
@@ -29,8 +35,19 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR]\n");
+    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects]\n");
     return 2;
+}
+
+// Creates the folder (and its parents) when missing, so a minute's bake is
+// not lost to a folder that cannot be written.
+bool ensureFolder(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (std::filesystem::is_directory(dir)) return true;
+    std::fprintf(stderr, "lumivar-roomgen: cannot create the folder %s: %s\n", dir.c_str(),
+                 error ? error.message().c_str() : "a file of that name is in the way");
+    return false;
 }
 
 }  // namespace
@@ -39,11 +56,14 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string outDir = argv[1];
     std::string previewDir;
+    bool lightObjects = false;
     BakeSettings settings;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
             settings.threads = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--light-objects")) {
+            lightObjects = true;
         } else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) {
             previewDir = argv[++i];
         } else {
@@ -51,11 +71,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!ensureFolder(outDir) || (!previewDir.empty() && !ensureFolder(previewDir))) return 1;
+
     const auto t0 = std::chrono::steady_clock::now();
     Room room = buildRoom();
     const std::vector<BaseTexture> textures = makeTextures();
-    const std::vector<Atlas> atlases = packCharts(room);
-    const SceneTriangles scene = flattenRoom(room);
+    const std::vector<Atlas> atlases = lightbake::packCharts(room).atlases;
+    const SceneTriangles scene = lightbake::flattenScene(room);
     std::printf("room: %zu objects, %zu triangles, %zu lamps, %zu sky openings\n",
                 room.objects.size(), scene.corners.size(), room.lamps.size(), room.portals.size());
     for (size_t i = 0; i < room.objects.size(); ++i) {
@@ -72,9 +94,16 @@ int main(int argc, char** argv) {
 
     const auto tBake = std::chrono::steady_clock::now();
     std::vector<V3> albedo;
-    for (const ObjectDef& def : room.objects) albedo.push_back(textures[static_cast<size_t>(def.tex)].albedo);
-    const std::vector<Picture> lightmaps = bakeLightmaps(room, scene, atlases, albedo, settings);
+    for (const ObjectLook& look : room.looks) albedo.push_back(textures[static_cast<size_t>(look.tex)].albedo);
+    lightbake::Progress progress("lumivar-roomgen", false);
+    settings.progress = &progress;
+    const std::vector<Picture> lightmaps = lightbake::bakeLightmaps(room, scene, atlases, albedo, settings);
     std::printf("bake: %.1f s on %d threads\n", secondsSince(tBake), settings.threads);
+    const std::vector<float> noise = lightbake::texelNoise(room, scene, atlases, lightmaps);
+    std::printf("texel noise (8-bit levels from the 3 x 3 median):");
+    for (size_t i = 0; i < noise.size(); ++i)
+        if (!room.objects[i].emissive) std::printf(" %s %.2f", room.objects[i].name.c_str(), noise[i]);
+    std::printf("\n");
 
     bool ok = true;
     for (const BaseTexture& t : textures) ok = writeTexture(outDir, t) && ok;
@@ -85,7 +114,7 @@ int main(int argc, char** argv) {
                          files[i].fileName.compare(files[i].fileName.size() - 4, 4, ".bmp") == 0;
         ok = (bmp ? writeBmp24(path, lightmaps[i]) : writeTga(path, lightmaps[i], false)) && ok;
     }
-    ok = writeAse(outDir + "/room.ase", room, atlases, textures, files) && ok;
+    ok = writeAse(outDir + "/room.ase", room, atlases, textures, files, lightObjects) && ok;
     if (!ok) {
         std::fprintf(stderr, "lumivar-roomgen: could not write into %s\n", outDir.c_str());
         return 1;
@@ -97,7 +126,7 @@ int main(int argc, char** argv) {
             {PreviewMode::LightmapOnly, "_light"}};
         for (const PreviewView& v : previewViews())
             for (const auto& m : modes) {
-                const Picture pic = renderPreview(room, scene, atlases, textures, lightmaps, v, m.mode,
+                const Picture pic = renderPreview(room, scene, textures, lightmaps, v, m.mode,
                                                   640, 400);
                 writeBmp24(previewDir + "/" + v.name + m.suffix + ".bmp", pic);
             }

@@ -42,7 +42,7 @@ V3 sampleClamp(const Picture& p, V2 texel) {
 }  // namespace
 
 Picture renderPreview(const Room& room, const SceneTriangles& scene,
-                      const std::vector<Atlas>& atlases, const std::vector<BaseTexture>& textures,
+                      const std::vector<BaseTexture>& textures,
                       const std::vector<Picture>& lightmaps, const PreviewView& view,
                       PreviewMode mode, int width, int height) {
     Picture pic;
@@ -75,11 +75,10 @@ Picture renderPreview(const Room& room, const SceneTriangles& scene,
             }
             if (!found) continue;
             const int obj = scene.object[hit.triangle];
-            const V3 base = sampleRepeat(textures[static_cast<size_t>(room.objects[obj].tex)].pic,
+            const V3 base = sampleRepeat(textures[static_cast<size_t>(room.looks[obj].tex)].pic,
                                          SceneTriangles::at(scene.uv[hit.triangle], hit.u, hit.v));
             const V3 light = sampleClamp(lightmaps[obj],
                                          SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v));
-            (void)atlases;
             V3 c = mode == PreviewMode::BaseOnly ? base
                  : mode == PreviewMode::LightmapOnly ? light
                  : mul(base, light);

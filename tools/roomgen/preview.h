@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "charts.h"
-#include "images.h"
+#include "image_writers.h"
 #include "room.h"
 #include "scene_triangles.h"
 #include "textures.h"
 
 namespace roomgen {
+
+using lightbake::RayHit;
+using lightbake::SceneTriangles;
 
 enum class PreviewMode { Both, BaseOnly, LightmapOnly };
 
@@ -24,7 +26,7 @@ struct PreviewView {
 };
 
 Picture renderPreview(const Room& room, const SceneTriangles& scene,
-                      const std::vector<Atlas>& atlases, const std::vector<BaseTexture>& textures,
+                      const std::vector<BaseTexture>& textures,
                       const std::vector<Picture>& lightmaps, const PreviewView& view,
                       PreviewMode mode, int width, int height);
 

@@ -11,13 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "vecmath.h"
+#include "bake_scene.h"
 
 namespace roomgen {
+
+using lightbake::BakeObject;
+using lightbake::BakeScene;
+using lightbake::cross;
+using lightbake::dot;
+using lightbake::kPi;
+using lightbake::length;
+using lightbake::normalize;
+using lightbake::Patch;
+using lightbake::Portal;
+using lightbake::SphereLight;
+using lightbake::Sun;
+using lightbake::V2;
+using lightbake::V3;
+using lightbake::Vertex;
 
 // The base textures; each is made once and shared by every object naming it.
 enum class Tex { Plaster, Tiles, Wood, Stone, Metal, Concrete, Sky, Glow, Count };
 
+// One object as the room's layout writes it: how it bakes and how it looks.
 struct ObjectDef {
     std::string name;
     Tex tex = Tex::Plaster;
@@ -27,50 +43,16 @@ struct ObjectDef {
     float tile = 2.0f;             // metres covered by one repeat of the base texture
 };
 
-struct Vertex {
-    V3 pos;
-    V3 normal;
-    V2 uv;     // base texture coordinates (tiled)
-    V2 chart;  // chart coordinates in metres
-    V2 lm;     // lightmap coordinates in atlas texels, set by packing
+// How an object looks: its base texture and the size of one repeat.
+struct ObjectLook {
+    Tex tex = Tex::Plaster;
+    float tile = 2.0f;
 };
 
-struct Patch {
-    int object = 0;
-    std::vector<Vertex> verts;
-    std::vector<std::array<int, 3>> tris;
-    // Placement in the object's atlas, set by packing: inner texel rectangle,
-    // and whether the chart lies turned (its v along the atlas's x).
-    int atlasX = 0, atlasY = 0, texW = 0, texH = 0;
-    bool turned = false;
-};
-
-// A sphere lamp: soft shadows come from sampling points on it.
-struct SphereLight {
-    V3 centre;
-    float radius = 0.05f;
-    V3 intensity;  // radiant intensity per colour channel (irradiance x metres squared)
-};
-
-// An opening to the sky (window or skylight): a rectangle corner + u + v whose
-// normal cross(u, v) points into the room.
-struct Portal {
-    V3 corner, u, v;
-    V3 radiance;
-};
-
-struct Sun {
-    V3 toSun;                  // unit vector towards the sun
-    float angularRadius = 0.01f;  // radians; widens the shadow edges
-    V3 irradiance;
-};
-
-struct Room {
-    std::vector<ObjectDef> objects;
-    std::vector<Patch> patches;
-    std::vector<SphereLight> lamps;
-    std::vector<Portal> portals;
-    Sun sun;
+// The scene the baker bakes, with each object's look beside it (`looks`
+// has one entry per object).
+struct Room : BakeScene {
+    std::vector<ObjectLook> looks;
 };
 
 // Builds the hall, the gallery, the side room and their lights (geometry*.cpp).

@@ -4,10 +4,13 @@
 
 #include <string>
 
-#include "images.h"
+#include "image_writers.h"
 #include "room.h"
 
 namespace roomgen {
+
+using imagewrite::Picture;
+using imagewrite::writeBmp8;
 
 enum class FileForm { Bmp24, Bmp8, TgaRaw, TgaRle, Jpeg };
 

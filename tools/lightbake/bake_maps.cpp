@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "baker.h"
-#include "noise.h"
+#include "random.h"
 
-namespace roomgen {
+namespace lightbake {
 
 namespace {
 
@@ -26,29 +26,38 @@ constexpr int kChunk = 256;
 // Filter radii (texels) for the gathered light: wide for the bounces, which
 // vary slowly, narrow for the occlusion, which darkens tight corners.
 constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 1;
+// The contact term darkens the bounce to no less than this share.
+constexpr float kLeastContact = 0.4f;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 
-// Runs work(i) for i in [0, n) on the given number of threads.
-void parallelFor(int n, int threads, const std::function<void(int)>& work) {
-    std::atomic<int> next{0};
-    auto run = [&]() {
+// Runs work(i) for i in [0, n) on the given number of threads. The calling
+// thread, one of them, tells `progress` how far the pass has come.
+void parallelFor(int n, const BakeSettings& settings, const char* stage,
+                 const std::function<void(int)>& work) {
+    std::atomic<int> next{0}, done{0};
+    auto run = [&](bool reports) {
         for (;;) {
             const int begin = next.fetch_add(kChunk);
             if (begin >= n) return;
             const int end = std::min(n, begin + kChunk);
             for (int i = begin; i < end; ++i) work(i);
+            done.fetch_add(end - begin);
+            if (reports) settings.progress->update(stage, done.load(), n);
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(run);
-    run();
+    for (int t = 1; t < settings.threads; ++t) pool.emplace_back(run, false);
+    run(settings.progress != nullptr);
     for (std::thread& t : pool) t.join();
+    if (settings.progress) {
+        settings.progress->update(stage, n, n);
+        settings.progress->finishStage();
+    }
 }
 
 struct ObjectBake {
     std::vector<TexelSample> samples;
-    std::vector<int> patchOf;  // per texel: the patch that wrote it, or -1
 };
 
 LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas& atlas) {
@@ -62,8 +71,9 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
     return map;
 }
 
-// A tent filter of the given radius over the texels of the same chart:
-// bounce light varies slowly, and this takes the grain out of its rays.
+// A tent filter of the given radius over the texels of the same chart,
+// weighted down where the surface turns: bounce light varies slowly, and
+// this takes the grain out of its rays.
 std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& values,
                                    const Atlas& atlas, int radius) {
     std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
@@ -79,7 +89,10 @@ std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& 
                 if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
                 const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
                 if (j < 0 || ob.samples[j].patch != ob.samples[i].patch) continue;
-                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy)));
+                // Texels of a curved chart facing elsewhere see other light.
+                const float facing = std::max(0.0f, dot(ob.samples[i].normal, ob.samples[j].normal));
+                const float f2 = facing * facing, f4 = f2 * f2;
+                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy))) * f4 * f4;
                 sum += values[j] * w;
                 wsum += w;
             }
@@ -159,16 +172,16 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
     }
 }
 
-std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene,
+std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
                                    const std::vector<V3>& albedo, const BakeSettings& settings) {
-    const size_t nObj = room.objects.size();
+    const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
     // One flat list of (object, sample) so the threads share all the work.
     std::vector<std::pair<int, int>> work;
     for (size_t o = 0; o < nObj; ++o) {
-        if (room.objects[o].emissive) continue;
-        bakes[o].samples = coverTexels(room, scene, static_cast<int>(o), atlases[o]);
+        if (world.objects[o].emissive) continue;
+        bakes[o].samples = coverTexels(world, scene, static_cast<int>(o), atlases[o]);
         for (size_t i = 0; i < bakes[o].samples.size(); ++i)
             work.push_back({static_cast<int>(o), static_cast<int>(i)});
     }
@@ -183,25 +196,25 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
 
     // Direct light.
     auto direct = perObject();
-    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+    parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(room, scene, s, seedOf(o, s, kPassDirect), settings);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings);
     });
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
-        if (!room.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
+        if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
 
     // First bounce, from the direct light.
     auto first = perObject();
-    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+    parallelFor(static_cast<int>(work.size()), settings, "first bounce", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        first[o][k] = gatherBounce(scene, atlases, source, albedo, s, settings.gatherFirst,
+        first[o][k] = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
                                    seedOf(o, s, kPassFirst)).light;
     });
     for (size_t o = 0; o < nObj; ++o) {
-        if (room.objects[o].emissive) continue;
+        if (world.objects[o].emissive) continue;
         const auto smooth = smoothWithinCharts(bakes[o], first[o], atlases[o], kFirstBlur);
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
@@ -211,13 +224,13 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
     // Second bounce, from direct plus first: light after one and two bounces.
     auto second = perObject();
     auto openness = perObject();
-    parallelFor(static_cast<int>(work.size()), settings.threads, [&](int i) {
+    parallelFor(static_cast<int>(work.size()), settings, "second bounce", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        const Gathered g = gatherBounce(scene, atlases, source, albedo, s, settings.gatherSecond,
+        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond));
         second[o][k] = g.light;
-        openness[o][k] = V3{g.openness, g.openness, g.openness};
+        openness[o][k] = V3{g.openness, g.contact, g.openness};
     });
 
     std::vector<Picture> out(nObj);
@@ -226,12 +239,17 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
         pic.width = atlases[o].width;
         pic.height = atlases[o].height;
         pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
-        if (room.objects[o].emissive) continue;
+        if (world.objects[o].emissive) continue;
         const auto bounce = smoothWithinCharts(bakes[o], second[o], atlases[o], kSecondBlur);
         const auto open = smoothWithinCharts(bakes[o], openness[o], atlases[o], kOpennessBlur);
+        const auto wideOpen = smoothWithinCharts(bakes[o], openness[o], atlases[o], kSecondBlur);
         std::vector<V3> total(bounce.size());
-        for (size_t k = 0; k < total.size(); ++k)
-            total[k] = direct[o][k] + bounce[k] + kAmbient * open[k].x;
+        for (size_t k = 0; k < total.size(); ++k) {
+            // The wide filter spreads the bounce over contact shadows; the
+            // ratio of near occlusion, sharp over wide, puts them back.
+            const float contact = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
+            total[k] = direct[o][k] + bounce[k] * contact + kAmbient * open[k].x;
+        }
         const LightMap map = spread(bakes[o], total, atlases[o]);
         for (size_t t = 0; t < map.size(); ++t) {
             pic.rgb[t * 3 + 0] = toneByte(map[t].x);
@@ -242,4 +260,4 @@ std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene
     return out;
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

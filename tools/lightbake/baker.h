@@ -12,25 +12,35 @@
 #include <vector>
 
 #include "charts.h"
-#include "images.h"
-#include "room.h"
+#include "image_writers.h"
+#include "progress.h"
+#include "bake_scene.h"
 #include "scene_triangles.h"
 
-namespace roomgen {
+namespace lightbake {
+
+using imagewrite::Picture;
 
 struct BakeSettings {
     int threads = 2;
-    int lampSamples = 25;    // per lamp near enough to matter (a square number)
-    int sunSamples = 16;
-    int portalSamples = 25;  // per sky opening
+    int lampSamples = 36;    // per lamp near enough to matter (a square number)
+    int sunSamples = 25;
+    int portalSamples = 36;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
-    int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
+    int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
+    Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 
 // Returns one lightmap per object (emissive objects: a white one).
-std::vector<Picture> bakeLightmaps(const Room& room, const SceneTriangles& scene,
+std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
                                    const std::vector<V3>& albedo, const BakeSettings& settings);
+
+// Texel noise per object (0 for emissive ones): the mean distance, in 8-bit
+// levels over the three channels, of each covered texel from the median of
+// its 3 x 3 neighbourhood within its chart.
+std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                              const std::vector<Picture>& lightmaps);
 
 // ---------------------------------------------------------------------------
 // Stages, shared by the baker's files.
@@ -44,24 +54,26 @@ struct TexelSample {
 
 // The texels of one object's atlas that its triangles cover, each with its
 // point on the surface (texels near an edge take the nearest surface point).
-std::vector<TexelSample> coverTexels(const Room& room, const SceneTriangles& scene, int object,
+std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangles& scene, int object,
                                      const Atlas& atlas);
 
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
 // Irradiance arriving straight from the lamps, the sun and the sky openings.
-V3 directLight(const Room& room, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
                const BakeSettings& settings);
 
 // One gathered bounce: the light reflected towards the sample from the
-// surfaces its rays meet, read from `source` (one map per object), and the
-// ambient occlusion of the sample (1 open, 0 closed in).
+// surfaces its rays meet, read from `source` (one map per object), the light
+// of emissive surfaces and of the sky its rays see, and the ambient occlusion
+// of the sample (1 open, 0 closed in).
 struct Gathered {
     V3 light;
     float openness;
+    float contact;  // the same within a short reach: 1 open, 0 touching
 };
-Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
                       const TexelSample& s, int rays, uint32_t seed);
 
@@ -70,4 +82,4 @@ Gathered gatherBounce(const SceneTriangles& scene, const std::vector<Atlas>& atl
 // colour of the chart beside them.
 void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height);
 
-}  // namespace roomgen
+}  // namespace lightbake

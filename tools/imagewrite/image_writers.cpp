@@ -1,4 +1,4 @@
-#include "images.h"
+#include "image_writers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-namespace roomgen {
+namespace imagewrite {
 
 namespace {
 
@@ -166,4 +166,4 @@ bool writeJpeg(const std::string& path, const Picture& pic, int quality) {
     return std::fclose(f.release()) == 0;
 }
 
-}  // namespace roomgen
+}  // namespace imagewrite

@@ -1,4 +1,4 @@
-// The room flattened into one triangle list with what the baker and the
+// The scene flattened into one triangle list with what the baker and the
 // preview need per corner (lightmap texels, base texture coordinates,
 // normals), and the BVH over it.
 #pragma once
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bvh.h"
-#include "room.h"
+#include "bake_scene.h"
 
-namespace roomgen {
+namespace lightbake {
 
 struct SceneTriangles {
     std::vector<TriangleCorners> corners;
@@ -30,6 +30,6 @@ struct SceneTriangles {
 
 // Emissive and non-occluding objects are in the list (the preview sees
 // them) but marked so that the baker's rays pass through them.
-SceneTriangles flattenRoom(const Room& room);
+SceneTriangles flattenScene(const BakeScene& world);
 
-}  // namespace roomgen
+}  // namespace lightbake

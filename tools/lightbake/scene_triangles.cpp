@@ -1,12 +1,12 @@
 #include "scene_triangles.h"
 
-namespace roomgen {
+namespace lightbake {
 
-SceneTriangles flattenRoom(const Room& room) {
+SceneTriangles flattenScene(const BakeScene& world) {
     SceneTriangles s;
-    for (size_t pi = 0; pi < room.patches.size(); ++pi) {
-        const Patch& p = room.patches[pi];
-        const ObjectDef& def = room.objects[p.object];
+    for (size_t pi = 0; pi < world.patches.size(); ++pi) {
+        const Patch& p = world.patches[pi];
+        const BakeObject& def = world.objects[p.object];
         for (const auto& t : p.tris) {
             const Vertex& a = p.verts[t[0]];
             const Vertex& b = p.verts[t[1]];
@@ -24,4 +24,4 @@ SceneTriangles flattenRoom(const Room& room) {
     return s;
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

@@ -1,13 +1,13 @@
-// Small value math for the room generator: 2- and 3-component float vectors.
+// Small value math for the lightmap baker: 2- and 3-component float vectors.
 //
-// Conventions: right-handed, y up, metres (the room's world, before the file
+// Conventions: right-handed, y up, metres (the world of the program, before a
 // writer turns it into the exporter's z-up tenths of a metre).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 
-namespace roomgen {
+namespace lightbake {
 
 struct V2 {
     float x = 0.0f, y = 0.0f;
@@ -54,4 +54,4 @@ inline V3 perpendicular(V3 n) {
     return normalize(cross(n, a));
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

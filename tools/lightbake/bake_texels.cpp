@@ -5,7 +5,7 @@
 
 #include "baker.h"
 
-namespace roomgen {
+namespace lightbake {
 
 namespace {
 
@@ -25,7 +25,7 @@ float segmentParam(V2 p, V2 a, V2 b) {
 
 }  // namespace
 
-std::vector<TexelSample> coverTexels(const Room& room, const SceneTriangles& scene, int object,
+std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangles& scene, int object,
                                      const Atlas& atlas) {
     const int w = atlas.width, h = atlas.height;
     std::vector<float> best(static_cast<size_t>(w) * h, std::numeric_limits<float>::max());
@@ -33,7 +33,7 @@ std::vector<TexelSample> coverTexels(const Room& room, const SceneTriangles& sce
     std::vector<V2> bestBary(best.size());
     for (size_t ti = 0; ti < scene.corners.size(); ++ti) {
         if (scene.object[ti] != object) continue;
-        const Patch& p = room.patches[scene.patch[ti]];
+        const Patch& p = world.patches[scene.patch[ti]];
         const auto& L = scene.lm[ti];
         const V2 e1 = L[1] - L[0], e2 = L[2] - L[0];
         const float area = cross2(e1, e2);
@@ -98,4 +98,4 @@ std::vector<TexelSample> coverTexels(const Room& room, const SceneTriangles& sce
     return samples;
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace roomgen {
+namespace imagewrite {
 
 struct Picture {
     int width = 0, height = 0;
@@ -29,4 +29,4 @@ bool writeBmp8(const std::string& path, int width, int height, const std::vector
 bool writeTga(const std::string& path, const Picture& pic, bool runLength);
 bool writeJpeg(const std::string& path, const Picture& pic, int quality);
 
-}  // namespace roomgen
+}  // namespace imagewrite

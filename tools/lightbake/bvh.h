@@ -1,11 +1,11 @@
-// A bounding volume hierarchy over the room's triangles for the baker's and
+// A bounding volume hierarchy over a scene's triangles for the baker's and
 // the preview's rays.
 //
 // Built once with binned surface-area splits; queries are read-only and may
 // run from many threads at once. Triangles are two-sided for hits (the hit
 // says which side was struck). Triangles marked as not occluding are seen by
 // closest-hit queries that ask for them and are passed through otherwise.
-// Cost: about log2(n) node visits per ray for this room's few thousand triangles.
+// Cost: about log2(n) node visits per ray for a room of a few thousand triangles.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 #include "vecmath.h"
 
-namespace roomgen {
+namespace lightbake {
 
 struct TriangleCorners {
     V3 a, b, c;
@@ -55,4 +55,4 @@ private:
     std::vector<Tri> tris_;
 };
 
-}  // namespace roomgen
+}  // namespace lightbake

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace roomgen {
+namespace lightbake {
 
 namespace {
 
@@ -200,4 +200,4 @@ bool Bvh::occluded(V3 origin, V3 dir, float tMax) const {
     return traverse<true>(origin, dir, tMax, nullptr, false);
 }
 
-}  // namespace roomgen
+}  // namespace lightbake

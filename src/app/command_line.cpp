@@ -1,0 +1,84 @@
+#include "app/command_line.h"
+
+#include <cstring>
+
+namespace {
+
+const char kSynopsis[] =
+    "Usage: lumivar [--watch] [SCENE.ase]\n"
+    "       lumivar --timedemo\n"
+    "       lumivar --help\n";
+
+const char kDescription[] =
+    "\n"
+    "Walks through SCENE.ase, a scene in the ASCII scene export format whose\n"
+    "textures are found beside it; without SCENE.ase, through the shipped room.\n"
+    "init.txt and font.bmp come from the data folder: data/ in the working\n"
+    "directory, else the installed one (for a program still in its build\n"
+    "folder, the source tree's).\n"
+    "\n"
+    "Options:\n"
+    "  --watch      reload the scene by itself when its file or one of its\n"
+    "               textures changes on disk (as F5 does)\n"
+    "  --timedemo   walk a recorded path through the shipped room, print the\n"
+    "               timing figures and end\n"
+    "  -h, --help   print this text and end\n"
+    "\n"
+    "While it runs: F5 reloads the scene and its textures, keeping the view and\n"
+    "the menu settings; dropping a .ase file on the window opens that scene.\n"
+    "A reload that fails keeps the previous scene and says why.\n";
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    bool timedemo = false;
+    bool optionsOver = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const bool option = !optionsOver && argument[0] == '-' && argument[1] != '\0';
+        if (!option) {
+            if (!line.scene.empty()) {
+                line.action = CommandLine::Action::Misused;
+                line.problem = "more than one scene given";
+                return line;
+            }
+            line.scene = argument;
+            continue;
+        }
+        if (std::strcmp(argument, "--") == 0) {
+            optionsOver = true;
+        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (std::strcmp(argument, "--watch") == 0) {
+            line.watch = true;
+        } else if (std::strcmp(argument, "--timedemo") == 0) {
+            timedemo = true;
+        } else {
+            line.action = CommandLine::Action::Misused;
+            line.problem = std::string("unknown option ") + argument;
+            return line;
+        }
+    }
+    if (timedemo) {
+        // The walk's recorded path belongs to the shipped room alone.
+        if (line.watch || !line.scene.empty()) {
+            line.action = CommandLine::Action::Misused;
+            line.problem = "--timedemo takes no scene and no other option";
+            return line;
+        }
+        line.action = CommandLine::Action::Timedemo;
+    }
+    return line;
+}
+
+void printUsage(FILE* out) {
+    std::fputs(kSynopsis, out);
+    std::fputs(kDescription, out);
+}
+
+void printShortUsage(FILE* out) {
+    std::fputs(kSynopsis, out);
+    std::fputs("Try 'lumivar --help' for more.\n", out);
+}

@@ -1,0 +1,171 @@
+// F5, dropped files and watched changes, carried out between frames.
+#include "app/scene_requests.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "app/app.h"
+#include "app/reload_debounce.h"
+#include "menu/menu.h"
+#include "model/model.h"
+#include "platform/host_files.h"
+#include "platform/platform.h"
+#include "platform/virtual_keys.h"
+#include "scene/scene.h"
+#include "scene/viewer_motion.h"
+
+namespace {
+
+// Long enough to cover an exporter writing the scene and then its textures,
+// short enough to feel immediate.
+constexpr uint32_t kQuietMilliseconds = 300;
+
+struct ProgramFiles {
+    std::string config = "data/init.txt";
+    std::string font = "data/font.bmp";
+    std::string model = "data/027model/room.ase";
+    ScenePaths paths;
+    ProgramFiles() { point(); }
+    void point() {
+        paths.config = config.c_str();
+        paths.font = font.c_str();
+        paths.model = model.c_str();
+    }
+};
+
+ProgramFiles& files() {
+    static ProgramFiles instance;
+    return instance;
+}
+
+std::string droppedFile;
+bool watching = false;
+ReloadDebounce debounce(kQuietMilliseconds);
+
+platform::FileWatch& fileWatch() {
+    static platform::FileWatch instance;
+    return instance;
+}
+
+void setSceneFile(const std::string& path) {
+    files().model = path;
+    files().point();
+}
+
+// The scene file and every texture of the room, and of a failed attempt,
+// whose missing texture may be the next file the author saves.
+void watchFilesOf(const Model& room, const Model* attempt = nullptr) {
+    if (!watching) return;
+    std::vector<std::string> names{files().model};
+    for (const char* name : room.textureNames) names.push_back(name);
+    if (attempt)
+        for (const char* name : attempt->textureNames) names.push_back(name);
+    if (!fileWatch().watch(names))
+        std::fprintf(stderr, "lumivar: --watch: the folders of %s cannot be watched here\n", files().model.c_str());
+}
+
+void reloadScene() {
+    Model aside;
+    if (scene->reloadModel(aside)) {
+        watchFilesOf(scene->model);
+        return;
+    }
+    std::fprintf(stderr, "lumivar: %s was not reloaded (%s); the previous scene stays\n", files().model.c_str(),
+                 aside.lastError[0] ? aside.lastError : "see the message before");
+    watchFilesOf(scene->model, &aside);
+}
+
+bool isSceneFile(const std::string& path) {
+    return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".ase") == 0;
+}
+
+// The hot keys of both menus, by item: the same driver gives the same items.
+struct HotKeys {
+    std::vector<int32_t> english, slovak;
+    void save(const Scene& from) {
+        english.clear();
+        slovak.clear();
+        for (const MenuItem& item : from.menuEnglish->items) english.push_back(item.hotKey);
+        for (const MenuItem& item : from.menuSlovak->items) slovak.push_back(item.hotKey);
+    }
+    void restore(Scene& to) const {
+        restoreInto(*to.menuEnglish, english);
+        restoreInto(*to.menuSlovak, slovak);
+    }
+    static void restoreInto(Menu& menu, const std::vector<int32_t>& saved) {
+        if (menu.items.size() != saved.size()) return;
+        for (size_t i = 0; i < saved.size(); ++i) menu.items[i].hotKey = saved[i];
+    }
+};
+
+// A new Scene from the program's files in the current window; null after
+// its failure (its messages were shown, `sceneFailed` is clear again).
+Scene* buildScene() {
+    Scene* built = new Scene(files().paths);
+    if (!sceneFailed) return built;
+    delete built;
+    sceneFailed = 0;
+    return nullptr;
+}
+
+bool openScene(const std::string& path) {
+    if (!isSceneFile(path)) {
+        std::fprintf(stderr, "lumivar: %s is not a scene file (.ase); nothing changes\n", path.c_str());
+        return true;
+    }
+    HotKeys hotKeys;
+    hotKeys.save(*scene);
+    const std::string previous = files().model;
+    delete scene;
+    scene = nullptr;
+    setSceneFile(path);
+    scene = buildScene();
+    if (!scene) {
+        std::fprintf(stderr, "lumivar: %s could not be opened; back to %s\n", path.c_str(), previous.c_str());
+        setSceneFile(previous);
+        scene = buildScene();
+    }
+    if (!scene) {
+        destroyWindow();
+        platform::messageBox("Chyba pri vytvarani sceny.", "ERROR", platform::Icon::Exclamation);
+        return false;
+    }
+    hotKeys.restore(*scene);
+    resetJumpState(physicsState);  // the viewer starts at rest, as the camera starts at the start
+    watchFilesOf(scene->model);
+    return true;
+}
+
+}  // namespace
+
+void chooseProgramFiles(const std::string& dataFolder, const std::string& scene) {
+    files().config = dataFolder + "/init.txt";
+    files().font = dataFolder + "/font.bmp";
+    files().model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
+    files().point();
+}
+
+const ScenePaths& programScenePaths() { return files().paths; }
+
+void watchSceneFiles(bool on) {
+    watching = on;
+    if (on && scene) watchFilesOf(scene->model);
+}
+
+void requestSceneFile(const char* path) { droppedFile = path ? path : ""; }
+
+bool serveSceneRequests() {
+    if (!scene) return true;
+    const uint32_t now = platform::clock().milliseconds();
+    if (watching && fileWatch().changed()) debounce.noteChange(now);
+    if (keys[vk::F5] || debounce.due(now)) {
+        keys[vk::F5] = 0;
+        reloadScene();
+    }
+    if (droppedFile.empty()) return true;
+    const std::string path = droppedFile;
+    droppedFile.clear();
+    return openScene(path);
+}

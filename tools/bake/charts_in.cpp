@@ -1,0 +1,217 @@
+// Charts for the bake: the scene's own second channel where it has one and
+// --unwrap is not given, otherwise charts made from the geometry.
+//
+// Made charts grow from a seed face over shared edges while a face's normal
+// stays within kChartCone of the seed's, and lie projected on the seed's
+// plane: every face of a chart then faces the same side of that plane, so a
+// chart never folds over itself, and stretching stays below 1 / cos(cone).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <numeric>
+
+#include "bake_job.h"
+#include "model/model.h"
+
+namespace bake {
+
+namespace {
+
+using lightbake::Patch;
+using lightbake::Vertex;
+
+// cos 40 degrees: a cylinder of 16 sides or more lies in four or five
+// charts, a box in one per side.
+constexpr float kChartCone = 0.766f;
+// A vertex normal this far from its face's (cos 30 degrees) belongs to a
+// neighbour across a hard edge: the face's own normal serves instead.
+constexpr float kSmoothNormal = 0.866f;
+// Atlases for given coordinates hold about this share of covered texels.
+constexpr float kGivenFill = 0.5f;
+
+V3 toV3(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+V3 faceNormalOf(const Mesh& m, int f) {
+    const Face& face = m.faces[f];
+    const V3 a = toV3(m.vertices[face.a]), b = toV3(m.vertices[face.b]), c = toV3(m.vertices[face.c]);
+    return lightbake::normalize(lightbake::cross(b - a, c - a));
+}
+
+int cornerOf(const Face& f, int k) { return k == 0 ? f.a : (k == 1 ? f.b : f.c); }
+
+V3 cornerNormal(const Mesh& m, int vertex, V3 faceNormal) {
+    if (!m.vertexNormals) return faceNormal;
+    const V3 n = lightbake::normalize(toV3(m.vertexNormals[vertex]));
+    return lightbake::dot(n, faceNormal) >= kSmoothNormal ? n : faceNormal;
+}
+
+// In-plane axes for a chart facing n: u level where the plane is not.
+void chartAxes(V3 n, V3& u, V3& v) {
+    const V3 ref = std::fabs(n.y) < 0.9f ? V3{0, 1, 0} : V3{0, 0, -1};
+    u = lightbake::normalize(lightbake::cross(ref, n));
+    v = lightbake::cross(n, u);
+}
+
+// Positions closer than this (metres) are one point.
+constexpr float kWeldDistance = 1e-4f;
+
+// For each vertex, the first vertex at the same place.
+std::vector<int> weldedVertices(const Mesh& m) {
+    std::map<std::array<long long, 3>, int> first;
+    std::vector<int> weld(static_cast<size_t>(m.vertexCount));
+    for (int i = 0; i < m.vertexCount; ++i) {
+        const Vec3& p = m.vertices[i];
+        const std::array<long long, 3> key = {std::llround(p.x / kWeldDistance), std::llround(p.y / kWeldDistance),
+                                              std::llround(p.z / kWeldDistance)};
+        weld[i] = first.try_emplace(key, i).first->second;
+    }
+    return weld;
+}
+
+void makeCharts(const Mesh& m, int object, lightbake::BakeScene& scene, ObjectCharts& out) {
+    const int n = m.faceCount;
+    std::vector<V3> normals(n);
+    for (int f = 0; f < n; ++f) normals[f] = faceNormalOf(m, f);
+    // Faces meet where their corners meet in space: exporters split vertices
+    // along texture seams and smoothing groups, which are no chart seams.
+    const std::vector<int> weld = weldedVertices(m);
+    auto edgeKey = [&](int a, int b) { return std::make_pair(std::min(weld[a], weld[b]), std::max(weld[a], weld[b])); };
+    std::map<std::pair<int, int>, std::vector<int>> edgeFaces;
+    for (int f = 0; f < n; ++f)
+        for (int k = 0; k < 3; ++k)
+            edgeFaces[edgeKey(cornerOf(m.faces[f], k), cornerOf(m.faces[f], (k + 1) % 3))].push_back(f);
+    std::vector<int> chartOf(n, -1);
+    for (int seed = 0; seed < n; ++seed) {
+        if (chartOf[seed] >= 0 || lightbake::length(normals[seed]) == 0.0f) continue;
+        const V3 n0 = normals[seed];
+        const int patchIndex = static_cast<int>(scene.patches.size());
+        scene.patches.emplace_back();
+        Patch& p = scene.patches.back();
+        p.object = object;
+        V3 u, v;
+        chartAxes(n0, u, v);
+        std::map<int, int> local;  // scene vertex -> patch vertex
+        std::vector<int> queue{seed};
+        chartOf[seed] = patchIndex;
+        for (size_t q = 0; q < queue.size(); ++q) {
+            const int f = queue[q];
+            CornerPlace& place = out.faces[f];
+            place.patch = patchIndex;
+            std::array<int, 3> tri{};
+            for (int k = 0; k < 3; ++k) {
+                const int vi = cornerOf(m.faces[f], k);
+                auto [it, fresh] = local.try_emplace(vi, static_cast<int>(p.verts.size()));
+                if (fresh) {
+                    Vertex vx;
+                    vx.pos = toV3(m.vertices[vi]);
+                    vx.normal = cornerNormal(m, vi, n0);
+                    vx.chart = {lightbake::dot(vx.pos, u), lightbake::dot(vx.pos, v)};
+                    p.verts.push_back(vx);
+                }
+                tri[k] = place.vertex[k] = it->second;
+                for (int g : edgeFaces[edgeKey(vi, cornerOf(m.faces[f], (k + 1) % 3))]) {
+                    if (chartOf[g] >= 0 || lightbake::dot(normals[g], n0) < kChartCone) continue;
+                    chartOf[g] = patchIndex;
+                    queue.push_back(g);
+                }
+            }
+            p.tris.push_back(tri);
+        }
+        ++out.charts;
+    }
+}
+
+int find(std::vector<int>& parent, int i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+int powerOfTwoAtLeast(double n, int limit) {
+    int side = 16;
+    while (side < limit && side < n) side *= 2;
+    return side;
+}
+
+// The scene's own lightmap coordinates: one patch per island of connected
+// texture faces, in an atlas sized for the texel size asked for.
+void givenCharts(const Mesh& m, int object, const Options& options, lightbake::BakeScene& scene,
+                 lightbake::BakeObject& def, ObjectCharts& out) {
+    double area = 0.0;
+    for (int f = 0; f < m.faceCount; ++f) {
+        const Face& face = m.faces[f];
+        const V3 a = toV3(m.vertices[face.a]), b = toV3(m.vertices[face.b]), c = toV3(m.vertices[face.c]);
+        area += 0.5 * lightbake::length(lightbake::cross(b - a, c - a));
+    }
+    const double texels = area / (options.texel * options.texel) / kGivenFill;
+    const int side = powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas);
+    def.fixedWidth = def.fixedHeight = side;
+    std::vector<int> parent(static_cast<size_t>(m.tvertCount1));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (int f = 0; f < m.faceCount; ++f) {
+        const Face& t = m.tfaces1[f];
+        parent[find(parent, t.b)] = find(parent, t.a);
+        parent[find(parent, t.c)] = find(parent, t.a);
+    }
+    std::map<int, int> patchOfIsland;
+    for (int f = 0; f < m.faceCount; ++f) {
+        const int island = find(parent, m.tfaces1[f].a);
+        auto [it, fresh] = patchOfIsland.try_emplace(island, static_cast<int>(scene.patches.size()));
+        if (fresh) {
+            scene.patches.emplace_back();
+            Patch& p = scene.patches.back();
+            p.object = object;
+            p.texW = p.texH = side;  // texels anywhere in the atlas may belong to it
+            ++out.charts;
+        }
+        Patch& p = scene.patches[it->second];
+        const V3 fn = faceNormalOf(m, f);
+        std::array<int, 3> tri{};
+        for (int k = 0; k < 3; ++k) {
+            Vertex vx;
+            const int vi = cornerOf(m.faces[f], k);
+            const TexVert& tv = m.tverts1[cornerOf(m.tfaces1[f], k)];
+            vx.pos = toV3(m.vertices[vi]);
+            vx.normal = cornerNormal(m, vi, fn);
+            vx.lm = {tv.u * static_cast<float>(side), tv.v * static_cast<float>(side)};
+            tri[k] = out.faces[f].vertex[k] = static_cast<int>(p.verts.size());
+            p.verts.push_back(vx);
+        }
+        out.faces[f].patch = it->second;
+        p.tris.push_back(tri);
+    }
+}
+
+}  // namespace
+
+const Material* baseMaterial(const Model& model, const GeomObject& object) {
+    if (object.materialRef < 0 || object.materialRef >= static_cast<int>(model.materials.size())) return nullptr;
+    const Material& m = model.materials[object.materialRef];
+    return m.subMaterialCount > 0 && m.subMaterials ? &m.subMaterials[0] : &m;
+}
+
+std::vector<ObjectCharts> chartScene(const Model& model, const Options& options, lightbake::BakeScene& scene) {
+    std::vector<ObjectCharts> out(model.objects.size());
+    for (size_t i = 0; i < model.objects.size(); ++i) {
+        const GeomObject& o = model.objects[i];
+        const Mesh& m = o.mesh;
+        lightbake::BakeObject def;
+        def.name = o.name;
+        def.texelsPerMetre = 1.0f / options.texel;
+        const Material* base = baseMaterial(model, o);
+        def.emissive = base && base->selfIllum > 0.0f;
+        out[i].faces.resize(static_cast<size_t>(std::max(0, m.faceCount)));
+        const bool hasFaces = m.faceCount > 0 && m.faces && m.vertices;
+        const int index = static_cast<int>(i);
+        if (hasFaces && !options.unwrap && m.tverts1 && m.tfaces1) {
+            givenCharts(m, index, options, scene, def, out[i]);
+        } else if (hasFaces) {
+            out[i].madeHere = true;
+            makeCharts(m, index, scene, out[i]);
+        }
+        scene.objects.push_back(def);
+    }
+    return out;
+}
+
+}  // namespace bake

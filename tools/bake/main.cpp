@@ -1,0 +1,113 @@
+// lumivar-bake: lightmaps for any scene the program reads.
+//
+//   lumivar-bake IN.ase OUT_DIR [options]     (--help lists them)
+//
+// Reads the scene with the program's own reader (so what it refuses, the
+// baker refuses, with the same reason) and with its own (for the lights and
+// the text to carry over), charts and packs the objects' lightmaps, bakes
+// them with the shared baker and writes the lit scene into OUT_DIR, whole or
+// not at all. Exit status: 0 done, 1 bad input, 2 bad command line.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "bake_job.h"
+#include "model/model.h"
+
+using namespace bake;
+
+namespace {
+
+// Charts lie this many texels apart from their neighbours (see charts.h).
+constexpr int kBakeGutter = 4;
+
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "lumivar-bake: %s\n", why.c_str());
+    return 1;
+}
+
+void quiet(const char*, const char*) {}
+
+// A texel size a little above 1 / density, rounded up to two significant figures.
+float texelThatFits(float density) {
+    const float t = 1.0f / density;
+    const float step = std::pow(10.0f, std::floor(std::log10(t)) - 1.0f);
+    return std::ceil(t / step) * step;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool help = false;
+    std::string error;
+    if (!parseOptions(argc, argv, options, help, error)) {
+        std::fprintf(stderr, "lumivar-bake: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+
+    SceneText text;
+    if (!readSceneText(options.input, text, error)) return refuse(options.input + ": " + error);
+    setModelMessageBox(quiet);
+    Model model;
+    if (!model.loadWithoutTextures(options.input.c_str(), 1, 0.1f, 1))
+        return refuse("the scene reader refuses " + options.input + ": " + model.lastError);
+    if (text.objects.size() != model.objects.size())
+        return refuse(options.input + ": its objects could not be matched to the reader's");
+    long long faces = 0;
+    for (const GeomObject& o : model.objects) faces += o.mesh.faces && o.mesh.vertices ? o.mesh.faceCount : 0;
+    if (faces == 0) return refuse(options.input + " has no geometry: no object has faces");
+
+    const auto t0 = std::chrono::steady_clock::now();
+    lightbake::BakeScene scene;
+    const std::vector<ObjectCharts> charts = chartScene(model, options, scene);
+    const std::vector<V3> albedo = objectAlbedo(model);
+    std::vector<std::string> notes;
+    if (!addLights(text, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
+    for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
+
+    lightbake::PackLimits limits;
+    limits.maxSide = options.maxAtlas;
+    limits.shrinkToFit = false;
+    limits.gutter = kBakeGutter;
+    const lightbake::PackResult packed = lightbake::packCharts(scene, limits);
+    if (!packed.ok) {
+        const std::string& name = scene.objects[packed.failedObject].name;
+        char why[400];
+        if (packed.fittingTexelsPerMetre > 0.0f)
+            std::snprintf(why, sizeof why,
+                          "object \"%s\" needs an atlas over %d x %d at texel %g m; texel %g m would fit "
+                          "(or raise --max-atlas)",
+                          name.c_str(), options.maxAtlas, options.maxAtlas, options.texel,
+                          texelThatFits(packed.fittingTexelsPerMetre));
+        else
+            std::snprintf(why, sizeof why, "object \"%s\" has more charts than a %d x %d atlas holds at any texel size",
+                          name.c_str(), options.maxAtlas, options.maxAtlas);
+        return refuse(why);
+    }
+
+    const lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
+    lightbake::Progress progress("lumivar-bake", true);
+    options.quality.progress = &progress;
+    const std::vector<lightbake::Picture> lightmaps =
+        lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, options.quality);
+
+    BakeFigures figures;
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (const lightbake::Atlas& a : packed.atlases) figures.texels += static_cast<long long>(a.width) * a.height;
+    const lightbake::BakeSettings& q = options.quality;
+    const long long perTexel = q.gatherFirst + q.gatherSecond + static_cast<long long>(scene.lamps.size()) * q.lampSamples +
+                               static_cast<long long>(scene.suns.size()) * q.sunSamples;
+    figures.rays = figures.texels * perTexel;
+    figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
+    notes.clear();
+    if (!writeOutput(options, text, model, scene, charts, packed.atlases, lightmaps, figures, notes, error))
+        return refuse(error);
+    for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
+    return 0;
+}

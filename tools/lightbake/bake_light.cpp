@@ -1,0 +1,254 @@
+// Light at one surface point: direct light with shadow rays, and gathered
+// bounce light with its ambient occlusion.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "baker.h"
+#include "random.h"
+
+namespace lightbake {
+
+namespace {
+
+// Rays start this far off the surface (metres), enough to clear float error
+// in a room of a few tens of metres, too little to skip a real occluder.
+constexpr float kRayOffset = 1e-3f;
+// Shadow rays stop this fraction short of the light they aim at.
+constexpr float kShadowShort = 1e-4f;
+// Rays longer than the room never find anything.
+constexpr float kFar = 1e4f;
+// Occluders closer than this darken the ambient term (metres).
+constexpr float kOcclusionRadius = 1.2f;
+// Occluders closer than this make contact shadows in the bounce light: about
+// the reach of the bounce filter on a wall.
+constexpr float kContactRadius = 0.4f;
+// Below this unshadowed irradiance a lamp adds less than a tenth of an
+// 8-bit level after the tone curve: it is left out.
+constexpr float kNegligibleLamp = 1e-3f;
+// Below this unshadowed irradiance a light's shadow changes less than half
+// an 8-bit level: its light is taken without shadow rays.
+constexpr float kNegligibleLight = 4e-3f;
+
+// Stratified point in the unit square: cell i of a g x g grid, jittered.
+V2 stratified(int i, int g, Rng& rng) {
+    const float cx = static_cast<float>(i % g), cy = static_cast<float>(i / g);
+    return {(cx + rng.uniform()) / static_cast<float>(g), (cy + rng.uniform()) / static_cast<float>(g)};
+}
+
+V2 toDisk(V2 q) {
+    const float r = std::sqrt(q.x), phi = 2.0f * kPi * q.y;
+    return {r * std::cos(phi), r * std::sin(phi)};
+}
+
+int gridOf(int samples) {
+    return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples)))));
+}
+
+bool emits(const BakeObject& def) {
+    return def.emissive && (def.emission.x > 0 || def.emission.y > 0 || def.emission.z > 0);
+}
+
+// How much of a spot's light reaches the point p: 1 inside the hotspot, 0
+// outside the falloff, a smooth step between.
+float spotCone(const SphereLight& lamp, V3 p) {
+    const float c = dot(normalize(p - lamp.centre), lamp.spotDirection);
+    if (c >= lamp.cosHotspot) return 1.0f;
+    if (c <= lamp.cosFalloff) return 0.0f;
+    const float t = (c - lamp.cosFalloff) / (lamp.cosHotspot - lamp.cosFalloff);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace
+
+namespace {
+
+float brightest(V3 c) { return std::max({c.x, c.y, c.z}); }
+
+// What one sample of a light gives: its unshadowed weight and whether the
+// light is seen there.
+struct LightSample {
+    float weight = 0.0f;
+    bool seen = false;
+};
+
+// A light takes at most this many samples a side (64 in all).
+constexpr int kLargestGrid = 8;
+
+// Where the probes look: the rim and middle of a disk light (in the square
+// that toDisk maps), the corners and middle of a rectangular one. A blocker
+// that hides part of a light hides some of these and not others.
+const V2 kDiskProbes[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f}, {1.0f, 0.75f}, {0.0f, 0.0f}};
+const V2 kRectangleProbes[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
+
+// The mean of sample(q) over the unit square, shadowed, adaptively: shadow
+// rays to the five probe points first, then the full stratified grid of the
+// light's samples, with shadow rays only where the probes found the light
+// partly hidden (a penumbra). In full light the grid's weights need no rays;
+// in full shadow nothing is left to add. Most texels so cost five rays, and
+// penumbrae get every sample, so they stay smooth. sample(q, trace) traces
+// the shadow ray only when asked.
+template <typename Sample>
+float sampleLight(int samples, const V2 (&probes)[5], float brightness, Rng& rng, const Sample& sample) {
+    const int g = std::min(gridOf(samples), kLargestGrid);
+    float unshadowed = 0.0f;
+    std::array<V2, kLargestGrid * kLargestGrid> grid;
+    for (int i = 0; i < g * g; ++i) {
+        grid[i] = stratified(i, g, rng);
+        unshadowed += sample(grid[i], false).weight;
+    }
+    unshadowed /= static_cast<float>(g * g);
+    // A light this faint here needs no shadow: it cannot show either way.
+    if (unshadowed * brightness < kNegligibleLight) return unshadowed;
+    int tried = 0, seen = 0;
+    for (const V2& q : probes) {
+        const LightSample r = sample(q, true);
+        if (r.weight <= 0.0f) continue;
+        ++tried;
+        seen += r.seen ? 1 : 0;
+    }
+    const bool penumbra = seen < tried || tried == 0;
+    if (!penumbra) return seen == 0 ? 0.0f : unshadowed;
+    float sum = 0.0f;
+    for (int i = 0; i < g * g; ++i) {
+        const LightSample r = sample(grid[i], true);
+        if (r.seen) sum += r.weight;
+    }
+    return sum / static_cast<float>(g * g);
+}
+
+}  // namespace
+
+V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+               const BakeSettings& settings) {
+    Rng rng(seed);
+    const V3 o = s.pos + s.faceNormal * kRayOffset;
+    const V3 n = s.normal;
+    V3 e{0, 0, 0};
+    // Seen from the surface: in front of both its shading and its face normal.
+    auto facing = [&](V3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
+
+    for (const SphereLight& lamp : world.lamps) {
+        const V3 toC = lamp.centre - o;
+        const float d2 = dot(toC, toC), d = std::sqrt(d2);
+        if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
+        const float peak = std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) /
+                           std::max(d2, lamp.radius * lamp.radius);
+        if (peak < kNegligibleLamp) continue;
+        const float cone = lamp.spot ? spotCone(lamp, o) : 1.0f;
+        if (cone <= 0.0f) continue;
+        const V3 w = toC * (1.0f / d);
+        const V3 t1 = perpendicular(w), t2 = cross(w, t1);
+        const float sum = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, rng, [&](V2 q, bool trace) {
+            const V2 k = toDisk(q);
+            const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - o;
+            const float dist = length(l);
+            const V3 ld = l * (1.0f / dist);
+            LightSample r;
+            r.weight = facing(ld) / std::max(dist * dist, lamp.radius * lamp.radius);
+            r.seen = r.weight > 0.0f &&
+                     (!trace || !lamp.castsShadows || !scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort)));
+            return r;
+        });
+        e += lamp.intensity * (sum * cone);
+    }
+
+    for (const Sun& sun : world.suns) {
+        if (dot(n, sun.toSun) <= -sun.angularRadius) continue;
+        const V3 w = sun.toSun;
+        const V3 t1 = perpendicular(w), t2 = cross(w, t1);
+        const float spread = std::tan(sun.angularRadius);
+        const float sum = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), rng, [&](V2 q, bool trace) {
+            const V2 k = toDisk(q);
+            const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
+            LightSample r;
+            r.weight = facing(ld);
+            r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(o, ld, kFar));
+            return r;
+        });
+        e += sun.irradiance * sum;
+    }
+
+    for (const Portal& portal : world.portals) {
+        const V3 pn = cross(portal.u, portal.v);
+        const float area = length(pn);
+        const V3 pnu = pn * (1.0f / area);
+        if (dot(o - portal.corner, pnu) <= 0.0f) continue;  // outside the opening's plane
+        // Skip openings wholly below the surface's horizon.
+        bool above = false;
+        for (V3 k : {portal.corner, portal.corner + portal.u, portal.corner + portal.v,
+                     portal.corner + portal.u + portal.v})
+            above = above || dot(k - o, n) > 0.0f;
+        if (!above) continue;
+        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, rng, [&](V2 q, bool trace) {
+            const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - o;
+            const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
+            const V3 ld = l * (1.0f / dist);
+            LightSample r;
+            r.weight = facing(ld) * std::max(0.0f, -dot(ld, pnu)) / dist2;
+            r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort)));
+            return r;
+        });
+        e += portal.radiance * (area * sum);
+    }
+    return e;
+}
+
+namespace {
+
+V3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
+    const float fx = std::clamp(texel.x - 0.5f, 0.0f, static_cast<float>(atlas.width - 1));
+    const float fy = std::clamp(texel.y - 0.5f, 0.0f, static_cast<float>(atlas.height - 1));
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const int x1 = std::min(x0 + 1, atlas.width - 1), y1 = std::min(y0 + 1, atlas.height - 1);
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    auto at = [&](int x, int y) { return map[static_cast<size_t>(y) * atlas.width + x]; };
+    const V3 a = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+    const V3 b = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+    return a + (b - a) * ty;
+}
+
+}  // namespace
+
+Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                      const std::vector<LightMap>& source, const std::vector<V3>& albedo,
+                      const TexelSample& s, int rays, uint32_t seed) {
+    Rng rng(seed);
+    const V3 o = s.pos + s.faceNormal * kRayOffset;
+    const V3 n = s.normal;
+    const V3 t1 = perpendicular(n), t2 = cross(n, t1);
+    const int g = gridOf(rays);
+    V3 sum{0, 0, 0};
+    float closed = 0.0f, touching = 0.0f;
+    // Emissive surfaces let shadow rays through (a lamp's glass, the sky
+    // beyond a window); gathering rays stop at them when they send light.
+    bool seeEmitters = false;
+    for (const BakeObject& def : world.objects) seeEmitters = seeEmitters || emits(def);
+    for (int i = 0; i < g * g; ++i) {
+        // Cosine-weighted direction: the irradiance estimate is then a plain mean.
+        const V2 q = stratified(i, g, rng);
+        const V2 dk = toDisk(q);
+        const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+        if (dot(dir, s.faceNormal) <= 0.0f) continue;
+        RayHit hit;
+        if (!scene.bvh.closestHit(o, dir, kFar, hit, seeEmitters)) {
+            sum += world.sky;  // sky openings of a closed room are counted directly
+            continue;
+        }
+        if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
+        if (hit.t < kContactRadius) touching += 1.0f - hit.t / kContactRadius;
+        if (hit.backFace) continue;  // inside a solid: nothing lit is seen
+        const int obj = scene.object[hit.triangle];
+        if (world.objects[obj].emissive) {
+            sum += world.objects[obj].emission;
+            continue;
+        }
+        if (!scene.corners[hit.triangle].occluder) continue;  // beyond a window: nothing lit
+        const V2 lm = SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v);
+        sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
+    }
+    const float inv = 1.0f / static_cast<float>(g * g);
+    return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv};
+}
+
+}  // namespace lightbake

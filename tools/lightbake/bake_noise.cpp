@@ -1,0 +1,47 @@
+// Texel noise of a baked lightmap: how far texels stray from their
+// neighbourhood, a measure of the grain that too few rays leave.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "baker.h"
+
+namespace lightbake {
+
+std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                              const std::vector<Picture>& lightmaps) {
+    std::vector<float> noise(world.objects.size(), 0.0f);
+    for (size_t o = 0; o < world.objects.size(); ++o) {
+        if (world.objects[o].emissive) continue;
+        const Atlas& atlas = atlases[o];
+        const std::vector<TexelSample> samples = coverTexels(world, scene, static_cast<int>(o), atlas);
+        std::vector<int> patchOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
+        for (const TexelSample& s : samples) patchOf[s.texel] = s.patch;
+        double sum = 0.0;
+        long long count = 0;
+        for (const TexelSample& s : samples) {
+            const int x = s.texel % atlas.width, y = s.texel / atlas.width;
+            std::array<std::vector<int>, 3> values;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
+                    if (patchOf[static_cast<size_t>(yy) * atlas.width + xx] != s.patch) continue;
+                    const uint8_t* p = lightmaps[o].at(xx, yy);
+                    for (int c = 0; c < 3; ++c) values[c].push_back(p[c]);
+                }
+            if (values[0].size() < 3) continue;  // a sliver: no neighbourhood to speak of
+            const uint8_t* p = lightmaps[o].at(x, y);
+            for (int c = 0; c < 3; ++c) {
+                std::vector<int>& v = values[c];
+                std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+                sum += std::abs(p[c] - v[v.size() / 2]);
+            }
+            count += 3;
+        }
+        noise[o] = count > 0 ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
+    }
+    return noise;
+}
+
+}  // namespace lightbake

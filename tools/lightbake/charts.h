@@ -1,0 +1,56 @@
+// Lightmap charts and their packing into one power-of-two atlas per object.
+//
+// Each patch is one chart; its size in texels follows the object's density,
+// and one taller than wide is laid on its side.
+// Charts are laid out in shelves with a gutter of kGutter texels on every
+// side, which the baker fills by dilation so that bilinear filtering and the
+// first mipmap levels read no colour from a neighbouring chart.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bake_scene.h"
+
+namespace lightbake {
+
+// Texels of border around each chart, filled by dilation: the room's
+// choice. Two charts lie 2 g texels apart, so mip levels whose texels span
+// up to 2 g base texels (levels 1 and 2 for g = 3 or 4) never mix them.
+constexpr int kGutter = 3;
+// The largest atlas side the room generator uses; densities shrink until an
+// object's charts fit.
+constexpr int kMaxAtlasSide = 1024;
+// The largest side any caller may ask for.
+constexpr int kLargestAtlasSide = 4096;
+// Emissive objects read one white texel in the middle of a small atlas.
+constexpr int kEmissiveAtlasSide = 8;
+
+struct Atlas {
+    int width = 0, height = 0;
+    float texelsPerMetre = 0.0f;  // density finally used
+};
+
+struct PackLimits {
+    int maxSide = kMaxAtlasSide;  // a power of two up to kLargestAtlasSide
+    int gutter = kGutter;         // texels of border around each chart
+    // Shrink an object's density until its charts fit; otherwise stop at the
+    // first object that does not fit at its own density.
+    bool shrinkToFit = true;
+};
+
+struct PackResult {
+    std::vector<Atlas> atlases;  // one per object
+    bool ok = true;
+    int failedObject = -1;
+    // The density at which the failed object would fit; 0 when none does
+    // (more charts than an atlas holds).
+    float fittingTexelsPerMetre = 0.0f;
+};
+
+// Sizes every chart, packs each object's charts and writes the lightmap
+// coordinates (in texels) into every vertex. Objects with a fixed atlas keep
+// the texels their vertices carry; emissive ones read one white texel.
+PackResult packCharts(BakeScene& world, const PackLimits& limits = {});
+
+}  // namespace lightbake

@@ -227,6 +227,10 @@ case_menu_mouse() {
 # client cannot warp the pointer; a tap of Escape ends it with exit code 0.
 case_wayland() {
   start_weston x11-backend.so lumivar-wayland
+  # The pointer waits off weston's window (1024 x 768 on the 1280 x 1024
+  # screen): weston gives a surface the pointer focus, which mouse look needs,
+  # reliably only when the pointer comes into its window.
+  xdotool mousemove 1200 1000
   start_on_wayland lumivar-wayland
   # Keys reach the program once its surface is up and has weston's keyboard
   # focus: F12 until the first picture is there.
@@ -238,9 +242,11 @@ case_wayland() {
     sleep 0.5
   done
   [ -s "$first" ] || fail "F12 wrote no screen000.bmp on Wayland"
-  SHOTS=1
-  # The pointer moves over the surface that is up now: its pointer focus.
-  xdotool mousemove 500 380 sleep 0.3 mousemove 512 384
+  # A tap sent before the first picture came may still write one more.
+  sleep 1
+  SHOTS=$(find "$RUN_DIR" -maxdepth 1 -name 'screen*.bmp' | wc -l)
+  # The pointer comes over the surface that is up now: its pointer focus.
+  xdotool mousemove 512 384 sleep 0.3 mousemove 520 384 sleep 0.3 mousemove 512 384
   wayland_key F1  # menu hidden, mouse look on
   sleep 2
   wayland_shot ahead

@@ -13,7 +13,7 @@ CMAKE_ARGS ?=
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
            libfreetype-dev fonts-dejavu-core xvfb xauth xdotool x11-utils openbox weston imagemagick
-BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev libbenchmark-dev valgrind
+BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 
 .PHONY: all run test bench setup setup-bench build configure clean test-sanitize

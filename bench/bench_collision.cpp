@@ -4,6 +4,7 @@
 // btBvhTriangleMeshShape of the same triangles; and the index's build time.
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "benchmarks.h"
 #include "model/model.h"
 #include "physics/collision_index.h"
+#include "scene/scene.h"
 #include "scene/viewer_collision.h"
 #include "walk_script.h"
 
@@ -91,16 +93,11 @@ double bulletSweeps(BulletWorld& w, const std::vector<WalkFrame>& frames) {
     return seconds / frames.size();
 }
 
-struct SceneFigures {
-    double frame = 0.0;
-};
-
-SceneFigures measureScene(const std::string& label, const std::string& path, bool timeBuilds) {
-    SceneFigures out;
+void measureScene(const std::string& label, const std::string& path, bool timeBuilds) {
     Model model;
-    if (!model.loadWithoutTextures(path.c_str(), 1, 0.1f, 1)) {
+    if (!model.loadWithoutTextures(path.c_str(), 1, kRoomScale, 1)) {
         note("collision." + label + ": the scene did not load");
-        return out;
+        return;
     }
     CollisionIndex index;
     const double build = medianSeconds([&] { index.build(model); });
@@ -170,17 +167,32 @@ SceneFigures measureScene(const std::string& label, const std::string& path, boo
         figure(name + ".bullet_build", bulletBuild, "s");
         ratio(name + ".index_build", "bullet", build, bulletBuild);
     }
-    out.frame = indexed;
-    return out;
 }
 
 }  // namespace
 
+// Each size in a child process of its own: in one process the first size
+// measured also paid the process's warm-up, which made the smallest room
+// look slower than the next.
 void benchCollision(const Scenes& scenes) {
-    const SceneFigures small = measureScene("10k", scenes.small, false);
-    measureScene("200k", scenes.medium, false);
-    const SceneFigures large = measureScene("2m", scenes.large, true);
-    figure("collision.frame_growth_2m_over_10k", large.frame / small.frame, "x");
+    const struct {
+        const char* label;
+        const std::string& path;
+        const char* timeBuilds;
+    } sizes[] = {{"10k", scenes.small, "0"}, {"200k", scenes.medium, "0"}, {"2m", scenes.large, "1"}};
+    double frame[3] = {NAN, NAN, NAN};
+    for (int i = 0; i < 3; ++i) {
+        const ChildRun run = runChild({selfPath(), "--child-collision", sizes[i].label, sizes[i].path, sizes[i].timeBuilds});
+        std::printf("%s", run.output.c_str());
+        if (!run.ok) note(std::string("collision.") + sizes[i].label + ": the child failed");
+        frame[i] = field(run.output, std::string("collision.") + sizes[i].label + ".frame:") * 1e-6;
+    }
+    figure("collision.frame_growth_2m_over_10k", frame[2] / frame[0], "x");
+}
+
+int childCollision(const char* label, const char* path, const char* timeBuilds) {
+    measureScene(label, path, std::strcmp(timeBuilds, "1") == 0);
+    return 0;
 }
 
 }  // namespace bench

@@ -19,6 +19,7 @@
 #include "gl/extensions.h"
 #include "model/model.h"
 #include "model/model_draw_cache.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int childDraw(const char* mode, const char* configuration) {
     {
         Model model;
         ModelDrawCache cache;
-        if (!model.load("data/027model/room.ase", 2, 1, 0.1f, 1)) return 1;
+        if (!model.load(ScenePaths{}.model, 2, 1, kRoomScale, 1)) return 1;
         DrawSetup setup{&model, &cache, std::strcmp(mode, "cached") == 0, std::strcmp(configuration, "two_pass") == 0};
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
@@ -140,19 +141,6 @@ int childDraw(const char* mode, const char* configuration) {
 
 namespace {
 
-std::string findValgrind() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string candidate = dirs.substr(start, end - start) + "/valgrind";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 // The instructions of each counted submission: callgrind writes one dump
 // per call of the submission function ("summary:" or "totals:" line).
 double countedInstructions(const std::string& valgrind, const std::string& directory, const char* mode,
@@ -188,18 +176,30 @@ double countedInstructions(const std::string& valgrind, const std::string& direc
 
 }  // namespace
 
+// Rounds of the wall-clock children: each round runs both modes, in turn
+// first, so that neither always meets a cold machine or a busy one.
+constexpr int kWallClockRounds = 3;
+
 void benchDrawing(const std::string& directory) {
-    const std::string valgrind = findValgrind();
+    const std::string valgrind = findOnPath("valgrind");
     for (const char* configuration : {"multitextured", "two_pass"}) {
         const std::string name = std::string("draw.") + configuration;
-        double frame[2] = {NAN, NAN}, submit[2] = {NAN, NAN};
+        std::vector<double> frames[2], submits[2];
         const char* modes[] = {"immediate", "cached"};
-        for (int m = 0; m < 2; ++m) {
-            const ChildRun run = runChild({selfPath(), "--child-draw", modes[m], configuration});
-            frame[m] = field(run.output, "frame_seconds");
-            submit[m] = field(run.output, "submit_seconds");
-            if (!run.ok) note(name + ": the " + modes[m] + " child failed");
+        for (int round = 0; round < kWallClockRounds; ++round) {
+            for (int k = 0; k < 2; ++k) {
+                const int m = (round + k) % 2;
+                const ChildRun run = runChild({selfPath(), "--child-draw", modes[m], configuration});
+                if (!run.ok) {
+                    note(name + ": the " + modes[m] + " child failed");
+                    continue;
+                }
+                frames[m].push_back(field(run.output, "frame_seconds"));
+                submits[m].push_back(field(run.output, "submit_seconds"));
+            }
         }
+        const double frame[2] = {median(frames[0]), median(frames[1])};
+        const double submit[2] = {median(submits[0]), median(submits[1])};
         figure(name + ".frame_time", frame[1] * 1e3, "ms");
         figure(name + ".immediate_frame_time", frame[0] * 1e3, "ms");
         ratio(name + ".frame_time", "immediate", frame[1], frame[0]);

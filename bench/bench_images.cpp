@@ -1,5 +1,8 @@
 // Image decoding: our readers against stb_image on the same files, for each
-// format the room may use, at 512, 1024 and 2048 pixels square.
+// format the room may use, at 512, 1024 and 2048 pixels square. Both sides
+// end with the same layout, stb_image's (top row first, red before blue):
+// ours is timed up to its pixels brought into that layout, and the two
+// outputs are compared.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -82,41 +85,97 @@ bool writeFormat(const Format& format, const std::string& path, const imagewrite
     }
 }
 
+// Rounds over every (size, format) pair; each round takes one timing of both
+// readers, in turn first, and visits the pairs forwards or backwards, so
+// that the warm-up of a run falls on no size and no reader in particular.
+constexpr int kRounds = 4 * kRepetitions;
+
+// What the program's reader gives, brought in place to stb_image's layout:
+// top row first, red before blue.
+void toPeerLayout(Image& image) {
+    flipRows(image);
+    if (!image.bgrOrder || image.bytesPerPixel < 3) return;
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    for (size_t i = 0; i < count; ++i) {
+        unsigned char* p = image.pixels + i * image.bytesPerPixel;
+        const unsigned char blue = p[0];
+        p[0] = p[2];
+        p[2] = blue;
+    }
+    image.bgrOrder = 0;
+}
+
+struct Case {
+    std::string name, path;
+    std::vector<double> ours, peer;
+    bool ok = true;
+    int largestDifference = 0;  // between the two readers' pixels, once
+};
+
+// One timing of each reader, in the given order; the first round also
+// compares their pixels.
+void timeBoth(Case& c, bool oursFirst, bool compare) {
+    Image image;
+    unsigned char* theirs = nullptr;
+    int w = 0, h = 0, n = 0;
+    for (int k = 0; k < 2; ++k) {
+        const double t0 = now();
+        if ((k == 0) == oursFirst) {
+            image = readImage(c.path.c_str());
+            if (image.pixels) toPeerLayout(image);
+            c.ours.push_back(now() - t0);
+        } else {
+            theirs = stbi_load(c.path.c_str(), &w, &h, &n, 0);
+            c.peer.push_back(now() - t0);
+        }
+    }
+    c.ok = c.ok && image.pixels && theirs;
+    if (c.ok && compare) {
+        if (w != image.width || h != image.height || n != image.bytesPerPixel) {
+            c.ok = false;
+        } else {
+            const size_t bytes = static_cast<size_t>(w) * h * n;
+            for (size_t i = 0; i < bytes; ++i)
+                c.largestDifference = std::max(c.largestDifference, std::abs(int(image.pixels[i]) - int(theirs[i])));
+        }
+    }
+    std::free(image.pixels);
+    stbi_image_free(theirs);
+}
+
 }  // namespace
 
 void benchImages(const std::string& directory) {
+    std::vector<Case> cases;
     for (int side : kSides) {
         const imagewrite::Picture pic = bottomUp(picture(side), side);
         for (const Format& format : kFormats) {
-            const std::string path = directory + "/image_" + std::to_string(side) + "_" + format.name + "." +
-                                     format.extension;
-            const std::string name = std::string("image.") + format.name + "." + std::to_string(side);
-            if (!writeFormat(format, path, pic)) {
-                note(name + ": cannot write " + path);
+            Case c;
+            c.name = std::string("image.") + format.name + "." + std::to_string(side);
+            c.path = directory + "/image_" + std::to_string(side) + "_" + format.name + "." + format.extension;
+            if (!writeFormat(format, c.path, pic)) {
+                note(c.name + ": cannot write " + c.path);
                 continue;
             }
-            // Small images decode in a millisecond or less: more repetitions.
-            const int repetitions = side <= 512 ? 4 * kRepetitions : kRepetitions;
-            bool ok = true;
-            const double ours = medianSeconds([&] {
-                Image image = readImage(path.c_str());
-                ok = ok && image.pixels;
-                std::free(image.pixels);
-            }, repetitions);
-            const double peer = medianSeconds([&] {
-                int w = 0, h = 0, n = 0;
-                unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 0);
-                ok = ok && pixels;
-                stbi_image_free(pixels);
-            }, repetitions);
-            if (!ok) {
-                note(name + ": a reader failed on " + path);
-                continue;
-            }
-            figure(name, ours * 1e3, "ms");
-            figure(name + ".stb", peer * 1e3, "ms");
-            ratio(name, "stb", ours, peer);
+            cases.push_back(c);
         }
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const bool forwards = round % 2 == 0;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Case& c = cases[forwards ? i : cases.size() - 1 - i];
+            timeBoth(c, (round / 2) % 2 == 0, round == 0);
+        }
+    }
+    for (const Case& c : cases) {
+        if (!c.ok) {
+            note(c.name + ": a reader failed on " + c.path + ", or the two disagree on its size");
+            continue;
+        }
+        figure(c.name, median(c.ours) * 1e3, "ms");
+        figure(c.name + ".stb", median(c.peer) * 1e3, "ms");
+        ratio(c.name, "stb", median(c.ours), median(c.peer));
+        figure(c.name + ".largest_difference", c.largestDifference, "levels");
     }
 }
 

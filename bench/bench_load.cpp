@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "benchmarks.h"
 #include "model/model.h"
+#include "scene/scene.h"
 
 namespace bench {
 
@@ -18,7 +19,6 @@ namespace {
 
 // What the program passes when it loads the room.
 constexpr int kSwapAxes = 1;
-constexpr float kSceneScale = 0.1f;
 
 void compare(const std::string& label, const std::string& path) {
     std::vector<double> oursTime, oursMemory, peerTime, peerMemory;
@@ -55,7 +55,7 @@ int childLoad(const char* who, const char* path) {
     if (std::strcmp(who, "ours") == 0) {
         Model model;
         const double t0 = now();
-        const int ok = model.loadWithoutTextures(path, kSwapAxes, kSceneScale, 1);
+        const int ok = model.loadWithoutTextures(path, kSwapAxes, kRoomScale, 1);
         const double t = now() - t0;
         if (!ok) return 1;
         long faces = 0;

@@ -98,6 +98,19 @@ std::string selfPath() {
     return path;
 }
 
+std::string findOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lumivar-bench-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());

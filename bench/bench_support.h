@@ -52,6 +52,9 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopA
 // The path of this executable, for running parts of it as children.
 std::string selfPath();
 
+// The first executable called `name` in PATH; empty when there is none.
+std::string findOnPath(const char* name);
+
 // A fresh temporary directory, removed with everything in it by the destructor.
 class TempDir {
 public:

@@ -21,5 +21,6 @@ void benchTimedemo();                                          // bench_timedemo
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path);              // bench_load.cpp
 int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
+int childCollision(const char* label, const char* path, const char* timeBuilds);  // bench_collision.cpp
 
 }  // namespace bench

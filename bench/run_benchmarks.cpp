@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "benchmarks.h"
+#include "scene/scene.h"
 
 #ifndef LUMIVAR_BENCHGEN
 #define LUMIVAR_BENCHGEN "lumivar-benchgen"
@@ -18,11 +19,10 @@
 
 namespace {
 
-const char* const kSourceRoom = "data/027model/room.ase";
 const char* const kSections[] = {"load", "collision", "images", "draw", "timedemo"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
-    const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, kSourceRoom, directory, "10000", "200000", "2000000"});
+    const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
     if (!run.ok) return false;
     scenes.small = directory + "/scene_10000.ase";
     scenes.medium = directory + "/scene_200000.ase";
@@ -41,6 +41,8 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child-load") == 0) return bench::childLoad(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--child-collision") == 0)
+        return bench::childCollision(argv[2], argv[3], argv[4]);
 
     std::set<std::string> wanted;
     for (int i = 1; i < argc; ++i) wanted.insert(argv[i]);

@@ -32,7 +32,6 @@ namespace {
 constexpr int kTimedemoRepetitions = 5;  // runs of the path behind every median
 constexpr int64_t kTicksPerSecond = 1000000;
 constexpr int64_t kTicksPerFrame = kTicksPerSecond / 60;  // the fixed frame time: 1/60 s
-const char* const kRoomPath = "data/027model/room.ase";
 
 // Virtual-key codes the script holds.
 constexpr uint8_t kW = vk::letter('W'), kS = vk::letter('S'), kA = vk::letter('A'), kD = vk::letter('D'),
@@ -207,7 +206,7 @@ void timeStartupSplit() {
     for (int r = 0; r < kTimedemoRepetitions; ++r) {
         Model m;
         double t0 = now();
-        if (!m.loadWithoutTextures(kRoomPath, 1, 0.1f, 1)) return;
+        if (!m.loadWithoutTextures(scene->files().model, 1, kRoomScale, 1)) return;
         model.push_back(now() - t0);
         t0 = now();
         for (const char* name : m.textureNames) {

@@ -63,6 +63,14 @@ struct MenuItem {
     float sliderValue() const { return minValue + (maxValue - minValue) * position; }
 };
 
+// A Slider position kept within 0..1. NaN-safe: anything not inside the
+// range (NaN included) lands on a bound, so no step can leave a slider
+// outside it.
+inline float clampPosition(float position) {
+    if (!(position >= 0.0f)) return 0.0f;
+    return position > 1.0f ? 1.0f : position;
+}
+
 // Where the pointer is this frame, as `interact` needs it (runMenu fills it
 // from the desktop; tests build it directly).
 struct MenuPointer {
@@ -135,6 +143,8 @@ public:
     bool lastCursorKnown = false;
 
 private:
+    // Hold and Trigger: a held hot key is cleared and the target reset to 0.
+    void addResetItem(ItemKind kind, const char* text, int hotKey, int* target);
     MenuItem* lastChoiceItem();
     void drawMenu(const MenuLayout& layout);  // menu_draw.cpp (GL)
 };

@@ -1,34 +1,19 @@
 // Building a menu: the constructor and the operations that append items.
 #include "menu/menu.h"
 
-#include <cstring>
-
 #include "app/globals.h"
 
 namespace {
 
-// Copies at most `limit` characters of `text` into `label`, zero-terminated.
-void copyLabel(char (&label)[kLabelCapacity], const char* text, int limit) {
-    std::size_t n = text ? std::strlen(text) : 0;
-    if (n > static_cast<std::size_t>(limit)) n = static_cast<std::size_t>(limit);
-    if (n) std::memcpy(label, text, n);
-    label[n] = '\0';
-}
+static_assert(kLongLabel < kLabelCapacity && kShortLabel < kLabelCapacity, "a cut label keeps its zero");
 
 MenuItem makeItem(ItemKind kind, const char* text, int limit, int hotKey, void* target) {
     MenuItem item;
     item.kind = kind;
-    copyLabel(item.label, text, limit);
+    copyCut(item.label, limit + 1, text);
     item.hotKey = hotKey;
     item.target = target;
     return item;
-}
-
-// NaN-safe: anything not inside 0..1 (including NaN) lands on a bound.
-float clampPosition(float position) {
-    if (!(position >= 0.0f)) return 0.0f;
-    if (position > 1.0f) return 1.0f;
-    return position;
 }
 
 }  // namespace
@@ -43,12 +28,14 @@ void Menu::addTitle(const char* text) {
     items.push_back(makeItem(ItemKind::Title, text, kLongLabel, -1, nullptr));
 }
 
-void Menu::addHold(const char* text, int hotKey, int* target) {
-    items.push_back(makeItem(ItemKind::Hold, text, kShortLabel, hotKey, target));
+void Menu::addResetItem(ItemKind kind, const char* text, int hotKey, int* target) {
+    items.push_back(makeItem(kind, text, kShortLabel, hotKey, target));
     // A key still held from before the menu existed must not act at once.
     if (hotKey != -1 && isKeyCode(hotKey)) keys[hotKey] = 0;
     if (target) *target = 0;
 }
+
+void Menu::addHold(const char* text, int hotKey, int* target) { addResetItem(ItemKind::Hold, text, hotKey, target); }
 
 void Menu::addToggle(const char* text, int hotKey, int* target, int initialValue) {
     items.push_back(makeItem(ItemKind::Toggle, text, kShortLabel, hotKey, target));
@@ -68,7 +55,7 @@ void Menu::addChoice(const char* text, const int* value) {
     MenuItem* item = lastChoiceItem();
     if (!item) return;
     ChoiceEntry entry;
-    copyLabel(entry.label, text, kLongLabel);
+    copyCut(entry.label, kLongLabel + 1, text);
     entry.value = value ? *value : 0;
     item->choices.push_back(entry);
 }
@@ -103,7 +90,5 @@ void Menu::addSliderValue(const char* text, int hotKey, float* target, float min
 }
 
 void Menu::addTrigger(const char* text, int hotKey, int* target) {
-    items.push_back(makeItem(ItemKind::Trigger, text, kShortLabel, hotKey, target));
-    if (hotKey != -1 && isKeyCode(hotKey)) keys[hotKey] = 0;
-    if (target) *target = 0;
+    addResetItem(ItemKind::Trigger, text, hotKey, target);
 }

@@ -41,10 +41,7 @@ void Menu::applyHotKeys(float step) {
             }
             case ItemKind::Slider: {
                 const float delta = kHotKeyStep * step;
-                float position = item.position + (keys[vk::Shift] ? -delta : delta);
-                if (!(position >= 0.0f)) position = 0.0f;
-                if (position > 1.0f) position = 1.0f;
-                item.position = position;
+                item.position = clampPosition(item.position + (keys[vk::Shift] ? -delta : delta));
                 if (float* target = item.floatTarget()) *target = item.sliderValue();
                 break;
             }

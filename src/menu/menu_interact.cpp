@@ -31,11 +31,6 @@ bool reservedForCamera(int key) {
     return key == 'A' || key == 'D' || key == 'R' || key == 'S' || key == 'W';
 }
 
-float clamp01(float value) {
-    if (!(value >= 0.0f)) return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
-
 void actOnToggle(MenuItem& item, bool click) {
     int* target = item.intTarget();
     if (click) {
@@ -73,17 +68,15 @@ void actOnSlider(MenuItem& item, bool click, const MenuPointer& pointer, float s
     // highlight on it leaves the setting exactly as it was.
     bool worked = false;
     if (click && pointer.moved) {
-        item.position = clamp01(item.position + static_cast<float>(pointer.dx) * s * kDragPerPixel);
+        item.position = clampPosition(item.position + static_cast<float>(pointer.dx) * s * kDragPerPixel);
         worked = true;
     }
     if (held(vk::Right)) {
-        item.position += s * step;
-        if (item.position > 1.0f) item.position = 1.0f;
+        item.position = clampPosition(item.position + s * step);
         worked = true;
     }
     if (held(vk::Left)) {
-        item.position -= s * step;
-        if (item.position < 0.0f) item.position = 0.0f;
+        item.position = clampPosition(item.position - s * step);
         worked = true;
     }
     if (!worked) return;

@@ -5,16 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// Copies `text` into out[0..size), cut to fit and zero-terminated.
 void copyCut(char* out, int size, const char* text) {
     if (size <= 0) return;
-    std::size_t n = std::strlen(text);
+    std::size_t n = text ? std::strlen(text) : 0;
     if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
-    std::memcpy(out, text, n);
+    if (n) std::memcpy(out, text, n);
     out[n] = '\0';
 }
+
+namespace {
 
 // Drops trailing zeros after the decimal point of text[0..length); the
 // point itself stays. Returns the new length.

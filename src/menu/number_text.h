@@ -26,3 +26,8 @@ constexpr int kMaxNumberDigits = 9;
 // zero-terminated when size > 0; a text that does not fit is cut).
 // `digits` below 1 counts as 1. Returns `out`.
 char* formatNumber(char* out, int size, float value, int digits);
+
+// Copies `text` (null counts as empty) into out[0..size), cut to fit and
+// zero-terminated; nothing happens when size is 0 or less. The number text
+// and the menu's labels are cut alike.
+void copyCut(char* out, int size, const char* text);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kFieldOfViewDegrees = 45.0f;
 constexpr float kNearPlane = 0.1f;  // metres: close enough to touch a wall with the 0.2 m sphere
-constexpr float kRoomScale = 0.1f;  // the file's units are tenths of a metre
 
 void sceneMessage(const char* english, const char* slovak) {
     platform::messageBox(isEnglish ? english : slovak, "ERROR", platform::Icon::None);

@@ -43,6 +43,9 @@ class Font;
 class Camera;
 class Menu;
 
+// The room file's units are tenths of a metre; a Scene loads it in metres.
+constexpr float kRoomScale = 0.1f;
+
 // Where a Scene finds its files, relative to the working directory.
 struct ScenePaths {
     const char* config = "data/init.txt";

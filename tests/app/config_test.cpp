@@ -2,6 +2,7 @@
 // filter come out.
 #include "app/config.h"
 #include "app/globals.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,6 @@
 
 namespace {
 
-// Writes `text` to a fresh temporary file; removes it again on destruction.
-class TempFile {
-public:
-    explicit TempFile(const std::string& text) {
-        std::string name = testing::TempDir() + "lumivar-config-XXXXXX";
-        const int fd = mkstemp(&name[0]);
-        path_ = name;
-        FILE* file = fdopen(fd, "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
 
 void resetStartupGlobals() {
     configWidth = 800;
@@ -96,7 +80,7 @@ TEST(StartupConfig, TableOfFiles) {
         int filter = -99;
         int ask, read;
         if (c.text) {
-            TempFile file(c.text);
+            TempFile file("init.txt", c.text);
             ask = readStartupConfigFile(file.path());
             read = readTextureFilterFile(file.path(), filter);
         } else {
@@ -160,7 +144,7 @@ TEST(StartupConfig, LongLinesSplitAt99Characters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetStartupGlobals();
-        TempFile file(c.text);
+        TempFile file("init.txt", c.text);
         readStartupConfigFile(file.path());
         EXPECT_EQ(configWidth, c.width);
     }
@@ -168,7 +152,7 @@ TEST(StartupConfig, LongLinesSplitAt99Characters) {
 }
 
 TEST(ConfigLine, SplitsKeepsCarriageReturnAndEmptiesLineAtEnd) {
-    TempFile file("a b=c=d\r\nkey only\r\n");
+    TempFile file("init.txt", "a b=c=d\r\nkey only\r\n");
     FILE* in = std::fopen(file.path(), "rb");
     ASSERT_NE(in, nullptr);
     char line[kConfigLineSize], key[kConfigLineSize], value[kConfigLineSize];

@@ -5,6 +5,7 @@
 #include "app/scene_requests.h"
 #include "camera/camera.h"
 #include "menu/menu.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "scene/screenshot_file.h"
@@ -287,7 +288,7 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
         if (c.said.empty()) {
             EXPECT_EQ(messages.find("Error"), std::string::npos) << messages;
         }
-        keys[27] = 0;
+        keys[vk::Escape] = 0;
         platform::Message message;
         while (platform::peekMessage(message)) {
         }

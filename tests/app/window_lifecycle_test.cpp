@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/globals.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "shell_state.h"
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -126,17 +129,17 @@ TEST_F(Shell, KeysButtonsAndSystemKeys) {
     } steps[] = {
         {"W down", [] { pushKey(SDL_KEYDOWN, SDLK_w); }, 'W', 1},
         {"W up", [] { pushKey(SDL_KEYUP, SDLK_w); }, 'W', 0},
-        {"left button down", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, 1, 1},
-        {"left button up", [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }, 1, 0},
-        {"right button down", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); }, 2, 1},
-        {"right button up", [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT); }, 2, 0},
+        {"left button down", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, vk::LeftButton, 1},
+        {"left button up", [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }, vk::LeftButton, 0},
+        {"right button down", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); }, vk::RightButton, 1},
+        {"right button up", [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT); }, vk::RightButton, 0},
         {"middle button ignored", [] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE); }, 3, 0},
-        {"Alt+F4 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT); }, 115, 0},
+        {"Alt+F4 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT); }, vk::F4, 0},
         {"F10 is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_F10); }, 121, 0},
         {"Alt alone is a system key", [] { pushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT); }, 0x12, 0},
         {"AltGr with Ctrl is a key", [] { pushKey(SDL_KEYDOWN, SDLK_q, KMOD_RALT | KMOD_LCTRL); }, 'Q', 1},
         {"release with Alt held", [] { pushKey(SDL_KEYUP, SDLK_q, KMOD_LALT); }, 'Q', 0},
-        {"Shift held", [] { pushKey(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_RSHIFT); }, 0x10, 1},
+        {"Shift held", [] { pushKey(SDL_KEYDOWN, SDLK_RSHIFT, KMOD_RSHIFT); }, vk::Shift, 1},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -208,11 +211,11 @@ TEST_F(Shell, AutoRepeatSetsTheEntryAgain) {
     open();
     pushKey(SDL_KEYDOWN, SDLK_DOWN);
     drain();
-    ASSERT_EQ(keys[0x28], 1);
-    keys[0x28] = 0;
+    ASSERT_EQ(keys[vk::Down], 1);
+    keys[vk::Down] = 0;
     pushKey(SDL_KEYDOWN, SDLK_DOWN, KMOD_NONE, 1);
     drain();
-    EXPECT_EQ(keys[0x28], 1);
+    EXPECT_EQ(keys[vk::Down], 1);
 }
 
 TEST_F(Shell, MinimiseStopsFramesAndKeepsSwapping) {
@@ -280,7 +283,7 @@ TEST_F(Shell, F4RebuildsInTheOtherModeAndKeepsState) {
     EXPECT_NE(scene, nullptr);
     EXPECT_NE(mainWindow, nullptr);
     EXPECT_NE(mainWindow, before);
-    EXPECT_EQ(keys[115], 0);
+    EXPECT_EQ(keys[vk::F4], 0);
     EXPECT_EQ(keys['W'], 1);
     EXPECT_EQ(isEnglish, 0);
     EXPECT_EQ(platform::currentContext(), mainRC);
@@ -327,43 +330,28 @@ public:
     explicit StartFolder(const char* initText) {
         char here[4096];
         repository_ = getcwd(here, sizeof here) ? here : ".";
-        std::string name = testing::TempDir() + "lumivar-start-XXXXXX";
-        folder_ = mkdtemp(&name[0]);
-        const std::string data = folder_ + "/data";
-        mkdir(data.c_str(), 0700);
+        if (folder_.path().empty()) return;
+        folder_.makeDirectory("data");
         if (DIR* dir = opendir((repository_ + "/data").c_str())) {
             while (dirent* entry = readdir(dir)) {
                 const std::string entryName = entry->d_name;
                 if (entryName == "." || entryName == ".." || entryName == "init.txt") continue;
-                symlink((repository_ + "/data/" + entryName).c_str(), (data + "/" + entryName).c_str());
+                symlink((repository_ + "/data/" + entryName).c_str(), folder_.file("data/" + entryName).c_str());
             }
             closedir(dir);
         }
-        if (initText) {
-            FILE* file = std::fopen((data + "/init.txt").c_str(), "wb");
-            std::fputs(initText, file);
-            std::fclose(file);
-        }
-        if (chdir(folder_.c_str()) != 0) folder_.clear();
+        if (initText) folder_.write("data/init.txt", std::string(initText));
+        entered_ = chdir(folder_.path().c_str()) == 0;
     }
+    // Back to the repository before the folder and its links go.
     ~StartFolder() {
-        if (chdir(repository_.c_str()) != 0 || folder_.empty()) return;
-        // Only links and init.txt are in data/: unlink them, then the folders.
-        const std::string data = folder_ + "/data";
-        if (DIR* dir = opendir(data.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                const std::string entryName = entry->d_name;
-                if (entryName != "." && entryName != "..") unlink((data + "/" + entryName).c_str());
-            }
-            closedir(dir);
-        }
-        rmdir(data.c_str());
-        rmdir(folder_.c_str());
+        if (entered_ && chdir(repository_.c_str()) != 0) std::perror("chdir back to the repository");
     }
 
 private:
     std::string repository_;
-    std::string folder_;
+    TempDir folder_;
+    bool entered_ = false;
 };
 
 // Without data/init.txt, or when it asks for it, the program asks whether to
@@ -404,7 +392,7 @@ TEST_F(Shell, StartUpAsksTheQuestionThenRunsWindowed) {
         } else {
             EXPECT_EQ(messages.find("?"), std::string::npos) << messages;
         }
-        keys[27] = 0;
+        keys[vk::Escape] = 0;
         drain();
     }
     isEnglish = 1;

@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "camera/camera.h"
+#include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
 #include "support/gl_context.h"
 #include "physics/vector.h"
@@ -52,13 +53,13 @@ protected:
 };
 
 TEST_F(CameraTest, StartsAtTheStartFrameWithoutTouchingTheCursor) {
-    keys[1] = keys[2] = 1;
+    keys[vk::LeftButton] = keys[vk::RightButton] = 1;
     Camera camera;
     expectStartFrame(camera);
     EXPECT_EQ(camera.previousPosition, camera.position);
     EXPECT_FALSE(camera.mouseLook);
-    EXPECT_EQ(keys[1], 0);
-    EXPECT_EQ(keys[2], 0);
+    EXPECT_EQ(keys[vk::LeftButton], 0);
+    EXPECT_EQ(keys[vk::RightButton], 0);
     EXPECT_EQ(desktop.warps, 0);
     EXPECT_EQ(desktop.displayCounter, 0);
     EXPECT_EQ(camera.bindings[Camera::Forward][1], Camera::kEmptySlot);
@@ -282,25 +283,25 @@ TEST_F(CameraTest, DestroyingWithMouseLookOnRestoresTheCursor) {
 
 TEST_F(CameraTest, MouseButtonsMoveOnlyWithMouseLookOn) {
     Camera camera;
-    keys[1] = 1;
+    keys[vk::LeftButton] = 1;
     camera.enableMouseLook();
-    EXPECT_EQ(keys[1], 0);  // a button held while switching does not count
+    EXPECT_EQ(keys[vk::LeftButton], 0);  // a button held while switching does not count
     camera.applyControls(kFps);
     expectVec(camera.position, Vec3(0, 0.5f, 0));
 
-    keys[1] = 1;
+    keys[vk::LeftButton] = 1;
     camera.applyControls(kFps);
     expectVec(camera.position, Vec3(0, 0.5f, -0.1f));
-    keys[1] = 0;
-    keys[2] = 1;
+    keys[vk::LeftButton] = 0;
+    keys[vk::RightButton] = 1;
     camera.applyControls(kFps);
     expectVec(camera.position, Vec3(0, 0.5f, 0));
 
     camera.disableMouseLook();
-    EXPECT_EQ(keys[2], 0);
+    EXPECT_EQ(keys[vk::RightButton], 0);
     EXPECT_EQ(camera.bindings[Camera::Forward][1], Camera::kEmptySlot);
     EXPECT_EQ(camera.bindings[Camera::Backward][1], Camera::kEmptySlot);
-    keys[1] = keys[2] = 1;
+    keys[vk::LeftButton] = keys[vk::RightButton] = 1;
     camera.applyControls(kFps);
     expectVec(camera.position, Vec3(0, 0.5f, 0));
 }

@@ -41,7 +41,7 @@ void checkRead(const Image& image, const ImageStatus& status, const ReadCase& c)
 
 void runCases(const std::vector<ReadCase>& cases, const char* extension,
               Image (*reader)(const char*, ImageStatus*)) {
-    ScratchDir dir;
+    TempDir dir;
     for (const ReadCase& c : cases) {
         const std::string path = dir.write(std::string("case.") + extension, c.file);
         ImageStatus status;
@@ -218,7 +218,7 @@ TEST(TgaReader, Forms) {
 }
 
 TEST(ReadImage, ChoosesReaderByExtension) {
-    ScratchDir dir;
+    TempDir dir;
     const Bytes bitmap = makeBmp(bmp(1, 1, 32, {{1, 2, 3, 4}}));
     const Bytes targa = makeTga(2, 1, 1, 32, {1, 2, 3, 4});
     const struct {
@@ -245,7 +245,7 @@ TEST(ReadImage, ChoosesReaderByExtension) {
 
 TEST(ReadImage, ReadsOnlyRegularFiles) {
     // A pipe named like an image is refused at once, never waited on.
-    ScratchDir dir;
+    TempDir dir;
     const std::string pipe = dir.file("pipe.bmp");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("folder.tga"));

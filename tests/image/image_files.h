@@ -1,4 +1,5 @@
-// Small image files built in the test: a scratch folder and byte builders.
+// Small image files built in the test: byte builders, and the test's
+// temporary folder to write them to.
 #pragma once
 
 #include <cstdint>
@@ -7,37 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "support/temp_dir.h"
 
 using Bytes = std::vector<uint8_t>;
-
-// A fresh folder under the system's temporary directory, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("lumivar-image-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        const std::string p = file(name);
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        if (f) {
-            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void put16(Bytes& b, unsigned v) {
     b.push_back(uint8_t(v));
@@ -95,6 +68,24 @@ inline Bytes makeBmp(const BmpSpec& s) {
     out.insert(out.end(), table.begin(), table.end());
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
+}
+
+// A 24-bit BMP of rows given as red, green, blue per pixel, bottom row
+// first as the file keeps them.
+inline Bytes makeRgbBmp(int width, const std::vector<Bytes>& rgbRows) {
+    BmpSpec s;
+    s.width = width;
+    s.height = int32_t(rgbRows.size());
+    for (const Bytes& rgb : rgbRows) {
+        Bytes bgr(rgb.size());
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            bgr[i] = rgb[i + 2];
+            bgr[i + 1] = rgb[i + 1];
+            bgr[i + 2] = rgb[i];
+        }
+        s.rows.push_back(bgr);
+    }
+    return makeBmp(s);
 }
 
 // A TGA header followed by an image ID of idLength bytes and the given data.

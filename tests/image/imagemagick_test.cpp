@@ -1,11 +1,14 @@
 // Files written by ImageMagick decode to the pixels ImageMagick itself reads
-// back from them (with their origin applied). Registered only where `convert` is installed; the path
-// comes from the build (LUMIVAR_CONVERT).
+// back from them (with their origin applied). Registered only where
+// ImageMagick is installed; the path of its binary comes from the build
+// (LUMIVAR_CONVERT).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "image/image.h"
 #include "image_files.h"
@@ -17,17 +20,42 @@ constexpr int kHeight = 23;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-bool run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+// What one command did: its standard output, and for failure messages the
+// command, how it ended and what it wrote on standard error.
+struct Outcome {
+    bool ok = false;  // ended normally with status 0
+    Bytes output;
+    std::string report;
+};
 
-Bytes capture(const std::string& command) {
-    Bytes out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
+std::string ending(int status) {
+    if (status == -1) return "could not be waited for";
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+Outcome execute(const std::string& command, const TempDir& dir) {
+    const std::string errors = dir.file("stderr.txt");
+    Outcome o;
+    std::FILE* pipe = popen((command + " 2>" + quoted(errors)).c_str(), "r");
+    if (!pipe) {
+        o.report = command + "\nnot started";
+        return o;
+    }
     unsigned char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.insert(out.end(), buffer, buffer + n);
-    pclose(pipe);
-    return out;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) o.output.insert(o.output.end(), buffer, buffer + n);
+    const int status = pclose(pipe);
+    o.ok = status == 0;
+    std::string text;
+    if (std::FILE* f = std::fopen(errors.c_str(), "rb")) {
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(reinterpret_cast<char*>(buffer), n);
+        std::fclose(f);
+    }
+    o.report = command + "\n" + ending(status) + ", " + std::to_string(o.output.size()) + " bytes out, stderr: \"" +
+               text + "\"";
+    return o;
 }
 
 // Many colours, no two neighbours alike.
@@ -57,7 +85,7 @@ Bytes topFirstRgbOrder(const Image& image) {
 }
 
 TEST(ImageMagickFiles, DecodeToTheSamePixels) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string convert = LUMIVAR_CONVERT;
     const std::string source = dir.write("source.ppm", sourcePpm());
     const struct {
@@ -86,7 +114,8 @@ TEST(ImageMagickFiles, DecodeToTheSamePixels) {
         const std::string file = dir.file(c.name);
         const std::string command =
             convert + " " + quoted(source) + " " + c.options + " " + quoted(std::string(c.format) + file);
-        ASSERT_TRUE(run(command)) << command;
+        const Outcome written = execute(command, dir);
+        ASSERT_TRUE(written.ok) << written.report;
 
         Image image = readImage(file.c_str());
         ASSERT_NE(image.pixels, nullptr);
@@ -95,9 +124,11 @@ TEST(ImageMagickFiles, DecodeToTheSamePixels) {
         ASSERT_EQ(image.bytesPerPixel, c.bytesPerPixel);
         const char* raw = c.bytesPerPixel == 1 ? "gray:-" : (c.bytesPerPixel == 4 ? "rgba:-" : "rgb:-");
         // ImageMagick keeps a TGA's origin as metadata; -auto-orient applies it.
-        const Bytes expected = capture(convert + " " + quoted(file) + " -auto-orient -depth 8 " + raw);
+        const Outcome read = execute(convert + " " + quoted(file) + " -auto-orient -depth 8 " + raw, dir);
+        ASSERT_TRUE(read.ok) << read.report;
+        const Bytes& expected = read.output;
         const Bytes got = topFirstRgbOrder(image);
-        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_EQ(got.size(), expected.size()) << read.report;
         int worst = 0;
         for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(int(got[i]) - int(expected[i])));
         EXPECT_LE(worst, c.tolerance);
@@ -119,7 +150,8 @@ TEST(ImageMagickFiles, DecodeToTheSamePixels) {
         const size_t colon = name.find(':');
         const std::string file = dir.file(colon == std::string::npos ? name : name.substr(colon + 1));
         const std::string target = colon == std::string::npos ? file : name.substr(0, colon + 1) + file;
-        ASSERT_TRUE(run(convert + " " + quoted(source) + " " + c.options + " " + quoted(target)));
+        const Outcome written = execute(convert + " " + quoted(source) + " " + c.options + " " + quoted(target), dir);
+        ASSERT_TRUE(written.ok) << written.report;
         EXPECT_EQ(readImage(file.c_str()).pixels, nullptr);
     }
 }

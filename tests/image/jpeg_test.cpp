@@ -52,7 +52,7 @@ void expectNear(const unsigned char* got, const uint8_t* want, int n, const char
 }
 
 TEST(JpegReader, GreyAndColourArriveBottomRowFirst) {
-    ScratchDir dir;
+    TempDir dir;
     const struct {
         const char* name;
         int components;
@@ -80,7 +80,7 @@ TEST(JpegReader, GreyAndColourArriveBottomRowFirst) {
 
 // Decoding errors come back as "no image"; the process goes on.
 TEST(JpegReader, CorruptFilesYieldNoImage) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string good = dir.file("good.jpg");
     const uint8_t grey[] = {128};
     writeJpeg(good, 16, 16, 1, twoBands(1, grey, grey));
@@ -140,7 +140,7 @@ TEST(JpegReader, CorruptFilesYieldNoImage) {
 // A file cut in its compressed data is something libjpeg only warns about:
 // the picture arrives with the missing part filled in.
 TEST(JpegReader, TruncatedDataStillDecodes) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string good = dir.file("noise.jpg");
     Bytes noise(64 * 64);
     uint32_t state = 12345;
@@ -162,7 +162,7 @@ TEST(JpegReader, TruncatedDataStillDecodes) {
 // fitting streams the stretched rows into the halving of the width, so it
 // loads within the cap and a texture of the driver's limit comes out.
 TEST(JpegReader, A9000By4100PictureFitsAnEightThousandLimit) {
-    ScratchDir dir;
+    TempDir dir;
     JpegSpec spec;
     spec.width = 9000;
     spec.height = 4100;

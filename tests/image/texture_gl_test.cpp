@@ -201,7 +201,7 @@ TEST_F(TextureTest, UploadRefusals) {
 }
 
 TEST_F(TextureTest, LoadResizesUploadsAndDropsThePixels) {
-    ScratchDir dir;
+    TempDir dir;
     BmpSpec s;
     s.width = 3;
     s.height = 3;
@@ -234,7 +234,7 @@ TEST_F(TextureTest, LoadResizesUploadsAndDropsThePixels) {
 }
 
 TEST_F(TextureTest, BitmapRowsWithoutPaddingKeepBgrWhenTheDriverTakesIt) {
-    ScratchDir dir;
+    TempDir dir;
     BmpSpec s;
     s.width = 4;
     s.height = 1;
@@ -251,7 +251,7 @@ TEST_F(TextureTest, BitmapRowsWithoutPaddingKeepBgrWhenTheDriverTakesIt) {
 }
 
 TEST_F(TextureTest, MissingFileIsNamedInABox) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string good = dir.write("good.tga", makeTga(2, 1, 1, 24, {1, 2, 3}));
     Texture t;
     ASSERT_EQ(t.load(good.c_str(), 1, 1, 0), 1);
@@ -271,7 +271,7 @@ TEST_F(TextureTest, MissingFileIsNamedInABox) {
 }
 
 TEST_F(TextureTest, AFileThatIsThereButCannotBeUsedSaysWhyInItsBox) {
-    ScratchDir dir;
+    TempDir dir;
     BmpSpec wide;  // its header alone: the size is refused before the pixels are looked for
     wide.width = 20000;
     const std::string tooLarge = dir.write("wide.bmp", makeBmp(wide));

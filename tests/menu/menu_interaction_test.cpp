@@ -1,6 +1,8 @@
 // Working a shown menu by mouse and keys, and hot keys while it is hidden.
-#include "platform/virtual_keys.h"
+#include <string>
+
 #include "menu_test_support.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 
@@ -159,6 +161,24 @@ TEST_F(MenuInteractionTest, SliderStopsAtItsEnds) {
     EXPECT_EQ(gravity, 0.0f);
 }
 
+// A frame step no timer should give (not a number, huge, negative) still
+// leaves the slider inside its range.
+TEST_F(MenuInteractionTest, SliderStaysInItsRangeWhateverTheStep) {
+    for (int arrow : {vk::Right, vk::Left}) {
+        for (float step : {__builtin_nanf(""), 50.0f, -50.0f}) {
+            SCOPED_TRACE(std::string(arrow == vk::Right ? "Right" : "Left") + ", step " + std::to_string(step));
+            select(kSlider);
+            menu.items[kSlider].position = 0.5f;
+            keys[arrow] = 1;
+            menu.interact(still(), step);
+            keys[arrow] = 0;
+            const float position = menu.items[kSlider].position;
+            EXPECT_TRUE(position >= 0.0f && position <= 1.0f) << position;
+            EXPECT_EQ(gravity, menu.items[kSlider].sliderValue());
+        }
+    }
+}
+
 TEST_F(MenuInteractionTest, SliderFollowsADrag) {
     struct Case {
         int dx;
@@ -281,6 +301,39 @@ TEST_F(MenuInteractionTest, HotKeyAssignmentAndBackspace) {
     keys['7'] = 1;
     menu.interact(still(), kStep);
     EXPECT_EQ(menu.items[kTitle].hotKey, '7') << "every kind takes a hot key";
+}
+
+TEST_F(MenuInteractionTest, HotKeysAreTheDigitsAndTheLettersLeftToTheMenu) {
+    const struct {
+        const char* what;
+        int key;
+        bool taken;
+    } cases[] = {
+        {"first digit", vk::Digit0, true},
+        {"last digit", vk::Digit9, true},
+        {"below the digits", vk::Digit0 - 1, false},
+        {"above the digits", vk::Digit9 + 1, false},
+        {"first letter, the camera's", vk::LetterA, false},
+        {"first letter left to the menu", vk::letter('B'), true},
+        {"last letter", vk::LetterZ, true},
+        {"below the letters", vk::LetterA - 1, false},
+        {"above the letters", vk::LetterZ + 1, false},
+        {"the camera's D", vk::letter('D'), false},
+        {"the camera's R", vk::letter('R'), false},
+        {"the camera's S", vk::letter('S'), false},
+        {"the camera's W", vk::letter('W'), false},
+        {"a function key", vk::F1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(kToggle);
+        menu.items[kToggle].hotKey = -1;
+        keys[c.key] = 1;
+        menu.interact(still(), kStep);
+        EXPECT_EQ(menu.items[kToggle].hotKey, c.taken ? c.key : -1);
+        EXPECT_EQ(keys[c.key], c.taken ? 0 : 1) << "a key the menu does not take is left held";
+        keys[c.key] = 0;
+    }
 }
 
 TEST_F(MenuInteractionTest, UnboundItemsStillClearTheirKeys) {

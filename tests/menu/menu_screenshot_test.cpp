@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gl/extensions.h"
+#include "image/image_files.h"
 #include "menu_test_support.h"
 #include "support/fake_platform.h"
 #include "support/gl_context.h"
@@ -122,28 +123,15 @@ protected:
         const char* folder = std::getenv("LUMIVAR_SNAPSHOT_DIR");
         if (!folder || !*folder) return;
         const std::string path = std::string(folder) + "/" + name;
+        std::vector<Bytes> rows;  // bottom row first, as read back and as the file keeps them
+        for (int y = 0; y < kHeight; ++y) {
+            Bytes& row = rows.emplace_back();
+            for (int x = 0; x < kWidth; ++x) row.insert(row.end(), at(x, y), at(x, y) + 3);
+        }
+        const Bytes file = makeRgbBmp(kWidth, rows);
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_TRUE(f) << path;
-        const uint32_t bytes = kWidth * kHeight * 3;
-        uint8_t header[54] = {'B', 'M'};
-        auto put32 = [&](int offset, uint32_t v) {
-            for (int i = 0; i < 4; ++i) header[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-        };
-        put32(2, 54 + bytes);
-        put32(10, 54);
-        put32(14, 40);
-        put32(18, kWidth);
-        put32(22, kHeight);
-        header[26] = 1;
-        header[28] = 24;
-        put32(34, bytes);
-        std::fwrite(header, 1, sizeof header, f);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* p = at(x, y);
-                const uint8_t bgr[3] = {p[2], p[1], p[0]};
-                std::fwrite(bgr, 1, 3, f);
-            }
+        std::fwrite(file.data(), 1, file.size(), f);
         std::fclose(f);
     }
 

@@ -1,8 +1,5 @@
 #include "ase_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 
 std::vector<CapturedMessage> AseTest::messages;
@@ -14,21 +11,15 @@ void capture(const char* text, const char* caption) { AseTest::messages.push_bac
 void AseTest::SetUp() {
     messages.clear();
     setModelMessageBox(capture);
-    std::string base = ::testing::TempDir() + "lumivar-model-XXXXXX";
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = std::string(name.data()) + "/";
+    ASSERT_FALSE(temp_.path().empty()) << "no temporary folder";
 }
 
 void AseTest::TearDown() {
     setModelMessageBox(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string AseTest::write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + name;
+    const std::string path = temp_.file(name);
     std::ofstream out(path, std::ios::binary);
     out << text;
     return path;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "support/temp_dir.h"
 
 struct CapturedMessage {
     std::string text;
@@ -24,7 +25,7 @@ protected:
 
     // Writes `text` to NAME in this test's scratch folder; returns its path.
     std::string write(const std::string& name, const std::string& text);
-    std::string dir() const { return dir_; }
+    std::string dir() const { return temp_.path() + "/"; }
     // Writes the text as scene.ase and reads it (no preparation).
     int read(const std::string& text, int loadLightmaps = 1);
     // Writes the text as scene.ase and loads it without textures.
@@ -33,7 +34,7 @@ protected:
     Model model;
 
 private:
-    std::string dir_;
+    TempDir temp_;
 };
 
 // A triangle object (0,0,0) (3,0,0) (0,3,0) with `extraMesh` inside its mesh

@@ -15,6 +15,7 @@
 
 #include "gl/extensions.h"
 #include "image/texture.h"
+#include "image/image_files.h"
 #include "model/model.h"
 #include "support/gl_context.h"
 
@@ -24,31 +25,11 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// A 24-bit uncompressed BMP of one row of pixels, left to right.
-void writeBmpRow(const std::string& path, const std::vector<Rgb>& pixels) {
-    const int width = static_cast<int>(pixels.size());
-    const int rowBytes = (width * 3 + 3) & ~3;
-    const int size = 54 + rowBytes;
-    std::vector<uint8_t> b(static_cast<size_t>(size), 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(size));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, 1);
-    b[26] = 1;
-    b[28] = 24;
-    put32(34, static_cast<uint32_t>(rowBytes));
-    for (int x = 0; x < width; ++x) {
-        b[54 + 3 * x + 0] = pixels[x].b;
-        b[54 + 3 * x + 1] = pixels[x].g;
-        b[54 + 3 * x + 2] = pixels[x].r;
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+// A 24-bit BMP of one row of pixels, left to right.
+Bytes bmpRow(const std::vector<Rgb>& pixels) {
+    Bytes rgb;
+    for (const Rgb& p : pixels) rgb.insert(rgb.end(), {p.r, p.g, p.b});
+    return makeRgbBmp(static_cast<int>(pixels.size()), {rgb});
 }
 
 // Texture coordinates: u 0.25 picks a texture's left texel, 0.75 its right.
@@ -110,13 +91,10 @@ protected:
         ext::initExtensions();
         ext::anisotropyLevel = 1;
         multitexture_ = ext::hasMultitexture;
-        std::string base = ::testing::TempDir() + "lumivar-draw-XXXXXX";
-        std::vector<char> name(base.begin(), base.end());
-        name.push_back('\0');
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = std::string(name.data()) + "/";
-        writeBmpRow(dir_ + "base.bmp", {kYellow, kBlue});
-        writeBmpRow(dir_ + "light.bmp", {kGreen, kPink});
+        ASSERT_FALSE(temp_.path().empty()) << "no temporary folder";
+        dir_ = temp_.path() + "/";
+        temp_.write("base.bmp", bmpRow({kYellow, kBlue}));
+        temp_.write("light.bmp", bmpRow({kGreen, kPink}));
 
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -129,10 +107,6 @@ protected:
         delete model_;  // textures go while the context lives
         model_ = nullptr;
         ext::hasMultitexture = multitexture_;
-        if (!dir_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
         GlTest::TearDown();
     }
 
@@ -157,7 +131,8 @@ protected:
     }
 
     Model* model_ = nullptr;
-    std::string dir_;
+    TempDir temp_;
+    std::string dir_;  // the folder's path with its closing '/'
     int multitexture_ = 0;
 };
 

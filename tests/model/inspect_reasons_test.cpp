@@ -11,7 +11,7 @@
 #include "image/image_files.h"
 #include "image/jpeg_writer.h"
 #include "inspect_run.h"
-#include "scene/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -7,34 +7,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "export_layout.h"
 #include "image/image_files.h"
 #include "inspect_run.h"
-#include "scene/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-void writeBytes(const TempDir& dir, const std::string& name, const Bytes& bytes) {
-    dir.write(name, bytes.data(), bytes.size());
-}
-
-// 24-bit rows, bottom row first, given as R, G, B per pixel.
-Bytes bmp(int width, const std::vector<Bytes>& rgbRows) {
-    BmpSpec s;
-    s.width = width;
-    s.height = static_cast<int32_t>(rgbRows.size());
-    for (const Bytes& rgb : rgbRows) {
-        Bytes bgr = rgb;
-        for (size_t i = 0; i + 2 < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
-        s.rows.push_back(bgr);
-    }
-    return makeBmp(s);
-}
-
-Bytes bmp2x2() { return bmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
+Bytes bmp2x2() { return makeRgbBmp(2, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}}); }
 
 // 2 x 2, 24-bit uncompressed, bottom-left origin.
 Bytes tga2x2() { return makeTga(2, 2, 2, 24, Bytes(12, 128)); }
@@ -52,8 +34,8 @@ const char* const kObjectLines =
     "objects=3 vertices=24 faces=36 materials=2 submaterials=2 textures=3\n";
 
 TEST_F(InspectTest, DescribesAScene) {
-    writeBytes(temp_, "wall.bmp", bmp2x2());
-    writeBytes(temp_, "wall_lm.tga", tga2x2());
+    temp_.write("wall.bmp", bmp2x2());
+    temp_.write("wall_lm.tga", tga2x2());
     std::ofstream(dir_ + "room.ase") << maxExportScene();
 
     // The scene alone: its texture files are not looked at, so the missing
@@ -71,7 +53,7 @@ TEST_F(InspectTest, DescribesAScene) {
     EXPECT_TRUE(contains(run.out, "\nfailed: texture " + dir_ + "floor.jpg: file not found\n")) << run.out;
 
     // Loaded with textures into a context, as the program does.
-    writeBytes(temp_, "floor.jpg.bmp", bmp2x2());
+    temp_.write("floor.jpg.bmp", bmp2x2());
     std::string scene = maxExportScene();
     scene.replace(scene.find("floor.jpg"), 9, "floor.jpg.bmp");
     std::ofstream(dir_ + "room.ase") << scene;
@@ -113,7 +95,7 @@ TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     // Rows of four pixels need no padding, so they arrive in blue-green-red order.
     const std::vector<Bytes> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
                                                     {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
-    writeBytes(temp_, "eight.bmp", bmp(4, rows));
+    temp_.write("eight.bmp", makeRgbBmp(4, rows));
     Outcome run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "eight.ppm");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "4x2 bytesPerPixel=3 bgrOrder=1\n");

@@ -12,27 +12,9 @@
 
 #include "app/config.h"
 #include "app/globals.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-class ConfigFile {
-public:
-    explicit ConfigFile(const std::string& bytes) {
-        std::string name = ::testing::TempDir() + "lumivar-robust-config-XXXXXX";
-        const int fd = ::mkstemp(name.data());
-        path_ = name;
-        if (fd >= 0) {
-            if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-                path_.clear();
-            ::close(fd);
-        }
-    }
-    ~ConfigFile() { std::remove(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string path_;
-};
 
 struct Settings {
     int width, height, bits;
@@ -45,7 +27,7 @@ Settings readBoth(const std::string& bytes) {
     configColorBits = 16;
     fullscreen = 1;
     isEnglish = 1;
-    ConfigFile file(bytes);
+    TempFile file("init.txt", bytes);
     Settings s{};
     s.ask = readStartupConfigFile(file.path());
     s.width = configWidth;

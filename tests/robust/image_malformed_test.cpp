@@ -54,7 +54,7 @@ BmpSpec bmpOf(int width, int height, int bits) {
 Bytes prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); }
 
 TEST(ImageTruncation, ABitmapCutAnywhereGivesNoImage) {
-    ScratchDir dir;
+    TempDir dir;
     for (int bits : {1, 4, 8, 24, 32}) {
         SCOPED_TRACE(std::to_string(bits) + " bits");
         const Bytes whole = makeBmp(bmpOf(5, 3, bits));
@@ -74,7 +74,7 @@ TEST(ImageTruncation, ABitmapCutAnywhereGivesNoImage) {
 // A TGA cut after its header still gives the whole picture, the pixels it
 // no longer holds in full being zero.
 TEST(ImageTruncation, ATargaCutAfterItsHeaderKeepsWhatItHolds) {
-    ScratchDir dir;
+    TempDir dir;
     const struct {
         const char* what;
         Bytes whole;
@@ -117,7 +117,7 @@ Bytes jpeg(int width, int height, int components, const std::vector<jpeg_scan_in
 }
 
 TEST(ImageTruncation, AJpegCutAnywhereGivesAPictureOfItsSizeOrNone) {
-    ScratchDir dir;
+    TempDir dir;
     const struct {
         const char* what;
         Bytes whole;
@@ -164,7 +164,7 @@ std::vector<jpeg_scan_info> oneCoefficientScans(bool refine) {
 }
 
 TEST(JpegLimits, AFileOfMoreThanAHundredScansIsRefused) {
-    ScratchDir dir;
+    TempDir dir;
     const Bytes many = jpeg(16, 16, 1, oneCoefficientScans(false));  // 64 scans
     const Bytes tooMany = jpeg(16, 16, 1, oneCoefficientScans(true));  // 127 scans
 
@@ -191,7 +191,7 @@ Bytes noise(size_t n, uint32_t& state) {
 
 // Valid-looking starts followed by noise, and headers whose fields are noise.
 TEST(ImageGarbage, NoiseAfterAPlausibleStartNeverBreaksAReader) {
-    ScratchDir dir;
+    TempDir dir;
     uint32_t state = 7;
     testing::internal::CaptureStderr();
     for (int run = 0; run < 150; ++run) {

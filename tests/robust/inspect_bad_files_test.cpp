@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 struct Outcome {
@@ -35,22 +37,11 @@ Outcome inspect(const std::string& arguments) {
 
 class InspectBadFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("lumivar-inspect-robust-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()) << "no temporary folder"; }
+    std::string write(const std::string& name, const std::string& bytes) { return dir_.write(name, bytes); }
+    std::string path(const std::string& name) const { return dir_.file(name); }
 
-    std::filesystem::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(InspectBadFiles, ConfigurationSettingsAsTheProgramTakesThem) {

@@ -18,12 +18,12 @@
 #include "physics/collision.h"
 #include "physics/vector.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "scene/scene_harness.h"
 #include "triangle_distance.h"
 
 namespace {
 
-constexpr int kSpace = 32;
 // A plane nearer than this share of the radius counts as cutting into the
 // sphere for the sweep itself: a swept frame that starts clear of every face
 // by that much must end so, give or take float rounding.
@@ -204,7 +204,7 @@ protected:
                     held[a] = uniform(seed) < (actions[a] == Camera::Forward ? 0.5f : 0.2f);
             for (size_t a = 0; a < sizeof actions / sizeof actions[0]; ++a)
                 keys[s.camera->bindings[actions[a]][0]] = held[a] ? 1 : 0;
-            if (uniform(seed) < 0.03f) keys[kSpace] = 1;
+            if (uniform(seed) < 0.03f) keys[vk::Space] = 1;
             if (uniform(seed) < 0.002f) s.useSimpleCollision = !s.useSimpleCollision;
             if (uniform(seed) < 0.002f) s.gravitation = !s.gravitation;
             if (uniform(seed) < 0.002f) s.sphereRadius = 0.1f + 0.9f * uniform(seed);

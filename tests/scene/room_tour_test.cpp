@@ -6,11 +6,11 @@
 
 #include "app/globals.h"
 #include "camera/camera.h"
+#include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {
 
-constexpr int kW = 'W', kShift = 0x10, kSpace = 32;
 constexpr float kPi = 3.14159265f;
 // Yaw that turns the start view (along -z) to face each way; positive turns left.
 constexpr float kFaceMinusZ = 0.0f, kFacePlusZ = kPi, kFacePlusX = -kPi / 2, kFaceMinusX = kPi / 2;
@@ -80,7 +80,7 @@ TEST_F(RoomTour, StandsAtTheStart) {
 
 TEST_F(RoomTour, WalksUpTheStairsOntoTheGallery) {
     place(Vec3(-7.2f, 0.5f, -9.5f), kFaceMinusZ);  // before the foot of the stairs (z -10.9)
-    hold(2.5f, {kW});
+    hold(2.5f, {vk::letter('W')});
     settle();
     EXPECT_LT(position().z, -14.5f) << "past the gallery's front";
     EXPECT_NEAR(position().y, 2.4f + kRadius, 0.02f);
@@ -99,7 +99,7 @@ TEST_F(RoomTour, WalksUpBothRampsOntoThePlatform) {
     for (const auto& r : ramps) {
         SCOPED_TRACE(r.ramp);
         place(r.start, r.yaw);
-        for (int i = 0; i < 300 && !(position().z < -5.5f && position().z > -8.5f); ++i) hold(dt, {kW});
+        for (int i = 0; i < 300 && !(position().z < -5.5f && position().z > -8.5f); ++i) hold(dt, {vk::letter('W')});
         settle();
         EXPECT_NEAR(position().y, 1.2f + kRadius, 0.02f) << "on the platform";
         EXPECT_EQ(physicsState.onGround, 1);
@@ -109,7 +109,7 @@ TEST_F(RoomTour, WalksUpBothRampsOntoThePlatform) {
 TEST_F(RoomTour, CannotStandOnTheSteepSlab) {
     // Walking into the 70 degree slab does not climb it.
     place(Vec3(5.5f, 0.5f, -12.5f), kFacePlusX);
-    const float highest = hold(2.0f, {kW});
+    const float highest = hold(2.0f, {vk::letter('W')});
     EXPECT_LT(highest, 0.5f + 0.3f);
     // Dropped onto it, the viewer slides off to the floor.
     place(Vec3(7.4f, 2.0f, -12.5f), kFacePlusX);
@@ -124,8 +124,8 @@ TEST_F(RoomTour, JumpsOntoTheBlock) {
     place(Vec3(-1.65f, 0.5f, -6.5f + kRadius + 0.02f), kFaceMinusZ);
     settle();
     ASSERT_EQ(physicsState.onGround, 1);
-    keys[kSpace] = 1;
-    hold(1.5f, {kW, kShift});
+    keys[vk::Space] = 1;
+    hold(1.5f, {vk::letter('W'), vk::Shift});
     settle();
     EXPECT_NEAR(position().y, 1.2f + kRadius, 0.02f) << "on top of the block";
     EXPECT_LT(position().z, -6.5f);
@@ -136,7 +136,7 @@ TEST_F(RoomTour, WalksOffTheGalleryEdgeAndLands) {
     place(Vec3(0.0f, 2.4f + kRadius, -16.0f), kFacePlusZ);  // on the gallery, facing the gap in the railing
     settle();
     ASSERT_EQ(physicsState.onGround, 1);
-    hold(1.0f, {kW});
+    hold(1.0f, {vk::letter('W')});
     settle();
     EXPECT_GT(position().z, -14.5f) << "off the edge";
     EXPECT_NEAR(position().y, 0.5f, 0.02f) << "landed on the floor";
@@ -158,7 +158,7 @@ TEST_F(RoomTour, WallsHoldInEveryDirection) {
     for (const auto& w : walks) {
         SCOPED_TRACE(w.yaw);
         place(Vec3(0.0f, 0.5f, 0.0f), w.yaw);
-        hold(4.0f, {kW});  // 20 m: farther than the farthest wall
+        hold(4.0f, {vk::letter('W')});  // 20 m: farther than the farthest wall
         EXPECT_NEAR(position().x, w.stop.x, 0.05f);
         EXPECT_NEAR(position().y, w.stop.y, 0.05f);
         EXPECT_NEAR(position().z, w.stop.z, 0.05f);

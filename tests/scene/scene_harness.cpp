@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/screenshot_file.h"
 
@@ -42,6 +43,12 @@ void writeSolidBmp(const std::string& path, int n, Rgb c) {
 
 Quad floorQuad(float x0, float z0, float x1, float z1, float y) {
     return Quad{{Vec3(x0, y, z0), Vec3(x0, y, z1), Vec3(x1, y, z1), Vec3(x1, y, z0)}};
+}
+
+RoomSpec floorRoom() {
+    RoomSpec room;
+    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
+    return room;
 }
 
 Quad wallFacingPlusZ(float x0, float x1, float y0, float y1, float z) {
@@ -177,7 +184,7 @@ void SceneHarness::frame(int count) {
 }
 
 void SceneHarness::hideMenu() {
-    keys[112] = 1;
+    keys[vk::F1] = 1;
     frame();
 }
 

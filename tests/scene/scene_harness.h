@@ -15,7 +15,7 @@
 #include "support/fake_platform.h"
 #include "physics/vec3.h"
 #include "scene/scene.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 struct Window;
@@ -39,6 +39,10 @@ struct RoomSpec {
     Rgb base{200, 100, 50};
     Rgb light{128, 255, 64};
 };
+
+// The room most cases walk in: a floor of 40 x 40 m at height 0 around the
+// start point.
+RoomSpec floorRoom();
 
 // The scene file text of a room: one object, one material with the base
 // texture as sub-material 0 and the lightmap as sub-material 1.

@@ -6,17 +6,10 @@
 #include "app/globals.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
+#include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {
-
-constexpr int kCtrl = 17, kL = 'L';
-
-RoomSpec floorOnly() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
-    return room;
-}
 
 int itemIndex(const Menu& menu, const char* label) {
     for (size_t i = 0; i < menu.items.size(); ++i)
@@ -39,7 +32,7 @@ protected:
 };
 
 TEST_F(SceneMenus, BothLanguagesHaveTheSameItemsInOrder) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     const Menu& en = *scene_->menuEnglish;
     const Menu& sk = *scene_->menuSlovak;
     ASSERT_EQ(en.items.size(), sk.items.size());
@@ -85,7 +78,7 @@ TEST_F(SceneMenus, ConditionalItemsFollowTheDriver) {
             setenv("LUMIVAR_WITHHOLD", c.withhold, 1);
         else
             unsetenv("LUMIVAR_WITHHOLD");
-        ASSERT_TRUE(start(floorOnly()));
+        ASSERT_TRUE(start(floorRoom()));
         if (!c.withhold && !(ext::hasMultitexture && ext::hasAnisotropic)) GTEST_SKIP() << "driver lacks an extension";
         EXPECT_EQ(scene_->menuEnglish->items.size(), c.items);
         EXPECT_EQ(scene_->menuSlovak->items.size(), c.items);
@@ -108,7 +101,7 @@ TEST_F(SceneMenus, ConditionalItemsFollowTheDriver) {
 }
 
 TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     Menu& en = *scene_->menuEnglish;
     const int radius = itemIndex(en, "Radius of collision sphere");
     const int collision = itemIndex(en, "Use simple collision");
@@ -118,12 +111,12 @@ TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
         SCOPED_TRACE(menuShown ? "menu shown" : "menu hidden");
         if (scene_->menuShown != (menuShown ? 1 : 0)) hideMenu();
         const int wasEnglish = isEnglish;
-        keys[kCtrl] = 1;
-        keys[kL] = 1;
+        keys[vk::Ctrl] = 1;
+        keys[vk::letter('L')] = 1;
         frame();
-        keys[kCtrl] = 0;
+        keys[vk::Ctrl] = 0;
         EXPECT_EQ(isEnglish, !wasEnglish);
-        EXPECT_EQ(keys[kL], 0);
+        EXPECT_EQ(keys[vk::letter('L')], 0);
         EXPECT_EQ(scene_->lighting, 0) << "the Lighting hot key must not fire";
         const Menu& now = scene_->currentMenu();
         EXPECT_FLOAT_EQ(now.items[radius].position, 0.75f);
@@ -138,7 +131,7 @@ TEST_F(SceneMenus, CtrlLSwitchesTheLanguageCarryingHotKeysAndSliders) {
 }
 
 TEST_F(SceneMenus, AChangedAnisotropyChoiceIsApplied) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     if (!ext::hasAnisotropic || ext::maxAnisotropy < 4) GTEST_SKIP() << "driver without 4x anisotropy";
     scene_->anisotropy = 4;  // what the Choice stores when its entry "4" becomes current
     frame();
@@ -150,19 +143,19 @@ TEST_F(SceneMenus, AChangedAnisotropyChoiceIsApplied) {
 }
 
 TEST_F(SceneMenus, RebuildKeepsLanguageAndPhysicsButNotSettings) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     // Hot key B raises the motion-blur slider while held.
     keys['B'] = 1;
     frame(10);
     keys['B'] = 0;
     EXPECT_GT(scene_->motionBlur, 0.18f + 0.01f);
-    keys[kCtrl] = 1;
-    keys[kL] = 1;
+    keys[vk::Ctrl] = 1;
+    keys[vk::letter('L')] = 1;
     frame();
-    keys[kCtrl] = 0;
+    keys[vk::Ctrl] = 0;
     ASSERT_EQ(isEnglish, 0);
-    keys[32] = 1;
+    keys[vk::Space] = 1;
     frame(3);
     ASSERT_EQ(physicsState.jumping, 1);
     const PhysicsState before = physicsState;
@@ -180,7 +173,7 @@ TEST_F(SceneMenus, RebuildKeepsLanguageAndPhysicsButNotSettings) {
 TEST_F(SceneMenus, FailuresStopStartUpWithTheirMessage) {
     // A missing font, then a missing room: each sets the failure flag and
     // leaves a Scene that can still be destroyed.
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     const std::string missing = dir.path() + "/data/none.bmp";
     paths.font = missing.c_str();
     EXPECT_FALSE(rebuild());
@@ -202,7 +195,7 @@ TEST_F(SceneMenus, WithoutRenderToTextureNoSceneStarts) {
     ext::canRenderToTexture = 0;
     ext::hasRenderTexture = 0;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(start(floorOnly()));
+    EXPECT_FALSE(start(floorRoom()));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("ERROR: WGL_ARB_render_texture unsupported !"), std::string::npos) << err;
     EXPECT_EQ(err.find("WGL_ARB_pbuffer unsupported"), std::string::npos) << "only the missing one is named";

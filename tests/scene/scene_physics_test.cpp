@@ -4,18 +4,10 @@
 
 #include "app/globals.h"
 #include "camera/camera.h"
+#include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {
-
-constexpr int kW = 'W', kR = 'R', kU = 'U', kHome = 0x24, kEnd = 0x23, kSpace = 32, kF1 = 112;
-
-// A floor of 40 x 40 m at height 0 around the start point.
-RoomSpec flatRoom() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
-    return room;
-}
 
 // Floor at 0 for z > -2, a drop to -3 beyond it (walking along -z).
 RoomSpec ledgeRoom() {
@@ -28,7 +20,7 @@ RoomSpec ledgeRoom() {
 class ScenePhysics : public SceneHarness {};
 
 TEST_F(ScenePhysics, StandsAtTheStartPoint) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     frame(50);
     EXPECT_NEAR(position().y, 0.5f, 1e-3f);
@@ -37,12 +29,12 @@ TEST_F(ScenePhysics, StandsAtTheStartPoint) {
 }
 
 TEST_F(ScenePhysics, JumpTakesOffAtTheSpeedThatReachesTheJumpHeight) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     frame(5);
-    keys[kSpace] = 1;  // pressed once and held: the frame clears it
+    keys[vk::Space] = 1;  // pressed once and held: the frame clears it
     frame();
-    EXPECT_EQ(keys[kSpace], 0);
+    EXPECT_EQ(keys[vk::Space], 0);
     EXPECT_NEAR(physicsState.velocity.y, std::sqrt(2.0f * 1.5f * 9.81f), 1e-4f);
     EXPECT_EQ(physicsState.jumping, 1);
 
@@ -63,7 +55,7 @@ TEST_F(ScenePhysics, JumpTakesOffAtTheSpeedThatReachesTheJumpHeight) {
 TEST_F(ScenePhysics, WalkingOffALedgeHoldsTheHeightTwoFramesThenFalls) {
     ASSERT_TRUE(start(ledgeRoom()));
     hideMenu();
-    keys[kW] = 1;
+    keys[vk::letter('W')] = 1;
     int graceFrame = -1;
     std::vector<float> heights;
     for (int i = 0; i < 200 && graceFrame < 0; ++i) {
@@ -80,7 +72,7 @@ TEST_F(ScenePhysics, WalkingOffALedgeHoldsTheHeightTwoFramesThenFalls) {
     frame();
     EXPECT_LT(position().y, 0.5f - 1e-4f) << "third frame: falling";
     EXPECT_EQ(physicsState.groundReturn, 0);
-    keys[kW] = 0;
+    keys[vk::letter('W')] = 0;
     for (int i = 0; i < 300 && !physicsState.onGround; ++i) frame();
     EXPECT_NEAR(position().y, -2.5f, 1e-2f) << "landed on the lower floor";
 }
@@ -88,36 +80,36 @@ TEST_F(ScenePhysics, WalkingOffALedgeHoldsTheHeightTwoFramesThenFalls) {
 TEST_F(ScenePhysics, SteeringInTheAirOnlyWithMovingDuringFlying) {
     for (int steer : {0, 1}) {
         SCOPED_TRACE(steer);
-        ASSERT_TRUE(start(flatRoom()));
+        ASSERT_TRUE(start(floorRoom()));
         scene_->moveWhileFlying = steer;
         hideMenu();
         frame(2);
-        keys[kSpace] = 1;
+        keys[vk::Space] = 1;
         frame(3);  // off the ground, standing still
-        keys[kW] = 1;
+        keys[vk::letter('W')] = 1;
         const float z0 = position().z;
         frame();
-        keys[kW] = 0;
+        keys[vk::letter('W')] = 0;
         // Walking is 5 m/s; in the air it counts half, or not at all.
         EXPECT_NEAR(z0 - position().z, steer ? 0.5f * 5.0f * dt : 0.0f, 1e-4f);
     }
 }
 
 TEST_F(ScenePhysics, SimpleCollisionHasNoGravityAndNoJump) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     scene_->useSimpleCollision = 1;
     hideMenu();
-    keys[kHome] = 1;
+    keys[vk::Home] = 1;
     frame(10);  // rise 0.5 m
-    keys[kHome] = 0;
+    keys[vk::Home] = 0;
     frame(20);
     EXPECT_NEAR(position().y, 1.0f, 1e-3f) << "no fall";
-    keys[kSpace] = 1;
+    keys[vk::Space] = 1;
     frame(5);
     EXPECT_NEAR(position().y, 1.0f, 1e-3f) << "no jump";
     EXPECT_FLOAT_EQ(physicsState.velocity.y, 0.0f);
-    keys[kSpace] = 0;
-    keys[kEnd] = 1;
+    keys[vk::Space] = 0;
+    keys[vk::End] = 1;
     frame(30);  // sink into the floor: pushed back out to the sphere's radius
     EXPECT_NEAR(position().y, 0.5f, 1e-3f);
     EXPECT_EQ(physicsState.jumping, 0);
@@ -126,16 +118,16 @@ TEST_F(ScenePhysics, SimpleCollisionHasNoGravityAndNoJump) {
 TEST_F(ScenePhysics, NoFallingWhileTheMenuIsShown) {
     ASSERT_TRUE(start(ledgeRoom()));
     hideMenu();
-    keys[kSpace] = 1;
+    keys[vk::Space] = 1;
     frame(10);  // in the air
     const float y = position().y;
     ASSERT_GT(y, 0.6f);
-    keys[kF1] = 1;
+    keys[vk::F1] = 1;
     frame();
     EXPECT_EQ(scene_->menuShown, 1);
     frame(50);
     EXPECT_FLOAT_EQ(position().y, y);
-    keys[kF1] = 1;
+    keys[vk::F1] = 1;
     frame();
     EXPECT_LT(position().y, y + 0.1f) << "the jump goes on where it stopped";
     for (int i = 0; i < 300 && !physicsState.onGround; ++i) frame();
@@ -143,17 +135,17 @@ TEST_F(ScenePhysics, NoFallingWhileTheMenuIsShown) {
 }
 
 TEST_F(ScenePhysics, ResetPutsTheViewerBackAtRest) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
-    keys[kW] = 1;
+    keys[vk::letter('W')] = 1;
     frame(20);
-    keys[kW] = 0;
-    keys[kSpace] = 1;
+    keys[vk::letter('W')] = 0;
+    keys[vk::Space] = 1;
     frame(10);
     ASSERT_EQ(physicsState.jumping, 1);
-    keys[kR] = 1;
+    keys[vk::letter('R')] = 1;
     frame();
-    keys[kR] = 0;
+    keys[vk::letter('R')] = 0;
     EXPECT_EQ(physicsState.jumping, 0);
     EXPECT_NEAR(position().x, 0.0f, 1e-4f);
     EXPECT_NEAR(position().y, 0.5f, 1e-3f);
@@ -164,18 +156,18 @@ TEST_F(ScenePhysics, ResetPutsTheViewerBackAtRest) {
 }
 
 TEST_F(ScenePhysics, HoldingUPutsTheLightWhereTheViewerIs) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     EXPECT_FLOAT_EQ(physicsState.lightPosition.x, -1.1f);
     EXPECT_FLOAT_EQ(physicsState.lightPosition.z, -4.9f);
-    keys[kW] = 1;
+    keys[vk::letter('W')] = 1;
     frame(10);
-    keys[kU] = 1;
+    keys[vk::letter('U')] = 1;
     frame();
-    keys[kU] = 0;
+    keys[vk::letter('U')] = 0;
     const Vec3 lit = position();
     frame(10);  // still walking: the light stays where it was left
-    keys[kW] = 0;
+    keys[vk::letter('W')] = 0;
     EXPECT_FLOAT_EQ(physicsState.lightPosition.z, lit.z);
     EXPECT_LT(position().z, lit.z - 0.1f);
     EXPECT_EQ(scene_->setLightPosition, 0);
@@ -208,22 +200,22 @@ TEST_F(ScenePhysics, HoldingTheHeightDoesNotPutTheViewerIntoARamp) {
     ASSERT_EQ(physicsState.onGround, 1);
 
     camera.forward = Vec3(0.0f, 2.0f / std::sqrt(5.0f), -1.0f / std::sqrt(5.0f));  // up and on, away from the ramp
-    keys[kW] = 1;
+    keys[vk::letter('W')] = 1;
     frame();
-    keys[kW] = 0;
+    keys[vk::letter('W')] = 0;
     EXPECT_EQ(physicsState.groundReturn, 1) << "the ground was lost and the height held";
     EXPECT_GE(aboveRamp(position()), 0.9999f * R - 1e-4f)
         << "at (" << position().x << ", " << position().y << ", " << position().z << ")";
 }
 
 TEST_F(ScenePhysics, ZeroFrameTimeGivesAFiniteRate) {
-    ASSERT_TRUE(start(flatRoom()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();
     dt = 0.0f;
     frame(3);
     EXPECT_TRUE(std::isfinite(scene_->frameRate));
     EXPECT_GT(scene_->frameTime, 0.0f);
-    keys[kSpace] = 1;
+    keys[vk::Space] = 1;
     frame();
     EXPECT_TRUE(std::isfinite(physicsState.velocity.x) && std::isfinite(physicsState.velocity.z));
     EXPECT_TRUE(std::isfinite(position().y));

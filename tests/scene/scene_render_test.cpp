@@ -6,17 +6,16 @@
 
 #include "app/globals.h"
 #include "gl/extensions.h"
+#include "platform/virtual_keys.h"
 #include "scene/screenshot_file.h"
 #include "scene_harness.h"
 
 namespace {
 
-constexpr int kF12 = 123, kH = 'H';
 
 // A wall 3 m ahead that fills the whole view, and a floor to stand on.
 RoomSpec wallRoom() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
+    RoomSpec room = floorRoom();
     room.quads.push_back(wallFacingPlusZ(-100, 100, -10, 20, -3));
     return room;
 }
@@ -94,12 +93,12 @@ TEST_F(SceneRender, MotionBlurFadesAnOldPictureOutCompletely) {
 TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
     startWall();
     const Rgb room = draw(1, 0, 0);
-    keys[kH] = 1;  // help, held with the menu hidden
-    keys[kF12] = 1;
+    keys[vk::letter('H')] = 1;  // help, held with the menu hidden
+    keys[vk::F12] = 1;
     const Rgb shown = draw(1, 0, 0);
     const Rgb bottom = windowPixel(windowWidth_() / 2, 1);
-    keys[kH] = 0;
-    EXPECT_EQ(keys[kF12], 0) << "one press, one file";
+    keys[vk::letter('H')] = 0;
+    EXPECT_EQ(keys[vk::F12], 0) << "one press, one file";
     EXPECT_LT(shown.r, room.r - 50) << "the help page darkens the window";
     EXPECT_LT(bottom.r, room.r - 50) << "down to the bottom";
 
@@ -113,13 +112,13 @@ TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
 TEST_F(SceneRender, ScreenshotsAreNumberedAndProbed) {
     startWall();
     for (int i = 0; i < 3; ++i) {
-        keys[kF12] = 1;
+        keys[vk::F12] = 1;
         frame();
     }
     EXPECT_TRUE(dir.exists("shots/screen000.bmp"));
     EXPECT_TRUE(dir.exists("shots/screen002.bmp"));
     std::remove((dir.path() + "/shots/screen001.bmp").c_str());
-    keys[kF12] = 1;
+    keys[vk::F12] = 1;
     frame();
     EXPECT_TRUE(dir.exists("shots/screen001.bmp"));
     EXPECT_FALSE(dir.exists("shots/screen003.bmp"));
@@ -132,7 +131,7 @@ TEST_F(SceneRender, ScreenshotIsTheSameWithAndWithoutBgrReading) {
     const int offered = ext::hasBgra;
     for (int bgra : {1, 0}) {
         ext::hasBgra = bgra;
-        keys[kF12] = 1;
+        keys[vk::F12] = 1;
         draw(1, 1, 0);
     }
     ext::hasBgra = offered;
@@ -151,7 +150,7 @@ protected:
 
 TEST_F(SceneWideWindow, ScreenshotHeaderAndStride) {
     startWall();
-    keys[kF12] = 1;
+    keys[vk::F12] = 1;
     draw(1, 0, 0);
     const std::vector<uint8_t> file = dir.read("shots/screen000.bmp");
     ASSERT_EQ(file.size(), size_t(54 + 2408 * 20));

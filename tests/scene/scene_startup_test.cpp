@@ -11,12 +11,6 @@
 
 namespace {
 
-RoomSpec floorOnly() {
-    RoomSpec room;
-    room.quads.push_back(floorQuad(-20, -20, 20, 20, 0));
-    return room;
-}
-
 class SceneStartup : public SceneHarness {
 protected:
     void TearDown() override {
@@ -26,7 +20,7 @@ protected:
 };
 
 TEST_F(SceneStartup, FixedStateAndFirstViewport) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     EXPECT_EQ(windowWidth, windowWidth_());
     EXPECT_EQ(windowHeight, windowHeight_());
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
@@ -50,7 +44,7 @@ TEST_F(SceneStartup, FixedStateAndFirstViewport) {
 TEST_F(SceneStartup, RenderTargetTakesTheFirstSizeTheDriverAccepts) {
     setenv("LUMIVAR_REFUSE_SURFACE", "1024x1024", 1);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(scene_->renderTarget.width, 1024);
     EXPECT_EQ(scene_->renderTarget.height, 512);
@@ -61,7 +55,7 @@ TEST_F(SceneStartup, RenderTargetTakesTheFirstSizeTheDriverAccepts) {
 }
 
 TEST_F(SceneStartup, ResizeToZeroHeightKeepsAViewportOfOne) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     scene_->resize(64, 0);
     EXPECT_EQ(windowWidth, 64);
     EXPECT_EQ(windowHeight, 0);
@@ -76,7 +70,7 @@ TEST_F(SceneStartup, ResizeToZeroHeightKeepsAViewportOfOne) {
 }
 
 TEST_F(SceneStartup, ShutdownReleasesWhatTheSceneMade) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     hideMenu();  // mouse look on: the cursor is hidden
     frame(3);
     EXPECT_LT(desktop.displayCounter, 0);
@@ -92,7 +86,7 @@ TEST_F(SceneStartup, ShutdownReleasesWhatTheSceneMade) {
 }
 
 TEST_F(SceneStartup, FrameRateFollowsSlowFramesAndAveragesFastOnes) {
-    ASSERT_TRUE(start(floorOnly()));
+    ASSERT_TRUE(start(floorRoom()));
     dt = 0.05f;
     frame();
     EXPECT_NEAR(scene_->fpsShown, 20.0f, 1e-2f);

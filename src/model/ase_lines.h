@@ -1,42 +1,60 @@
-// The scene reader's source of lines: what fgets with a 255-byte buffer
-// would give, read from the file in large blocks. Private to src/model.
+// The scene reader's source of lines: the pieces that fgets with a 255-byte
+// buffer would give, handed out in place from large blocks of the file.
+// Private to src/model.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 
 namespace ase {
+
+// What the block and brace tests need to know of a line, found while looking
+// for its end. As for any test on the NUL-terminated line, a NUL inside it
+// hides what follows from the braces, but not the line break: the line is
+// counted, so that the lines after it are named by their own numbers.
+struct LineFacts {
+    bool endsLine;  // the piece ends its physical line
+    bool opens;     // holds '{'
+    bool closes;    // holds '}'
+};
 
 class LineSource {
 public:
     // At most this many characters per line; a longer line comes as several.
     static constexpr size_t kLineLimit = 254;
+    // Bytes readable after the end of any line, for comparisons of a fixed
+    // length that may run past it: more than the longest keyword.
+    static constexpr size_t kReadablePast = 64;
 
-    explicit LineSource(FILE* file) : file_(file) {}
+    // Reads the open file `fd` from byte `begin` to its end.
+    LineSource(int fd, long begin);
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
-    // Reads the next line, its '\n' included, or the next kLineLimit
-    // characters of a longer one, and copies it without its leading tabs and
-    // spaces into `line` (room for kLineLimit + 1), NUL-terminated; `length`
-    // is what strlen(line) gives (shorter than what was copied when the file
-    // holds a NUL there). The blanks count towards the limit, so the pieces
-    // of a long line are those of fgets. False at the end of the file (or on
-    // a read error) with nothing read.
-    bool next(char* line, size_t& length);
+    // The next line, its '\n' included, or the next kLineLimit characters of
+    // a longer one, without its leading tabs and spaces and NUL-terminated in
+    // place: valid until the next call. The blanks count towards the limit,
+    // so the pieces of a long line are those of fgets. Null at the end of the
+    // file (or on a read error) with nothing read.
+    char* next(LineFacts& facts);
 
-    // Bytes handed out so far: where the next line starts.
-    long offset() const { return offset_; }
+    // Where the next line starts, in bytes from the start of the file.
+    long offset() const { return blockStart_ + static_cast<long>(begin_); }
+
+    // Continues at byte `offset`, which must start a line.
+    void seek(long offset);
 
 private:
     bool refill();
 
-    FILE* file_;
-    long offset_ = 0;
+    int fd_;
+    long blockStart_;  // file offset of block_[0]
     size_t begin_ = 0;
     size_t end_ = 0;
-    bool blockHoldsNul_ = false;  // the current block has a NUL byte somewhere
-    char block_[1 << 16];
+    bool atEnd_ = false;
+    char* terminator_ = nullptr;  // where the last line's NUL was written
+    char saved_ = 0;              // the byte it replaced
+    std::unique_ptr<char[]> block_;
 };
 
 }  // namespace ase

@@ -79,17 +79,11 @@ struct Exact<float> {
 // exponent, all small enough to be exact. False when the text needs more.
 template <typename T>
 bool shortDecimal(const char* p, T& magnitude, const char*& end) {
-    uint64_t m = 0;
-    const char* first = p;
-    for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
-    long digits = p - first;
-    int power = 0;
-    if (*p == '.') {
-        const char* fraction = ++p;
-        for (unsigned d; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
-        digits += p - fraction;
-        power = -static_cast<int>(std::min<long>(p - fraction, kMantissaDigits + 1));
-    }
+    const Digits read = readDigits(p);
+    const uint64_t m = read.mantissa;
+    const long digits = read.whole + read.fraction;
+    int power = -static_cast<int>(std::min<long>(read.fraction, kMantissaDigits + 1));
+    p = read.end;
     if (digits > kMantissaDigits) return false;
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
@@ -146,9 +140,9 @@ const char* parseReal(const char* text, T& value, T (*library)(const char*, char
 
 const char* parseDouble(const char* text, double& value) { return parseReal<double>(text, value, std::strtod); }
 
-const char* parseFloat(const char* text, float& value) { return parseReal<float>(text, value, std::strtof); }
+const char* parseFloatInGeneral(const char* text, float& value) { return parseReal<float>(text, value, std::strtof); }
 
-const char* parseLong(const char* text, long& value) {
+const char* parseLongInGeneral(const char* text, long& value) {
     const char* p = text;
     while (isSpace(*p)) ++p;
     bool negative = false;

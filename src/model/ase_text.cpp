@@ -9,25 +9,6 @@
 
 namespace ase {
 
-namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-// scanf's white space.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-}  // namespace
-
-bool matchKeyword(char* line, const char* keyword) {
-    size_t skip = 0;
-    while (isBlank(line[skip])) ++skip;
-    if (skip) std::memmove(line, line + skip, std::strlen(line + skip) + 1);
-    // Most tries fail within the first few characters: compare as we go
-    // rather than measure the keyword first.
-    size_t length = 0;
-    for (; keyword[length]; ++length)
-        if (line[length] != keyword[length]) return false;
-    std::memmove(line, line + length, std::strlen(line + length) + 1);
-    return true;
-}
-
 bool matchesWithTab(const char* line, const char* keyword) {
     bool tabSeen = false;
     for (; *keyword; ++keyword, ++line) {
@@ -66,43 +47,5 @@ float readFloat(const char* text) {
     if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return d > 0 ? HUGE_VALF : -HUGE_VALF;
     return static_cast<float>(d);
 }
-
-Scan& Scan::blank() {
-    if (ok_)
-        while (isSpace(*p_)) ++p_;
-    return *this;
-}
-
-Scan& Scan::literal(char c) {
-    if (ok_) {
-        if (*p_ == c)
-            ++p_;
-        else
-            ok_ = false;
-    }
-    return *this;
-}
-
-// Both conversions skip white space, fail the scan when no number starts
-// there, and otherwise store it and move past it.
-template <typename T>
-Scan& Scan::convert(T& value, const char* (*parse)(const char*, T&)) {
-    if (!ok_) return *this;
-    blank();
-    T v = 0;
-    const char* end = parse(p_, v);
-    if (end == p_) {
-        ok_ = false;
-        return *this;
-    }
-    value = v;
-    p_ = end;
-    return *this;
-}
-
-// Out of range: the caller sees LONG_MIN or LONG_MAX, which no check accepts.
-Scan& Scan::integer(long& value) { return convert(value, parseLong); }
-
-Scan& Scan::real(float& value) { return convert(value, parseFloat); }
 
 }  // namespace ase

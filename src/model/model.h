@@ -12,7 +12,8 @@
 //   - every face corner indexes `vertices` (and `vertexNormals`);
 //   - a channel's texture faces index its texture vertices whenever both exist;
 //   - an object with faces has its vertices and faces; at most 65536 vertices;
-//   - vertex positions and node transforms are finite.
+//   - vertex positions, node transforms and the vertex normals the file
+//     gives are finite.
 //
 // Cost: the file is read once, line by line; arrays are allocated once per
 // list from the counts given before them. Drawing is immediate mode, one call

@@ -5,8 +5,10 @@
 #include <sanitizer/allocator_interface.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "fuzz_support.h"
+#include "model/ase_reader.h"
 #include "model/model.h"
 
 namespace {
@@ -84,6 +86,47 @@ void checkLoaded(const Model& model) {
     }
 }
 
+template <typename T>
+bool sameArray(const T* a, const T* b, int32_t count) {
+    if (!a || !b) return a == b;
+    return count <= 0 || std::memcmp(a, b, sizeof(T) * static_cast<size_t>(count)) == 0;
+}
+
+bool sameMaterial(const Material& a, const Material& b) {
+    if (std::memcmp(&a, &b, offsetof(Material, subMaterialCount) + sizeof a.subMaterialCount) != 0) return false;
+    if ((a.subMaterials == nullptr) != (b.subMaterials == nullptr)) return false;
+    for (int32_t i = 0; a.subMaterials && i < a.subMaterialCount; ++i)
+        if (!sameMaterial(a.subMaterials[i], b.subMaterials[i])) return false;
+    return true;
+}
+
+// Bit for bit, what the reader leaves, whether the load succeeded or not.
+bool sameModel(const Model& a, const Model& b) {
+    if (a.materials.size() != b.materials.size() || a.objects.size() != b.objects.size() ||
+        a.textureNames.size() != b.textureNames.size() || std::strcmp(a.lastError, b.lastError) != 0)
+        return false;
+    for (size_t i = 0; i < a.materials.size(); ++i)
+        if (!sameMaterial(a.materials[i], b.materials[i])) return false;
+    for (size_t i = 0; i < a.textureNames.size(); ++i)
+        if (std::strcmp(a.textureNames[i], b.textureNames[i]) != 0) return false;
+    for (size_t i = 0; i < a.objects.size(); ++i) {
+        const GeomObject& x = a.objects[i];
+        const GeomObject& y = b.objects[i];
+        const Mesh& m = x.mesh;
+        const Mesh& n = y.mesh;
+        if (std::strcmp(x.name, y.name) != 0 || x.materialRef != y.materialRef ||
+            std::memcmp(x.rotation, y.rotation, sizeof x.rotation) != 0 || m.vertexCount != n.vertexCount ||
+            m.faceCount != n.faceCount || m.tvertCount0 != n.tvertCount0 || m.tvertCount1 != n.tvertCount1)
+            return false;
+        if (!sameArray(m.vertices, n.vertices, m.vertexCount) || !sameArray(m.vertexNormals, n.vertexNormals, m.vertexCount) ||
+            !sameArray(m.faceNormals, n.faceNormals, m.faceCount) || !sameArray(m.faces, n.faces, m.faceCount) ||
+            !sameArray(m.tverts0, n.tverts0, m.tvertCount0) || !sameArray(m.tfaces0, n.tfaces0, m.faceCount) ||
+            !sameArray(m.tverts1, n.tverts1, m.tvertCount1) || !sameArray(m.tfaces1, n.tfaces1, m.faceCount))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -105,6 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         watching = false;
         if (loaded) checkLoaded(model);
         else if (model.lastError[0] == '\0') fuzz::broken("a failed load without a reason");
+
+        // The same file cut into pieces read on several threads, as large
+        // files are, gives the same model and the same failure.
+        Model pieces;
+        ase::setParallelReading({0, 3, 3});
+        const int piecesLoaded = pieces.loadWithoutTextures(file.path(), 1, 0.1f, 1);
+        ase::setParallelReading(ase::ParallelReading());
+        if (piecesLoaded != loaded || !sameModel(model, pieces)) fuzz::broken("reading in pieces differs from reading in order");
     }
     if (peak - baseline > kBytesPerFileByte * size + kFixedAllowance) {
         dprintf(fuzz::kReportFd, "fuzz: a %zu-byte scene held %zu heap bytes\n", size, peak - baseline);

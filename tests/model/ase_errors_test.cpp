@@ -22,6 +22,14 @@ std::string object(const std::string& mesh, const std::string& rest = "") {
 // Enough bytes after a count for the bound on counts not to be what fails.
 const std::string kPadding = "\t\t*COMMENT " + std::string(60, '.') + "\n";
 
+// A failure on the line after one of `length` characters, `lead` of them
+// leading tabs: lines are read in pieces of at most 254 characters, and a
+// line of several pieces is still one line.
+std::string afterALongLine(size_t length, size_t lead = 2) {
+    const std::string comment = std::string(lead, '\t') + "*COMMENT ";
+    return object(comment + std::string(length - comment.size(), 'x') + "\n\t\t*MESH_NUMFACES -3\n");
+}
+
 const std::string kTwoVertices =
     "\t\t*MESH_NUMVERTEX 2\n"
     "\t\t*MESH_VERTEX_LIST {\n\t\t\t*MESH_VERTEX 0\t0\t0\t0\n\t\t\t*MESH_VERTEX 1\t1\t0\t0\n\t\t}\n";
@@ -94,6 +102,13 @@ TEST_F(AseTest, RefusesScenesThatContradictThemselvesAndSaysWhere) {
         {"more vertices than 16-bit faces can address", object("\t\t*MESH_NUMVERTEX 65537\n"), 4,
          "count 65537 is more than 65536"},
         {"a negative count", object("\t\t*MESH_NUMFACES -3\n"), 4, "*MESH_NUMFACES: negative count -3"},
+
+        // Line numbers after lines longer than one read.
+        {"after a line of 253 characters", afterALongLine(253), 5, "negative count -3"},
+        {"after a line of 254 characters", afterALongLine(254), 5, "negative count -3"},
+        {"after a line of 255 characters", afterALongLine(255), 5, "negative count -3"},
+        {"after a line of three pieces", afterALongLine(600), 5, "negative count -3"},
+        {"after a line of 300 leading tabs", afterALongLine(320, 300), 5, "negative count -3"},
         {"a count that overflows", object("\t\t*MESH_NUMTVERTEX 4294967296\n"), 4,
          "*MESH_NUMTVERTEX: the count does not fit a 32-bit integer"},
         {"a count the rest of the file cannot hold", object("\t\t*MESH_NUMFACES 2000000000\n"), 4,
@@ -115,6 +130,21 @@ TEST_F(AseTest, RefusesScenesThatContradictThemselvesAndSaysWhere) {
          "vertex 0 is not finite"},
         {"an infinite node transform", "*GEOMOBJECT {\n\t*NODE_TM {\n\t\t*TM_ROW1 0 inf 0\n\t}\n}\n", 3,
          "*TM_ROW1 is not finite"},
+        {"a vertex normal that is not a number",
+         object("\t\t*MESH_NUMVERTEX 2\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1\n"
+                "\t\t\t*MESH_VERTEXNORMAL 1\t0\tnan\t1\n\t\t}\n"),
+         7, "vertex normal 1 is not finite"},
+        {"an infinite vertex normal",
+         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t-inf\t0\t0\n\t\t}\n"),
+         6, "vertex normal 0 is not finite"},
+        {"a vertex normal beyond the float range",
+         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1e39\n\t\t}\n"),
+         6, "vertex normal 0 is not finite"},
+
+        // A NUL ends a line's text, not the line: the lines after it keep their numbers.
+        {"after a line that holds a NUL", object(std::string("\t\t*COMMENT a\0b\n", 15) + "\t\t*MESH_NUMFACES -3\n"), 5,
+         "negative count -3"},
+        {"after a line of NULs", object(std::string(300, '\0') + "\n\t\t*MESH_NUMFACES -3\n"), 5, "negative count -3"},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 
 #include "heap_watch.h"
 #include "model/ase_fixture.h"
+#include "model/ase_reader.h"
 #include "model/export_layout.h"
 
 namespace {
@@ -287,7 +288,10 @@ TEST_F(AseTest, BitmapsNamingAMissingFileOrAFolderAreRegisteredAsTheyResolve) {
 // A count is checked against the bytes that follow it, but the same bytes
 // could back the counts of block after block: the load's arrays share one
 // allowance that grows with the file.
-TEST_F(AseTest, MemoryFollowsTheFileContentNotItsCounts) {
+// Objects whose face counts are each as large as the rest of the file allows
+// (an item line is at least its keyword, 11 bytes), after `before` and
+// followed by `after`.
+std::string countsClaimingTheRest(const std::string& before, const std::string& after) {
     constexpr int kObjects = 400;
     const std::string head = "*GEOMOBJECT {\n*MESH {\n*MESH_NUMVERTEX 1\n*MESH_NUMFACES ";
     const std::string tail =
@@ -295,16 +299,20 @@ TEST_F(AseTest, MemoryFollowsTheFileContentNotItsCounts) {
         "*MESH_NORMALS {\n}\n*MESH_MAPPINGCHANNEL 3 {\n*MESH_TFACELIST {\n}\n}\n}\n}\n";
     constexpr int kDigits = 9;
     const size_t objectBytes = head.size() + kDigits + tail.size();
-    const size_t fileBytes = objectBytes * kObjects;
-    std::string text;
+    const size_t fileBytes = before.size() + objectBytes * kObjects + after.size();
+    std::string text = before;
     for (int k = 0; k < kObjects; ++k) {
-        // Each count as large as the rest of the file allows (an item line
-        // is at least its keyword, 11 bytes).
-        const size_t after = objectBytes * k + head.size() + kDigits + 1;
+        const size_t rest = fileBytes - (text.size() + head.size() + kDigits + 1);
         char count[32];
-        std::snprintf(count, sizeof count, "%0*zu", kDigits, (fileBytes - after) / 11);
+        std::snprintf(count, sizeof count, "%0*zu", kDigits, rest / 11);
         text += head + count + tail;
     }
+    return text + after;
+}
+
+TEST_F(AseTest, MemoryFollowsTheFileContentNotItsCounts) {
+    const std::string text = countsClaimingTheRest("", "");
+    const size_t fileBytes = text.size();
     const std::string path = write("claims.ase", text);
 
     heap_watch::resetPeak();
@@ -332,6 +340,26 @@ TEST_F(AseTest, MemoryFollowsTheFileContentNotItsCounts) {
     Model fine;
     ASSERT_EQ(fine.loadWithoutTextures(honestPath.c_str(), 1, 0.1f, 1), 1) << fine.lastError;
     EXPECT_LT(heap_watch::peak() - honestBefore, 64 * honest.size() + (size_t(4) << 20));
+}
+
+// Read ahead in pieces, the same claims inside a block that is passed over
+// are never taken over, but they are allocated while the pieces are read:
+// all pieces share one allowance, so the load still holds memory bounded by
+// the file, and loads as read in order.
+TEST_F(AseTest, PiecesReadAheadShareOneMemoryAllowance) {
+    const std::string text = countsClaimingTheRest("*SCENE {\n", "}\n" + triangleObject("After"));
+    const std::string path = write("skipped.ase", text);
+    ase::setParallelReading({0, 8, 3});
+    heap_watch::resetPeak();
+    const size_t before = heap_watch::live();
+    Model skipped;
+    const int loaded = skipped.loadWithoutTextures(path.c_str(), 1, 0.1f, 1);
+    const size_t used = heap_watch::peak() - before;
+    ase::setParallelReading(ase::ParallelReading());
+    ASSERT_EQ(loaded, 1) << skipped.lastError;
+    ASSERT_EQ(skipped.objects.size(), 1u);
+    EXPECT_STREQ(skipped.objects[0].name, "After");
+    EXPECT_LT(used, 64 * text.size() + (size_t(4) << 20)) << "a " << text.size() << "-byte file";
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
-// Collision per frame: the scripted walk's gathering, sweep and ground test,
-// gathering by the linear scan and through the index, against Bullet's
+// Collision per frame: the scripted walk's gathering, sweep and ground test
+// by the program's fast route and by the plain one (gathering through the
+// index, and by the linear scan for reference), against Bullet's
 // convexSweepTest of the same sphere along the same motions through a
 // btBvhTriangleMeshShape of the same triangles; and the index's build time.
-#include <btBulletCollisionCommon.h>
-
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "bench_support.h"
+#include "bullet_world.h"
 #include "benchmarks.h"
 #include "model/model.h"
 #include "physics/collision_index.h"
+#include "physics/frame_collision.h"
 #include "scene/scene.h"
 #include "scene/viewer_collision.h"
 #include "walk_script.h"
@@ -25,174 +25,141 @@ namespace {
 // of the walk is enough to measure it.
 constexpr int kLinearStride = 10;
 
-struct BulletWorld {
-    std::unique_ptr<btTriangleIndexVertexArray> mesh;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btCollisionWorld> world;
-    std::unique_ptr<btCollisionObject> object;
-    std::vector<float> positions;
-    std::vector<int> indices;
+// One scene of the walk: what is built and recorded once, and the times of
+// each repetition.
+struct Scene {
+    std::string label;
+    bool timeBuilds = false;
+    bool loaded = false;
+    Model model;
+    CollisionIndex index;
+    FrameCollision fast;
+    std::vector<WalkFrame> frames, sampled;
+    std::vector<std::vector<CollisionTriangle>> lists;  // each frame's gathered list
+    std::vector<CollisionTriangle> list;
+    BulletWorld bullet;
+    double build = 0.0, bulletBuild = 0.0, linear = 0.0, candidates = 0.0;
+    std::vector<double> frame, plainRoute, gather, sweepAndGround, bulletSweep;
 };
 
-// Every face of every object, in world positions, as one indexed mesh.
-void fillMesh(const Model& model, BulletWorld& w) {
-    for (const GeomObject& o : model.objects) {
-        const Mesh& m = o.mesh;
-        if (!m.vertices || !m.faces) continue;
-        const int base = static_cast<int>(w.positions.size() / 3);
-        for (int32_t i = 0; i < m.vertexCount; ++i) {
-            w.positions.push_back(m.vertices[i].x);
-            w.positions.push_back(m.vertices[i].y);
-            w.positions.push_back(m.vertices[i].z);
-        }
-        for (int32_t j = 0; j < m.faceCount; ++j) {
-            w.indices.push_back(base + m.faces[j].a);
-            w.indices.push_back(base + m.faces[j].b);
-            w.indices.push_back(base + m.faces[j].c);
-        }
-    }
-}
-
-void buildBullet(BulletWorld& w) {
-    w.mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(w.indices.size() / 3), w.indices.data(),
-                                                          3 * static_cast<int>(sizeof(int)),
-                                                          static_cast<int>(w.positions.size() / 3), w.positions.data(),
-                                                          3 * static_cast<int>(sizeof(float)));
-    w.shape = std::make_unique<btBvhTriangleMeshShape>(w.mesh.get(), true);
-}
-
-void makeWorld(BulletWorld& w) {
-    w.configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    w.dispatcher = std::make_unique<btCollisionDispatcher>(w.configuration.get());
-    w.broadphase = std::make_unique<btDbvtBroadphase>();
-    w.world = std::make_unique<btCollisionWorld>(w.dispatcher.get(), w.broadphase.get(), w.configuration.get());
-    w.object = std::make_unique<btCollisionObject>();
-    w.object->setCollisionShape(w.shape.get());
-    w.world->addCollisionObject(w.object.get());
-    w.world->updateAabbs();
-}
-
-double bulletSweeps(BulletWorld& w, const std::vector<WalkFrame>& frames) {
-    btSphereShape sphere(kWalkRadius);
-    static volatile int hits = 0;
-    const double seconds = medianSeconds([&] {
-        for (const WalkFrame& f : frames) {
-            btTransform from, to;
-            from.setIdentity();
-            to.setIdentity();
-            from.setOrigin(btVector3(f.start.x, f.start.y, f.start.z));
-            to.setOrigin(btVector3(f.destination.x, f.destination.y, f.destination.z));
-            btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
-            w.world->convexSweepTest(&sphere, from, to, result);
-            if (result.hasHit()) hits = hits + 1;
-        }
-    });
-    return seconds / frames.size();
-}
-
-void measureScene(const std::string& label, const std::string& path, bool timeBuilds) {
-    Model model;
+void prepare(Scene& scene, const std::string& path) {
+    Model& model = scene.model;
     if (!model.loadWithoutTextures(path.c_str(), 1, kRoomScale, 1)) {
-        note("collision." + label + ": the scene did not load");
+        note("collision." + scene.label + ": the scene did not load");
         return;
     }
-    CollisionIndex index;
-    const double build = medianSeconds([&] { index.build(model); });
-    if (timeBuilds) figure("collision." + label + ".index_build", build, "s");
-
-    const std::vector<WalkFrame> frames = recordWalk(model, index);
-    std::vector<CollisionTriangle> list, check;
-    list.reserve(1024);
+    scene.loaded = true;
+    scene.build = medianSeconds([&] { scene.index.build(model); });
+    scene.frames = recordWalk(model, scene.index);
+    std::vector<CollisionTriangle> check;
+    scene.list.reserve(1024);
 
     // Same triangles in the same order, frame by frame, on the linear scan's
     // subsample: a benchmark of a wrong answer is worth nothing.
     size_t mismatches = 0, gathered = 0;
-    for (size_t i = 0; i < frames.size(); i += kLinearStride) {
-        list.clear();
+    for (size_t i = 0; i < scene.frames.size(); i += kLinearStride) {
+        const WalkFrame& f = scene.frames[i];
+        scene.list.clear();
         check.clear();
-        gatherTriangles(model, index, list, frames[i].centre, frames[i].radius);
-        gatherTriangles(model, check, frames[i].centre, frames[i].radius);
-        gathered += list.size();
-        if (list.size() != check.size() ||
-            (!list.empty() && std::memcmp(list.data(), check.data(), list.size() * sizeof(CollisionTriangle)) != 0))
+        gatherTriangles(model, scene.index, scene.list, f.centre, f.radius);
+        gatherTriangles(model, check, f.centre, f.radius);
+        gathered += scene.list.size();
+        if (scene.list.size() != check.size() ||
+            (!check.empty() && std::memcmp(scene.list.data(), check.data(), check.size() * sizeof(CollisionTriangle)) != 0))
             ++mismatches;
+        scene.sampled.push_back(f);
     }
-    if (mismatches) note("collision." + label + ": " + std::to_string(mismatches) + " frames gathered differently");
-    const double stride = static_cast<double>(kLinearStride);
+    if (mismatches)
+        note("collision." + scene.label + ": " + std::to_string(mismatches) + " frames gathered differently");
+    scene.candidates = gathered * static_cast<double>(kLinearStride) / scene.frames.size();
+    scene.lists.resize(scene.frames.size());
+    for (size_t i = 0; i < scene.frames.size(); ++i)
+        gatherTriangles(model, scene.index, scene.lists[i], scene.frames[i].centre, scene.frames[i].radius);
+    scene.linear = medianSeconds([&] {
+        for (const WalkFrame& f : scene.sampled) collideFrame(model, nullptr, f, scene.list);
+    }) / scene.sampled.size();
 
-    const double indexed = medianSeconds([&] {
-        for (const WalkFrame& f : frames) collideFrame(model, &index, f, list);
-    }) / frames.size();
-    const double gatherOnly = medianSeconds([&] {
-        for (const WalkFrame& f : frames) {
-            list.clear();
-            gatherTriangles(model, index, list, f.centre, f.radius);
-        }
-    }) / frames.size();
-    // The sweep and the ground test alone, on each frame's gathered list.
-    std::vector<std::vector<CollisionTriangle>> lists(frames.size());
-    for (size_t i = 0; i < frames.size(); ++i)
-        gatherTriangles(model, index, lists[i], frames[i].centre, frames[i].radius);
+    fillMesh(model, scene.bullet);
+    scene.bulletBuild = medianSeconds([&] { buildBullet(scene.bullet); }, scene.timeBuilds ? kRepetitions : 1);
+    makeWorld(scene.bullet);
+}
+
+// One repetition of every timing of the scene.
+void measure(Scene& scene) {
     static volatile float sink = 0.0f;
-    const double sweepOnly = medianSeconds([&] {
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const Vec3 p = sweepSphere(lists[i], frames[i].destination, frames[i].start, kWalkRadius);
-            sink = sink + (isOnGround(lists[i], p, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1.0f : 0.0f);
+    Model& model = scene.model;
+    const auto& frames = scene.frames;
+    const double n = static_cast<double>(frames.size());
+    auto time = [&](std::vector<double>& into, auto body) {
+        const double t0 = now();
+        body();
+        into.push_back((now() - t0) / n);
+    };
+    time(scene.frame, [&] {
+        for (const WalkFrame& f : frames) collideFrame(model, &scene.index, f, scene.list, &scene.fast);
+    });
+    time(scene.plainRoute, [&] {
+        for (const WalkFrame& f : frames) collideFrame(model, &scene.index, f, scene.list);
+    });
+    time(scene.gather, [&] {
+        for (const WalkFrame& f : frames) {
+            scene.list.clear();
+            gatherTriangles(model, scene.index, scene.list, f.centre, f.radius);
         }
-    }) / frames.size();
-    std::vector<WalkFrame> sampled;
-    for (size_t i = 0; i < frames.size(); i += kLinearStride) sampled.push_back(frames[i]);
-    const double linear = medianSeconds([&] {
-        for (const WalkFrame& f : sampled) collideFrame(model, nullptr, f, list);
-    }) / sampled.size();
+    });
+    // The sweep and the ground test alone, on each frame's gathered list.
+    time(scene.sweepAndGround, [&] {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const auto& list = scene.lists[i];
+            const Vec3 p = sweepSphere(list, frames[i].destination, frames[i].start, kWalkRadius);
+            sink = sink + (isOnGround(list, p, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1.0f : 0.0f);
+        }
+    });
+    time(scene.bulletSweep, [&] {
+        btSphereShape sphere(kWalkRadius);
+        for (const WalkFrame& f : frames) {
+            const btVector3 from(f.start.x, f.start.y, f.start.z), to(f.destination.x, f.destination.y, f.destination.z);
+            if (sweepOnce(scene.bullet, sphere, from, to)) sink = sink + 1.0f;
+        }
+    });
+}
 
-    BulletWorld bullet;
-    fillMesh(model, bullet);
-    const double bulletBuild = medianSeconds([&] { buildBullet(bullet); }, timeBuilds ? kRepetitions : 1);
-    makeWorld(bullet);
-    const double sweep = bulletSweeps(bullet, frames);
-
-    const std::string name = "collision." + label;
-    figure(name + ".candidates", gathered * stride / frames.size(), "triangles/frame");
-    figure(name + ".frame", indexed * 1e6, "us");
-    figure(name + ".frame.gather", gatherOnly * 1e6, "us");
-    figure(name + ".frame.sweep_and_ground", sweepOnly * 1e6, "us");
-    figure(name + ".frame_linear", linear * 1e6, "us");
-    figure(name + ".bullet_sweep", sweep * 1e6, "us");
-    ratio(name + ".frame", "bullet", indexed, sweep);
-    if (timeBuilds) {
-        figure(name + ".bullet_build", bulletBuild, "s");
-        ratio(name + ".index_build", "bullet", build, bulletBuild);
+void report(const Scene& scene) {
+    const std::string name = "collision." + scene.label;
+    if (scene.timeBuilds) figure(name + ".index_build", scene.build, "s");
+    figure(name + ".candidates", scene.candidates, "triangles/frame");
+    figure(name + ".frame", median(scene.frame) * 1e6, "us");
+    figure(name + ".frame_plain_route", median(scene.plainRoute) * 1e6, "us");
+    figure(name + ".frame.gather", median(scene.gather) * 1e6, "us");
+    figure(name + ".frame.sweep_and_ground", median(scene.sweepAndGround) * 1e6, "us");
+    figure(name + ".frame_linear", scene.linear * 1e6, "us");
+    figure(name + ".bullet_sweep", median(scene.bulletSweep) * 1e6, "us");
+    ratio(name + ".frame", "bullet", median(scene.frame), median(scene.bulletSweep));
+    if (scene.timeBuilds) {
+        figure(name + ".bullet_build", scene.bulletBuild, "s");
+        ratio(name + ".index_build", "bullet", scene.build, scene.bulletBuild);
     }
 }
 
 }  // namespace
 
-// Each size in a child process of its own: in one process the first size
-// measured also paid the process's warm-up, which made the smallest room
-// look slower than the next.
+// The three sizes are built first, then timed in turn within every
+// repetition, in alternating order, so that no size alone pays for the
+// first run.
 void benchCollision(const Scenes& scenes) {
-    const struct {
-        const char* label;
-        const std::string& path;
-        const char* timeBuilds;
-    } sizes[] = {{"10k", scenes.small, "0"}, {"200k", scenes.medium, "0"}, {"2m", scenes.large, "1"}};
-    double frame[3] = {NAN, NAN, NAN};
-    for (int i = 0; i < 3; ++i) {
-        const ChildRun run = runChild({selfPath(), "--child-collision", sizes[i].label, sizes[i].path, sizes[i].timeBuilds});
-        std::printf("%s", run.output.c_str());
-        if (!run.ok) note(std::string("collision.") + sizes[i].label + ": the child failed");
-        frame[i] = field(run.output, std::string("collision.") + sizes[i].label + ".frame:") * 1e-6;
+    Scene sized[3];
+    const std::string* paths[3] = {&scenes.small, &scenes.medium, &scenes.large};
+    const char* labels[3] = {"10k", "200k", "2m"};
+    for (int s = 0; s < 3; ++s) {
+        sized[s].label = labels[s];
+        sized[s].timeBuilds = s == 2;
+        prepare(sized[s], *paths[s]);
+        if (!sized[s].loaded) return;
     }
-    figure("collision.frame_growth_2m_over_10k", frame[2] / frame[0], "x");
-}
-
-int childCollision(const char* label, const char* path, const char* timeBuilds) {
-    measureScene(label, path, std::strcmp(timeBuilds, "1") == 0);
-    return 0;
+    for (int rep = 0; rep < kRepetitions; ++rep)
+        for (int i = 0; i < 3; ++i) measure(sized[rep % 2 == 0 ? i : 2 - i]);
+    for (const Scene& scene : sized) report(scene);
+    figure("collision.frame_growth_2m_over_10k", median(sized[2].frame) / median(sized[0].frame), "x");
 }
 
 }  // namespace bench

@@ -14,6 +14,7 @@ struct Scenes {
 
 void benchLoading(const Scenes& scenes);                       // bench_load.cpp
 void benchCollision(const Scenes& scenes);                     // bench_collision.cpp
+void benchDenseCollision();                                    // bench_dense_collision.cpp
 void benchImages(const std::string& directory);                // bench_images.cpp
 void benchDrawing(const std::string& directory);               // bench_draw.cpp
 void benchTimedemo();                                          // bench_timedemo.cpp
@@ -21,6 +22,6 @@ void benchTimedemo();                                          // bench_timedemo
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path);              // bench_load.cpp
 int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
-int childCollision(const char* label, const char* path, const char* timeBuilds);  // bench_collision.cpp
+int childDenseCounts(const char* density, const char* size);  // bench_dense_collision.cpp
 
 }  // namespace bench

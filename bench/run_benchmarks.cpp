@@ -1,5 +1,6 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
-// (scenes load collision images draw timedemo), printing one line per figure.
+// (load collision images draw timedemo; dense: only the dense rooms of
+// collision), printing one line per figure.
 //
 // Run from the repository root: the shipped room in data/ is the source of
 // the generated scenes, the drawing benchmark and the timedemo. Generated
@@ -19,7 +20,7 @@
 
 namespace {
 
-const char* const kSections[] = {"load", "collision", "images", "draw", "timedemo"};
+const char* const kSections[] = {"load", "collision", "dense", "images", "draw", "timedemo"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
@@ -41,8 +42,7 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child-load") == 0) return bench::childLoad(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
-    if (argc == 5 && std::strcmp(argv[1], "--child-collision") == 0)
-        return bench::childCollision(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0) return bench::childDenseCounts(argv[2], argv[3]);
 
     std::set<std::string> wanted;
     for (int i = 1; i < argc; ++i) wanted.insert(argv[i]);
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     }
     if (runs("load")) bench::benchLoading(scenes);
     if (runs("collision")) bench::benchCollision(scenes);
+    if (runs("collision") || runs("dense")) bench::benchDenseCollision();
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();

@@ -20,17 +20,23 @@ constexpr int kStrafeFrames = 90;
 }  // namespace
 
 Vec3 collideFrame(Model& model, const CollisionIndex* index, const WalkFrame& frame,
-                  std::vector<CollisionTriangle>& list) {
+                  std::vector<CollisionTriangle>& list, FrameCollision* fast) {
+    // The ground result feeds the next frame in the program; here it only
+    // has to be computed.
+    static volatile int grounded = 0;
+    const float probe = kWalkRadius * kGroundProbe;
+    if (index && fast && fast->begin(model, *index, frame.centre, frame.radius)) {
+        const Vec3 p = fast->sweep(frame.destination, frame.start, kWalkRadius);
+        grounded = grounded + (fast->onGround(p, kWalkRadius, kSteepestWalkable, probe) ? 1 : 0);
+        return p;
+    }
     list.clear();
     if (index)
         gatherTriangles(model, *index, list, frame.centre, frame.radius);
     else
         gatherTriangles(model, list, frame.centre, frame.radius);
     const Vec3 p = sweepSphere(list, frame.destination, frame.start, kWalkRadius);
-    // The ground result feeds the next frame in the program; here it only
-    // has to be computed.
-    static volatile int grounded = 0;
-    grounded = grounded + (isOnGround(list, p, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1 : 0);
+    grounded = grounded + (isOnGround(list, p, kWalkRadius, kSteepestWalkable, probe) ? 1 : 0);
     return p;
 }
 

@@ -11,6 +11,7 @@
 
 class Model;
 class CollisionIndex;
+class FrameCollision;
 
 namespace bench {
 
@@ -30,8 +31,10 @@ struct WalkFrame {
 std::vector<WalkFrame> recordWalk(Model& model, CollisionIndex& index);
 
 // The frame's collision: gather, sweep, ground test; what the program does
-// per frame. Returns the swept centre.
+// per frame, by its fast route when given the index and `fast`, else gathering
+// into `list` (through the index, or by the linear scan without it). Returns
+// the swept centre.
 Vec3 collideFrame(Model& model, const CollisionIndex* index, const WalkFrame& frame,
-                  std::vector<CollisionTriangle>& list);
+                  std::vector<CollisionTriangle>& list, FrameCollision* fast = nullptr);
 
 }  // namespace bench

@@ -26,6 +26,10 @@ constexpr float kRoundingFloor = 1e-6f;
 // Normals within this of unit squared length count as unit; anything else
 // (except exactly zero) measures plane distance in other units.
 constexpr float kUnitTolerance = 2e-4f;
+// A normal this close (1 - cosine) to its corners' own counts as theirs:
+// computed normals agree to about 1e-7, normals written with four decimals
+// to about 1e-8.
+constexpr double kAlongCornersTolerance = 1e-6;
 // Faces per leaf: few enough that leaves stay tight, enough to keep the
 // hierarchy shallow.
 constexpr uint32_t kLeafSize = 4;
@@ -59,12 +63,43 @@ float boxDistanceSquared(const float lo[3], const float hi[3], const Vec3& p) {
     return d2;
 }
 
+// The normal is unit and parallel to the corners' own normal (either way
+// round): then a point put on its plane near the triangle is on the
+// triangle's plane to within a thousandth of its distance from the corners.
+// A zero normal (a degenerate face) puts every point at the centre itself,
+// which also keeps its contacts within reach of its box.
+bool alongCorners(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C) {
+    const double nn = dotd(n, n);
+    if (nn == 0.0) return true;
+    if (!(std::fabs(nn - 1.0) <= kUnitTolerance)) return false;
+    const double e1[3] = {double(B.x) - A.x, double(B.y) - A.y, double(B.z) - A.z};
+    const double e2[3] = {double(C.x) - A.x, double(C.y) - A.y, double(C.z) - A.z};
+    const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    if (!(cc > 0.0) || !std::isfinite(cc)) return false;
+    const double along = (n.x * c[0] + n.y * c[1] + n.z * c[2]) / std::sqrt(cc * nn);
+    return std::fabs(along) >= 1.0 - kAlongCornersTolerance;
+}
+
+// Squared distance between two boxes, 0 where they overlap.
+float boxGapSquared(const float lo[3], const float hi[3], const float otherLo[3], const float otherHi[3]) {
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float g = std::max(0.0f, std::max(lo[k] - otherHi[k], otherLo[k] - hi[k]));
+        d2 += g * g;
+    }
+    return d2;
+}
+
 }  // namespace
 
 void CollisionIndex::clear() {
     nodes_.clear();
     refs_.clear();
     corners_.clear();
+    boxes_.clear();
+    regular_.clear();
+    irregularBelow_.clear();
     alwaysTested_.clear();
     pendingNormals_.clear();
     built_ = false;
@@ -115,13 +150,31 @@ void CollisionIndex::build(const Model& model) {
     buildNode(items, 0, static_cast<uint32_t>(items.size()));
     refs_.reserve(items.size());
     corners_.reserve(3 * items.size());
+    boxes_.reserve(6 * items.size());
+    regular_.reserve(items.size());
     for (const Item& item : items) {
         refs_.push_back(item.ref);
         const Mesh& mesh = model.objects[item.ref.object].mesh;
         const Face& f = mesh.faces[item.ref.face];
-        corners_.push_back(mesh.vertices[f.a]);
-        corners_.push_back(mesh.vertices[f.b]);
-        corners_.push_back(mesh.vertices[f.c]);
+        const Vec3 &A = mesh.vertices[f.a], &B = mesh.vertices[f.b], &C = mesh.vertices[f.c];
+        corners_.push_back(A);
+        corners_.push_back(B);
+        corners_.push_back(C);
+        boxes_.insert(boxes_.end(), {item.lo[0], item.lo[1], item.lo[2], item.hi[0], item.hi[1], item.hi[2]});
+        regular_.push_back(mesh.faceNormals && alongCorners(mesh.faceNormals[item.ref.face], A, B, C) ? 1 : 0);
+    }
+    // Which subtrees hold faces that are not regular: a walk along a path
+    // must not leave those out by the path's reach. Children follow their
+    // parent, so one backward sweep sees them first.
+    irregularBelow_.assign(nodes_.size(), 0);
+    for (size_t n = nodes_.size(); n-- > 0;) {
+        const Node& node = nodes_[n];
+        if (node.count > 0) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i)
+                if (!regular_[i]) irregularBelow_[n] = 1;
+        } else {
+            irregularBelow_[n] = irregularBelow_[n + 1] | irregularBelow_[node.start];
+        }
     }
 }
 
@@ -167,9 +220,103 @@ bool CollisionIndex::matches(const Model& model) const {
            model.objects.size() == objectCount_;
 }
 
+template <typename Enter, typename Leaf>
+bool CollisionIndex::walk(Enter enter, Leaf leaf) const {
+    if (nodes_.empty()) return true;
+    uint32_t stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t n = stack[--top];
+        const Node& node = nodes_[n];
+        if (!enter(n, node)) continue;
+        if (node.count > 0) {
+            if (!leaf(node)) return false;
+        } else {
+            stack[top++] = node.start;
+            stack[top++] = n + 1;
+        }
+    }
+    return true;
+}
+
+bool CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit) const {
+    const float reach = gatheringReach(centre, r);
+    const float reach2 = reach * reach;
+    return walk([&](uint32_t, const Node& node) { return boxDistanceSquared(node.lo, node.hi, centre) <= reach2; },
+                [&](const Node& node) {
+                    for (uint32_t i = node.start; i < node.start + node.count; ++i) out.push_back(i);
+                    return out.size() <= limit;
+                });
+}
+
+float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
+    return r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
+}
+
+void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
+                                  std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
+    float lo[3], hi[3];
+    const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(f[k], t[k]);
+        hi[k] = std::max(f[k], t[k]);
+    }
+    // Faces are kept by their box's bounding sphere against the segment's
+    // capsule, once their box is near the segment's box: tighter along a
+    // slanted path. Rounding of that distance is allowed for.
+    const Vec3 along = to - from;
+    const double alongSquared = dotd(along, along);
+    const float slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
+    const float gather2 = gatherReach * gatherReach, reach2 = reach * reach;
+    walk(
+        [&](uint32_t n, const Node& node) {
+            return boxDistanceSquared(node.lo, node.hi, centre) <= gather2 &&
+                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, lo, hi) <= reach2);
+        },
+        [&](const Node& node) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i) {
+                const float* box = &boxes_[6 * static_cast<size_t>(i)];
+                if (boxDistanceSquared(box, box + 3, centre) > gather2) continue;
+                if (!regular_[i]) {
+                    irregular.push_back(i);
+                    continue;
+                }
+                if (boxGapSquared(box, box + 3, lo, hi) > reach2) continue;
+                const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
+                                     0.5 * (double(box[2]) + box[5])};
+                const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
+                const double half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+                const double d[3] = {c[0] - f[0], c[1] - f[1], c[2] - f[2]};
+                double share = alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / alongSquared : 0.0;
+                share = std::min(1.0, std::max(0.0, share));
+                const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
+                const double limit = double(reach) + half + slack;
+                if (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit) out.push_back(i);
+            }
+            return true;
+        });
+}
+
+void CollisionIndex::givePendingNormals(Model& model) const {
+    // Only objects that lacked them at the build can lack them, so this
+    // looks at no other object of the room.
+    size_t kept = 0;
+    for (uint32_t o : pendingNormals_) {
+        GeomObject& object = model.objects[o];
+        if (!object.mesh.faceNormals) computeNormals(object);
+        if (!object.mesh.faceNormals) pendingNormals_[kept++] = o;  // computeNormals can leave them absent
+    }
+    pendingNormals_.resize(kept);
+}
+
+bool CollisionIndex::answers(const Model& model, const Vec3& centre, float r) const {
+    return matches(model) && finite(centre) && std::isfinite(r);
+}
+
 void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
                      const Vec3& centre, float r) {
-    if (!index.matches(model) || !finite(centre) || !std::isfinite(r)) {
+    if (!index.answers(model, centre, r)) {
         gatherTriangles(model, list, centre, r);
         return;
     }
@@ -182,43 +329,20 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         if (faceHit(normals[ref.face], A, B, C, centre, r, r)) hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
     };
 
-    if (!index.nodes_.empty()) {
-        const float reach = r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
-        const float reach2 = reach * reach;
-        uint32_t stack[kMaxDepth];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const uint32_t n = stack[--top];
-            const CollisionIndex::Node& node = index.nodes_[n];
-            if (boxDistanceSquared(node.lo, node.hi, centre) > reach2) continue;
-            if (node.count > 0) {
-                for (uint32_t i = node.start; i < node.start + node.count; ++i) {
-                    const Vec3* c = &index.corners_[3 * static_cast<size_t>(i)];
-                    test(index.refs_[i], c[0], c[1], c[2]);
-                }
-            } else {
-                stack[top++] = node.start;
-                stack[top++] = n + 1;
-            }
-        }
+    std::vector<uint32_t>& near = index.near_;
+    near.clear();
+    index.collectNear(centre, r, near);
+    for (uint32_t i : near) {
+        const Vec3* c = &index.corners_[3 * static_cast<size_t>(i)];
+        test(index.refs_[i], c[0], c[1], c[2]);
     }
     for (const CollisionIndex::Ref& ref : index.alwaysTested_) {
         const Mesh& mesh = model.objects[ref.object].mesh;
         const Face& f = mesh.faces[ref.face];
         test(ref, mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c]);
     }
-
-    // ... and get them now. Only objects that lacked them at the build can
-    // lack them, so this looks at no other object of the room.
-    std::vector<uint32_t>& pending = index.pendingNormals_;
-    size_t kept = 0;
-    for (uint32_t o : pending) {
-        GeomObject& object = model.objects[o];
-        if (!object.mesh.faceNormals) computeNormals(object);
-        if (!object.mesh.faceNormals) pending[kept++] = o;  // computeNormals can leave them absent
-    }
-    pending.resize(kept);
+    // ... and get them now.
+    index.givePendingNormals(model);
 
     std::sort(hits.begin(), hits.end());
     for (uint64_t key : hits) {

@@ -20,7 +20,8 @@
 //
 // Cost: building is O(n log n) in the number of faces (median splits, a few
 // tens of bytes per face while building; after it about 60 bytes per face:
-// the face's reference, a copy of its corners and its share of the nodes). A query visits the nodes whose boxes come within the
+// the face's reference, a copy of its corners, its box and its share of the
+// nodes; about 85 bytes). A query visits the nodes whose boxes come within the
 // radius of the centre, then sorts its hits; it allocates only when its
 // scratch arrays grow.
 #pragma once
@@ -49,6 +50,7 @@ public:
 private:
     friend void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<CollisionTriangle>& list,
                                 const Vec3& centre, float r);
+    friend class FrameCollision;
 
     struct Ref {
         uint32_t object;
@@ -63,10 +65,41 @@ private:
     struct Item;
 
     uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
+    // Depth first from the root: enter(index, node) says whether to look
+    // inside a node, leaf(node) is called for the leaves looked inside and
+    // stops the walk (false) by returning false.
+    template <typename Enter, typename Leaf>
+    bool walk(Enter enter, Leaf leaf) const;
+    // A query can take the index: it matches the model and is finite.
+    bool answers(const Model& model, const Vec3& centre, float r) const;
+    // Appends the refs of every leaf whose box comes within r of the centre
+    // (with the rounding allowances): all faces the face test can take.
+    // False, part way, once more than `limit` have been appended.
+    bool collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit = SIZE_MAX) const;
+    // How far from the centre a face's box may lie and the face still pass
+    // the face test for radius r, rounding allowed for.
+    float gatheringReach(const Vec3& centre, float r) const;
+    // Appends to `out` the refs of the regular faces whose boxes lie within
+    // `gatherReach` of the centre and within `reach` of the segment from
+    // `from` to `to` (rounding allowed for; a few farther ones may come
+    // too), and to `irregular` those of the other faces whose boxes lie
+    // within `gatherReach` of the centre.
+    void collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
+                      std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const;
+    // Gives normals to the objects that lacked them at the build, as the
+    // linear scan does at the end of a call.
+    void givePendingNormals(Model& model) const;
 
     std::vector<Node> nodes_;
     std::vector<Ref> refs_;
     std::vector<Vec3> corners_;  // three per ref, in ref order, so leaves read one run of memory
+    // Per ref: the box beyond which the face test and every contact with the
+    // face fail (its corners' box grown by the tolerance region), and whether
+    // its normal is unit and lies along its corners' own (only then do its
+    // contacts stay within reach of the box).
+    std::vector<float> boxes_;  // six per ref: lo x y z, hi x y z
+    std::vector<uint8_t> regular_;
+    std::vector<uint8_t> irregularBelow_;  // per node: a face below it is not regular
     std::vector<Ref> alwaysTested_;
     // What the index was built from: matches() compares these.
     uint64_t revision_ = 0;
@@ -77,6 +110,7 @@ private:
     // normals (and leaves them out that once) as the linear scan does.
     mutable std::vector<uint32_t> pendingNormals_;
     mutable std::vector<uint64_t> hits_;
+    mutable std::vector<uint32_t> near_;
 };
 
 // gatherTriangles through the index; the linear scan when the index does not

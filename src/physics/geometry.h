@@ -4,7 +4,8 @@
 // angles in double and intersectRaySphere works entirely in double; the rest
 // computes in float.
 //
-// Cost: a handful of square roots each; pointInTriangle three arccosines.
+// Cost: a handful of square roots each; pointInTriangle three arccosines
+// where its point is near the limit, a few square roots elsewhere.
 // Undefined: nothing; degenerate inputs (zero-length segments, zero normals,
 // zero directions) have the results stated below.
 #pragma once
@@ -19,9 +20,14 @@ constexpr double kInsideAngleSum = 6.220353454107791;
 // The point of segment ab nearest to p; a zero-length segment yields a.
 Vec3 closestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b);
 
-// True when the angles that abc subtends at p sum to at least kInsideAngleSum.
-// The plane is not looked at: callers move p into the triangle's plane first.
-// A point exactly on a corner is outside; one on an edge is inside.
+// The angles that abc subtends at p, summed in double: 2 pi for a point in
+// the triangle, less outside it or off its plane.
+double angleSum(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c);
+
+// True when angleSum(p, a, b, c) >= kInsideAngleSum. The plane is not looked
+// at: callers move p into the triangle's plane first. A point exactly on a
+// corner is outside; one on an edge is inside. Points far from the limit are
+// told apart without the arccosines, with the same answer.
 bool pointInTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c);
 
 // True when some edge of abc (in the order ab, bc, ca) passes strictly closer

@@ -5,6 +5,7 @@
 
 #include "physics/collision.h"
 #include "physics/geometry.h"
+#include "physics/sweep_passes.h"
 #include "physics/vector.h"
 
 namespace {
@@ -16,20 +17,6 @@ constexpr float kEmbeddedShare = 0.9999f;
 // dot(S - Q, V) above this is no motion towards the plane: a sphere sliding
 // along a surface it touches does not, by rounding, keep hitting it.
 constexpr float kTowardsPlaneThreshold = 0.000001f;
-// A pass starts with no embedded contact: any real squared distance is below.
-constexpr float kNoEmbedded = 1e15f;
-// Above this, nearest embedded still holds its start value.
-constexpr float kNoEmbeddedSeen = 5e14f;
-// After a contact the sphere backs off by this share of N (length R), so the
-// next pass does not start touching the surface it just met.
-constexpr float kBackOff = 0.000001f;
-// A slide whose squared length is at most this is dropped: too short to matter
-// and it would only spend passes.
-constexpr float kSmallestMotionSquared = 1e-8f;
-// Contacts resolved per call at most, which bounds a frame's cost to ten
-// passes over the list; what is left after the last is dropped.
-constexpr int kMaxPasses = 10;
-
 // Q = P + t V, in double and stored as float: the point of the sphere, where
 // it is now, that reaches P after moving by -t V.
 void setRimContact(const Vec3& P, const Vec3& V, double t, Contact& contact) {
@@ -107,7 +94,37 @@ bool firstRimTouch(const Vec3& S, const Vec3& V, float R, const Vec3& A0, const 
 
 }  // namespace
 
+namespace {
+
+// The corners' box is farther than the reach from the point.
+bool cornersBeyond(const Vec3& A0, const Vec3& A1, const Vec3& A2, const Vec3& S, float reach2) {
+    const float p[3] = {S.x, S.y, S.z};
+    const float a[3] = {A0.x, A0.y, A0.z}, b[3] = {A1.x, A1.y, A1.z}, c[3] = {A2.x, A2.y, A2.z};
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = std::min(a[k], std::min(b[k], c[k])), hi = std::max(a[k], std::max(b[k], c[k]));
+        const float g = std::max(0.0f, std::max(lo - p[k], p[k] - hi));
+        d2 += g * g;
+    }
+    return d2 > reach2;
+}
+
+// The corners' box and the box misses: some axis separates them.
+bool cornersOutside(const Vec3& A0, const Vec3& A1, const Vec3& A2, const float lo[3], const float hi[3]) {
+    const float a[3] = {A0.x, A0.y, A0.z}, b[3] = {A1.x, A1.y, A1.z}, c[3] = {A2.x, A2.y, A2.z};
+    for (int k = 0; k < 3; ++k)
+        if (std::max(a[k], std::max(b[k], c[k])) < lo[k] || std::min(a[k], std::min(b[k], c[k])) > hi[k]) return true;
+    return false;
+}
+
+}  // namespace
+
 bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact) {
+    return triangleContactWithin(t, S, V, R, contact, nullptr);
+}
+
+bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3& V, float R, Contact& contact,
+                           const PassReach* reach) {
     const Vec3& A0 = t.corner0;
     const Vec3& A1 = t.corner1;
     const Vec3& A2 = t.corner2;
@@ -144,7 +161,15 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
     // Only the rim can be touched. A sphere already over the rim is put back
     // on the surface through the rim point nearest the foot W; one clear of
     // it meets the rim where its path first comes within R of an edge.
-    if (!sphereTouchesEdge(S, R, A0, A1, A2)) return firstRimTouch(S, V, R, A0, A1, A2, contact);
+    if (reach) {
+        // The same outcome, without the edge tests where the corners are
+        // out of reach: of the centre, and of the whole path.
+        const bool touches = !cornersBeyond(A0, A1, A2, S, reach->nearCentre2) && sphereTouchesEdge(S, R, A0, A1, A2);
+        if (!touches)
+            return !cornersOutside(A0, A1, A2, reach->lo, reach->hi) && firstRimTouch(S, V, R, A0, A1, A2, contact);
+    } else if (!sphereTouchesEdge(S, R, A0, A1, A2)) {
+        return firstRimTouch(S, V, R, A0, A1, A2, contact);
+    }
 
     // Ties go to the later edge.
     const Vec3 E01 = closestPointOnSegment(W, A0, A1);
@@ -175,54 +200,5 @@ bool triangleContact(const CollisionTriangle& t, const Vec3& S, const Vec3& V, f
 }
 
 Vec3 sweepSphere(const std::vector<CollisionTriangle>& list, const Vec3& destination, const Vec3& start, float R) {
-    Vec3 S = start;
-    Vec3 target = destination;
-    Vec3 V = target - S;
-    const Vec3 V0 = V;
-    Vec3 bestTravel = V;
-    const float R2 = R * R;
-
-    for (int pass = 0;;) {
-        float nearestEmbedded = kNoEmbedded;
-        bool recorded = false;
-        Vec3 Q, P;
-        for (const CollisionTriangle& triangle : list) {
-            Contact c;
-            if (!triangleContact(triangle, S, V, R, c)) continue;
-            const float I = lengthSquared(c.polygonPoint - S);
-            bool take = false;
-            if (I < R2) {
-                if (I < nearestEmbedded) {
-                    take = true;
-                    nearestEmbedded = I;
-                }
-            } else if (nearestEmbedded > kNoEmbeddedSeen && lengthSquared(c.travel) < lengthSquared(bestTravel)) {
-                take = true;
-            }
-            if (take) {
-                recorded = true;
-                Q = c.spherePoint;
-                P = c.polygonPoint;
-                bestTravel = c.travel;
-            }
-        }
-
-        if (!recorded) {
-            S = S + bestTravel;  // free: bestTravel is still V
-            break;
-        }
-
-        const Vec3 N = S - Q;
-        const Vec3 X = projectOntoPlane(Q + V, N, N, -dot(N, P));
-        Vec3 slide = X - P;
-        if (dot(V0, slide) < 0.0f) slide = Vec3();
-        S = S + bestTravel;
-        S = S + kBackOff * N;
-        target = S + slide;
-        V = target - S;
-        bestTravel = V;
-        ++pass;
-        if (!(lengthSquared(V) > kSmallestMotionSquared && pass < kMaxPasses)) break;
-    }
-    return S;
+    return sweepPasses(everyTriangle(list), destination, start, R);
 }

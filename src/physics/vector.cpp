@@ -2,10 +2,18 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
 void normalize(Vec3& a) {
     const float len = length(a);
-    // Written so that a length that is not a number also lands here.
-    if (!(len > 0.0f)) {
+    // Written so that a length that is not a number also lands here. An
+    // infinite length (a component infinite, or squares that overflow)
+    // leaves no direction either: dividing by it gives 0 or not a number.
+    if (!(len > 0.0f) || std::isinf(len)) {
         a = Vec3();
         return;
     }
@@ -15,8 +23,15 @@ void normalize(Vec3& a) {
 }
 
 double angleBetween(const Vec3& a, const Vec3& b) {
-    const float c = dot(a, b) / (length(a) * length(b));
-    const double angle = std::acos(static_cast<double>(c));
+    // Every product of floats is exact in double, so the cosine is off by a
+    // few units of 1e-16 only: a point on an edge sees its two corners at
+    // pi, not at the float cosine's -1.0000001 (no angle at all).
+    const double c = dotd(a, b) / std::sqrt(dotd(a, a) * dotd(b, b));
+    // Antiparallel vectors whose cosine rounded past -1 are at pi, as their
+    // neighbours just inside are; past +1 the limit 0 is what the rule for a
+    // cosine that is not in [-1, 1] gives anyway.
+    if (c < -1.0) return kPi;
+    const double angle = std::acos(c);
     return std::isfinite(angle) ? angle : 0.0;
 }
 

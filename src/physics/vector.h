@@ -3,8 +3,9 @@
 // Pure functions of their arguments: nothing allocates, nothing fails. The
 // in-place operations (addTo, normalize, rotateAboutAxis) change only the
 // vector they are given. Results are stored as float; angleBetween computes
-// its arccosine in double and returns a double, because the collision code
-// sums three of them and compares the sum against a tight limit.
+// its cosine and arccosine in double and returns a double, because the
+// collision code sums three of them and compares the sum against a tight
+// limit: a float cosine near -1 is too coarse for points near an edge.
 //
 // Undefined: nothing. Zero-length inputs have a defined result wherever a
 // length is divided by (normalize, angleBetween, rotateAboutAxis), except in
@@ -49,15 +50,16 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-// In place: each component divided by the length; a vector of length 0 (or
-// not a number) becomes (0, 0, 0).
+// In place: each component divided by the length; a vector whose length is 0,
+// infinite or not a number becomes (0, 0, 0), so the result is always finite.
 void normalize(Vec3& a);
 // divide(a, length(a)); no zero check.
 inline Vec3 normalized(const Vec3& a) { return divide(a, length(a)); }
 
 // The angle between a and b in radians, 0 ... pi, computed in double. 0 when
 // it is not a finite number: a zero-length vector, or a cosine that rounded
-// outside [-1, 1].
+// above 1. A cosine that rounded below -1 (b opposite a to within rounding)
+// gives pi.
 double angleBetween(const Vec3& a, const Vec3& b);
 
 // Rotates v in place by `degrees` about `axis` through the origin, by the

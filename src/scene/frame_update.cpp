@@ -117,7 +117,7 @@ void Scene::collide() {
     settings.gravitation = gravitation;
     settings.radius = sphereRadius;
     collideViewer(settings, model, collisionIndex, candidateTriangles, physicsState, camera->position,
-                  camera->previousPosition);
+                  camera->previousPosition, &frameCollision);
 }
 
 void Scene::measureFrameTime() {

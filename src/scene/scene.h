@@ -36,6 +36,7 @@
 #include "model/model_draw_cache.h"
 #include "physics/collision.h"
 #include "physics/collision_index.h"
+#include "physics/frame_collision.h"
 #include "physics/vec3.h"
 #include "scene/viewer_motion.h"
 
@@ -113,6 +114,7 @@ public:
     int textureFilter = 2;    // 0..3, handed to model loading
     std::vector<CollisionTriangle> candidateTriangles;  // near the viewer, refilled every frame
     CollisionIndex collisionIndex;  // for the gathering; built on first use and when the room changes
+    FrameCollision frameCollision;  // the collision step's scratch: its fast route
     ModelDrawCache drawCache;       // the room's drawing, recorded once per set of options
     std::unique_ptr<Menu> menuEnglish;
     std::unique_ptr<Menu> menuSlovak;

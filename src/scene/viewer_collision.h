@@ -11,9 +11,10 @@
 
 #include "physics/collision.h"
 #include "physics/collision_index.h"
+#include "physics/frame_collision.h"
 #include "scene/viewer_motion.h"
 
-struct Model;
+class Model;
 
 // Steepest slope, in degrees from horizontal, that one can still stand on.
 constexpr float kSteepestWalkable = 60.0f;
@@ -34,8 +35,11 @@ struct ViewerCollision {
 
 // Moves `position` (where the frame's movement put the viewer, coming from
 // `previous`) to where the collision leaves it, and updates the ground state.
-// `candidates` is refilled with the triangles near the path; `index` is built
-// or rebuilt when it no longer matches the model.
+// `index` is built or rebuilt when it no longer matches the model. Without
+// `fast`, the plain route: `candidates` is refilled with the triangles near
+// the path and the sweeps and the ground test run over all of them. With
+// it, the same result by physics/frame_collision.h, testing only what the
+// frame can reach; `candidates` then holds the gathered triangles it took.
 void collideViewer(const ViewerCollision& settings, Model& model, CollisionIndex& index,
                    std::vector<CollisionTriangle>& candidates, PhysicsState& state, Vec3& position,
-                   const Vec3& previous);
+                   const Vec3& previous, FrameCollision* fast = nullptr);

@@ -64,6 +64,25 @@ TEST(SimpleCollision, EdgesCountWithHalfTheRadiusGatheringWithAll) {
     }
 }
 
+// A floor quad of two triangles meeting along its diagonal: a sphere sunk
+// into it over the seam is lifted like anywhere else. The seam is farther
+// than half the radius, so only the face test can lift it; with the angle's
+// cosine in float, spheres over these points of the seam were not lifted and
+// the view dipped while walking across.
+TEST(SimpleCollision, LiftsASphereOverTheDiagonalOfAFloorQuad) {
+    const float r = 0.5f;
+    const Vec3 c0(-2, 0, -2), c1(2, 0, -2), c2(2, 0, 2), c3(-2, 0, 2);
+    Model model;
+    room::addObject(model, {triangle(c0, c2, c1), triangle(c0, c3, c2)});
+    for (float x : {0.0f, 0.5f, 1.0f, 0.1f}) {
+        SCOPED_TRACE(x);
+        const Vec3 got = simpleCollision(model, Vec3(x, 0.9f * r, x), r);
+        EXPECT_FLOAT_EQ(got.y, r);
+        EXPECT_EQ(got.x, x);
+        EXPECT_EQ(got.z, x);
+    }
+}
+
 TEST(SimpleCollision, LaterFacesSeeTheCentreAsPushed) {
     // A floor, then a slope that pushes the sphere back down into the floor:
     // one pass does not return to the floor.

@@ -5,10 +5,14 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-# Debian packages the build, the program and the headless tests need.
+# Debian packages the build, the program and the headless tests need. The
+# end-to-end tests drive the program under Xvfb with xdotool; openbox and
+# x11-utils (xprop, xwininfo) let them see full-screen and framed windows as a
+# desktop shows them; weston runs it natively on Wayland (nested in Xvfb) and
+# as a compositor without an input seat, which SDL's Wayland driver crashes on.
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
-           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool imagemagick
+           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool x11-utils openbox weston imagemagick
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 

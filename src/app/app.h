@@ -2,10 +2,12 @@
 // Scene, the window procedure and the main loop.
 //
 // Contents:
-//   appMain            the program: configuration, question, window, loop
+//   appMain            the program: display, configuration, question, window, loop
+//   openDisplay        the video service, or the line that says there is no display
 //   createWindow       window, context and Scene in one display mode (window.cpp)
 //   destroyWindow      releases what createWindow acquired, in reverse order
 //   windowProcedure    what one message does to the globals (window_procedure.cpp)
+//   endLoopPass        releases of keys tapped within the pass take effect
 //   runLoopIteration   one pass of the main loop, for step-by-step driving (main_loop.cpp)
 //   runMainLoop        the loop until it ends, then the teardown; the exit code
 //
@@ -23,11 +25,16 @@ struct Message;
 
 extern const char* const kWindowTitle;  // "Lumivar"
 
-// Start-up and main loop; the process's exit code. The data folder is
-// looked for first (app/data_folder.h); the scene is the options' or the
-// shipped room (app/scene_requests.h).
+// Start-up and main loop; the process's exit code: 1 when no display can be
+// opened, else the main loop's. The data folder is looked for first
+// (app/data_folder.h); the scene is the options' or the shipped room
+// (app/scene_requests.h).
 int appMain(const StartOptions& options);
 int appMain();  // the shipped room, no watching
+
+// Starts the video service; without a display, writes the one line that says
+// why and how to get one to standard error and returns false.
+bool openDisplay();
 
 // Opens the window (full-screen at exactly width x height x bits when asked;
 // on a refused display mode the user may go on windowed), its rendering
@@ -41,8 +48,15 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
 void destroyWindow();
 
 // What one message does: key table, mouse buttons 1 and 2, minimised state,
-// Scene resize, close. 0 for every message (system keys go unrecorded).
+// Scene resize, close. 0 for every message (system keys go unrecorded). A
+// key or button that went down since the last loop pass stays down in
+// `keys` until that pass ends, even when it was let go meanwhile, and so do
+// the keys held at that press (Ctrl of Ctrl+L): no tap shorter than a frame
+// is lost. Auto-repeat sets the entry again.
 long windowProcedure(const platform::Message& message);
+
+// The end of a loop pass: releases held back for it take effect.
+void endLoopPass();
 
 // What one iteration of the main loop did.
 struct LoopStep {

@@ -2,7 +2,7 @@
 #include "app/app.h"
 
 #include "app/scene_requests.h"
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 
@@ -46,6 +46,7 @@ LoopStep runLoopIteration() {
         }
         step.rebuilt = true;
     }
+    endLoopPass();
     if (ending) {
         step.ended = true;
         step.exitCode = 0;

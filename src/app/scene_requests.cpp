@@ -8,11 +8,11 @@
 
 #include "app/app.h"
 #include "app/reload_debounce.h"
-#include "app/virtual_keys.h"
 #include "menu/menu.h"
 #include "model/model.h"
 #include "platform/host_files.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "scene/scene.h"
 #include "scene/viewer_motion.h"
 

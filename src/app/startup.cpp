@@ -1,5 +1,5 @@
-// The program from start to end: the data folder, configuration, the
-// full-screen question, the window, the loop.
+// The program from start to end: the display, the data folder,
+// configuration, the full-screen question, the window, the loop.
 #include "app/app.h"
 
 #include <cstdio>
@@ -27,9 +27,18 @@ std::string dataFolder() {
 
 }  // namespace
 
+bool openDisplay() {
+    if (platform::startVideo()) return true;
+    std::fprintf(stderr, "%s: %s\n", kWindowTitle, platform::videoFailure());
+    return false;
+}
+
 int appMain() { return appMain(StartOptions{}); }
 
 int appMain(const StartOptions& options) {
+    // Without a display no window, question or box can be shown: one line
+    // says so, before anything else happens.
+    if (!openDisplay()) return 1;
     chooseProgramFiles(dataFolder(), options.scene);
     if (readStartupConfigFile(programScenePaths().config)) {
         using platform::Answer;

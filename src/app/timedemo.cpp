@@ -19,11 +19,11 @@
 
 #include "app/app.h"
 #include "app/config.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "image/image.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 
@@ -233,7 +233,7 @@ int timedemoMain() {
     platform::setClock(&clock);
     if (readStartupConfig()) fullscreen = 0;
     int exitCode = 1;
-    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+    if (openDisplay() && createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
         const double t0 = now();
         runLoopIteration();  // the first frame
         const double firstFrame = now() - t0;

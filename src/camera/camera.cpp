@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "math/vector.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 

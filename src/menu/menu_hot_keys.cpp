@@ -1,7 +1,7 @@
 // Hot keys while the menu is hidden.
 #include "app/globals.h"
 #include "menu/menu.h"
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 

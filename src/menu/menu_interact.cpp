@@ -4,7 +4,7 @@
 
 #include "app/globals.h"
 #include "menu/menu.h"
-#include "app/virtual_keys.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 

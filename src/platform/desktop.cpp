@@ -1,5 +1,12 @@
-// The real desktop on SDL: global pointer state and warping, cursor
-// visibility, and the main window's rectangles.
+// The real desktop on SDL: the pointer and its warping, cursor visibility,
+// and the main window's rectangles.
+//
+// The pointer is where the main window's own motion and button events last
+// put it (plus the window's position, for screen coordinates), or where it
+// was last warped to. SDL's global mouse state is only the first guess
+// before any event: X servers without raw input (Xvfb, VNC and other remote
+// desktops) never update it, so the menu and mouse look would not see the
+// mouse move there.
 //
 // Where the pointer cannot be warped (Wayland, some remote desktops), mouse
 // look still needs "put the cursor back at the centre, read how far it moved".
@@ -27,13 +34,21 @@ public:
             screen = virtualPosition_;
             return true;
         }
-        int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        screen = {x, y};
+        if (!pointerKnown_) {
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            pointer_ = {x, y};
+            pointerKnown_ = true;
+        }
+        screen = pointer_;
         return true;
     }
 
     void setCursorPosition(Point screen) override {
+        // Read back as put, also before the warp's own motion event comes
+        // (and when it never comes: a target outside the window).
+        pointer_ = screen;
+        pointerKnown_ = true;
         if (!virtualCursor_ && SDL_WarpMouseGlobal(screen.x, screen.y) == 0) return;
         if (!virtualCursor_ && counter_ < 0 && SDL_SetRelativeMouseMode(SDL_TRUE) == 0) virtualCursor_ = true;
         if (virtualCursor_) {
@@ -88,10 +103,18 @@ public:
         return {-b.left, -b.top, width + b.right, height + b.bottom};
     }
 
-    void noteMotion(int dx, int dy) {
-        if (!virtualCursor_) return;
-        virtualPosition_.x += dx;
-        virtualPosition_.y += dy;
+    void notePointer(int windowX, int windowY, int dx, int dy) {
+        if (virtualCursor_) {
+            virtualPosition_.x += dx;
+            virtualPosition_.y += dy;
+            return;
+        }
+        SDL_Window* window = internal::mainWindow();
+        if (!window) return;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        pointer_ = {x + windowX, y + windowY};
+        pointerKnown_ = true;
     }
 
 private:
@@ -103,6 +126,8 @@ private:
     }
 
     int counter_ = 0;  // ShowCursor's display counter: visible while >= 0
+    bool pointerKnown_ = false;
+    Point pointer_;  // screen position, from the window's events
     bool virtualCursor_ = false;
     Point virtualPosition_;
 };
@@ -118,7 +143,7 @@ void setDesktop(Desktop* replacement) { current = replacement ? replacement : &r
 
 namespace internal {
 
-void noteMouseMotion(int dx, int dy) { realDesktop.noteMotion(dx, dy); }
+void notePointer(int windowX, int windowY, int dx, int dy) { realDesktop.notePointer(windowX, windowY, dx, dy); }
 
 }  // namespace internal
 }  // namespace platform

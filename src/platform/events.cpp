@@ -1,6 +1,7 @@
 // The SDL event queue, read one message at a time and turned into the
 // messages the window procedure knows.
 #include "platform/platform_internal.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 
 #include <SDL.h>
@@ -12,9 +13,6 @@ namespace {
 
 bool quitPosted = false;
 int quitCode = 0;
-
-const int kF10 = 0x79;  // with Alt combinations, a system key
-const int kAlt = 0x12;
 
 bool isMainWindow(Uint32 windowId) {
     SDL_Window* main = internal::mainWindow();
@@ -64,9 +62,9 @@ Message translateKey(const SDL_KeyboardEvent& event) {
     }
     // As the desktop this design comes from: F10, Alt alone and Alt
     // combinations are system keys; with Ctrl also held (AltGr) they are not.
-    const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == kAlt;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == vk::Alt;
     const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-    message.kind = key == kF10 || (alt && !ctrl) ? MessageKind::SystemKey : MessageKind::KeyDown;
+    message.kind = key == vk::F10 || (alt && !ctrl) ? MessageKind::SystemKey : MessageKind::KeyDown;
     return message;
 }
 
@@ -111,12 +109,18 @@ bool peekMessage(Message& message) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: message = translateKey(event.key); break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: message = translateButton(event.button); break;
+            case SDL_MOUSEBUTTONUP:
+                if (isMainWindow(event.button.windowID)) internal::notePointer(event.button.x, event.button.y, 0, 0);
+                message = translateButton(event.button);
+                break;
             case SDL_DROPFILE:
             case SDL_DROPTEXT:
             case SDL_DROPBEGIN:
             case SDL_DROPCOMPLETE: message = translateDrop(event.drop); break;
-            case SDL_MOUSEMOTION: internal::noteMouseMotion(event.motion.xrel, event.motion.yrel); break;
+            case SDL_MOUSEMOTION:
+                if (isMainWindow(event.motion.windowID))
+                    internal::notePointer(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
+                break;
             default: break;
         }
         return true;

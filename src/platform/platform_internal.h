@@ -17,9 +17,16 @@ void setMainWindow(SDL_Window* window);
 // desktop's own mode is in force.
 bool fullscreenMode(SDL_DisplayMode& mode);
 
-// Pointer motion from the event queue, for the desktop's virtual cursor
-// where the pointer cannot be warped.
-void noteMouseMotion(int dx, int dy);
+// Starts SDL's video on X11 or Wayland, or on the driver SDL_VIDEODRIVER
+// names; never on a driver that needs no display unless asked for. False
+// when none starts; videoFailure() then says why (video_driver.cpp).
+bool openVideoDriver();
+
+// The pointer as the main window's motion and button events report it: its
+// position in the window and the relative motion (for the virtual cursor
+// where the pointer cannot be warped). Read back by the desktop's
+// cursorPosition.
+void notePointer(int windowX, int windowY, int dx, int dy);
 
 }  // namespace internal
 }  // namespace platform

@@ -43,7 +43,7 @@ void requestPixelFormat(int colorBits) {
 
 bool startVideo() {
     if (videoStarted) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!internal::openVideoDriver()) return false;
     // A walk-through gets no input while the user watches; the screen saver
     // and monitor power-off must not start meanwhile.
     SDL_DisableScreenSaver();

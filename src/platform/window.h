@@ -17,17 +17,24 @@ struct Window;   // an on-screen window with an OpenGL-capable surface
 struct Context;  // an OpenGL rendering context
 
 // ---------------------------------------------------------------------------
-// Video service. startVideo is idempotent and fails only when no video driver
-// can be opened; stopVideo at program end releases it.
+// Video service. startVideo is idempotent and fails only when no display can
+// be opened: no X11 or Wayland display is reachable (or the driver that
+// SDL_VIDEODRIVER names does not start; only then are displayless drivers
+// such as SDL's offscreen one used). videoFailure then holds one line for the
+// user: what was tried and how to get a display. stopVideo at program end
+// releases the service.
 bool startVideo();
+const char* videoFailure();
 void stopVideo();
 
 // ---------------------------------------------------------------------------
 // Display mode. changeDisplayMode looks for a display mode of exactly
-// width x height at bits per pixel (a 32-bit request also matches the
-// desktop's 24-bit modes stored in 32-bit pixels) and makes it the mode that
-// full-screen windows use. restoreDisplayMode returns the desktop to its own
-// mode. Restart and BadFlags are never answered on this platform.
+// width x height, at the depth nearest to bits per pixel (desktops offer
+// their own depth only; a 32-bit request matches 24-bit modes stored in
+// 32-bit pixels exactly), and makes it the mode that full-screen windows
+// use; BadMode when no mode has that size. restoreDisplayMode returns the
+// desktop to its own mode. Restart and BadFlags are never answered on this
+// platform.
 enum class DisplayChange { Successful, Restart, BadFlags, BadMode, Failed };
 DisplayChange changeDisplayMode(int width, int height, int bits);
 void restoreDisplayMode();
@@ -92,10 +99,10 @@ bool peekMessage(Message& message);
 void postQuitMessage(int exitCode);
 
 // ---------------------------------------------------------------------------
-// Virtual keys (virtual_keys.cpp): the one table from SDL key codes to
-// Windows virtual-key codes. 0 for keys the program has no code for. Where
-// the layout's key code is not in the table, a letter or digit key's
-// scancode (its position) gives the code.
+// Virtual keys (virtual_keys.cpp): the one table from SDL key codes to the
+// Windows virtual-key codes that platform/virtual_keys.h names. 0 for keys
+// the program has no code for. Where the layout's key code is not in the
+// table, a letter or digit key's scancode (its position) gives the code.
 int virtualKeyFromSdl(int sdlKeycode, int sdlScancode = 0);
 
 }  // namespace platform

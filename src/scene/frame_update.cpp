@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
 #include "math/vector.h"
+#include "platform/virtual_keys.h"
 #include "scene/viewer_collision.h"
 #include "text/font.h"
 

@@ -2,8 +2,8 @@
 // through the same event queue that real input arrives on.
 #include "app/app.h"
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/scene.h"
 #include "shell_state.h"
@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "support/temp_dir.h"
@@ -145,7 +146,64 @@ TEST_F(Shell, KeysButtonsAndSystemKeys) {
         step.push();
         drain();
         EXPECT_EQ(keys[step.entry], step.expected);
+        endLoopPass();  // each step in a loop pass of its own
     }
+}
+
+// A key or button that went down since the last pass counts as down for the
+// next frame, however soon it was let go, and so do the keys held with it;
+// their releases take effect when that pass ends. A release before any
+// press of the pass acts at once.
+TEST_F(Shell, TapsShorterThanAFrameReachIt) {
+    open();
+    drain();
+    endLoopPass();
+    using Push = void (*)();
+    const Push wDown = [] { pushKey(SDL_KEYDOWN, SDLK_w); };
+    const Push wUp = [] { pushKey(SDL_KEYUP, SDLK_w); };
+    const Push ctrlDown = [] { pushKey(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL); };
+    const Push ctrlUp = [] { pushKey(SDL_KEYUP, SDLK_LCTRL); };
+    const struct {
+        const char* name;
+        std::vector<Push> before;   // pushed in the pass before
+        std::vector<Push> during;   // pushed and drained in the pass
+        bool consumed;              // the frame clears the entry (a one-shot key)
+        int entry;
+        unsigned char inFrame;      // the entry as the frame sees it
+        unsigned char afterPass;
+    } cases[] = {
+        {"tap", {}, {wDown, wUp}, false, 'W', 1, 0},
+        {"tap, pressed again", {}, {wDown, wUp, wDown}, false, 'W', 1, 1},
+        {"tap of a one-shot key", {}, {wDown, wUp}, true, 'W', 1, 0},
+        {"held from the pass before", {wDown}, {wUp}, false, 'W', 0, 0},
+        {"released before a press", {wDown}, {wUp, ctrlDown}, false, 'W', 0, 0},
+        {"Ctrl of a Ctrl+W tapped", {ctrlDown}, {wDown, wUp, ctrlUp}, false, 0x11, 1, 0},
+        {"held on", {wDown}, {}, false, 'W', 1, 1},
+        {"button click", {},
+         {[] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }},
+         false, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Push push : c.before) push();
+        drain();
+        endLoopPass();
+        for (Push push : c.during) push();
+        drain();
+        EXPECT_EQ(keys[c.entry], c.inFrame);
+        if (c.consumed) keys[c.entry] = 0;
+        endLoopPass();
+        EXPECT_EQ(keys[c.entry], c.afterPass);
+        std::memset(keys, 0, sizeof keys);
+    }
+    // A tap of Escape ends the loop, that of F4 rebuilds the window.
+    pushKey(SDL_KEYDOWN, SDLK_F4);
+    pushKey(SDL_KEYUP, SDLK_F4);
+    EXPECT_TRUE(runLoopIteration().rebuilt);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    EXPECT_TRUE(runLoopIteration().ended);
+    EXPECT_EQ(keys[27], 0) << "the release took effect after the pass";
 }
 
 // A consumer clears a one-shot key; the keyboard's auto-repeat sets it again.

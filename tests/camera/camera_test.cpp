@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
+#include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
 #include "support/gl_context.h"
 #include "math/vector.h"

@@ -4,7 +4,8 @@
 #   e2e.sh <lumivar binary> <case>
 #
 # Runs from the repository root (the program reads data/ there). Exits 77
-# (CTest: skipped) when xvfb-run or xdotool is missing.
+# (CTest: skipped) when xvfb-run, xdotool or a tool the case needs (openbox,
+# xprop, weston; EXTRA_TOOLS below) is missing.
 #
 # Adding a case: write a function case_<name> below using the helpers of
 # e2e_lib.sh (which also says how keys are sent), and add <name> to
@@ -19,6 +20,14 @@ BINARY=$(absolute "$BINARY")  # cases may run elsewhere
 TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-240}  # seconds a case may take in all
 WAIT=${LUMIVAR_E2E_WAIT:-90}         # seconds to wait for one thing to happen
 
+# The display-mode cases run on a screen of the shipped init.txt's size
+# (1024 x 768), the only mode Xvfb offers, under a window manager that shows
+# full-screen and framed windows as a desktop does.
+case $CASE in
+  f4_rebuild | fullscreen) XVFB_SCREEN=1024x768x24 EXTRA_TOOLS="openbox xprop xwininfo" ;;
+  wayland_no_seat) EXTRA_TOOLS=weston ;;
+esac
+
 under_xvfb "$@"
 start_work
 
@@ -32,16 +41,35 @@ with_init_text() {
 # ---------------------------------------------------------------------------
 # Cases.
 
-# The window opens under its title; Escape ends the program with exit code 0.
+# The window opens under its title; Escape ends the program with exit code 0,
+# held down as well as tapped quicker than a frame.
 case_escape() {
+  start_program
+  hold_key_until Escape "the end after Escape held" ended
+  expect_exit 0
   start_program
   end_with_escape
 }
 
-# F4 rebuilds the window in the other mode. The Xvfb screen (1280 x 1024) has
-# no 1024 x 768 mode, so the program says so, goes on in a new window when
-# nobody answers, and Escape still ends it with exit code 0.
+# F4 rebuilds the window in the other mode: the shipped windowed 1024 x 768
+# becomes full-screen at that mode, and a second F4 gives the window back,
+# framed at the top-left corner; Escape ends with exit code 0.
 case_f4_rebuild() {
+  with_window_manager
+  start_program
+  expect_windowed 1024 768
+  press_f4
+  expect_fullscreen
+  press_f4
+  expect_windowed 1024 768
+  if stderr_has "grafickeho rezimu"; then fail "full-screen was refused"; fi
+  end_with_escape
+}
+
+# F4 to a mode the display does not have (the screen is 1280 x 1024, the
+# shipped size 1024 x 768): the program says so, goes on in a new window
+# when nobody answers, and Escape still ends it with exit code 0.
+case_refused_mode() {
   start_program
   press_f4
   stderr_has "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported." ||
@@ -49,17 +77,58 @@ case_f4_rebuild() {
   end_with_escape
 }
 
-# Full-screen at the screen's own mode (Xvfb's 1280 x 1024) needs no
-# message; F4 goes back to a window, Escape ends with exit code 0.
+# Full-screen at the default depth of 16 bits, which the 24-bit screen has no
+# mode at: the depth is a preference, so full-screen comes up without a
+# message at the screen's size. F4 goes back to a window, Escape ends with
+# exit code 0.
 case_fullscreen() {
-  with_init_text "width=1280
-height=1024
-colorbit=32
+  with_window_manager
+  with_init_text "width=1024
+height=768
+colorbit=16
 fullscreen=Y"
   start_program
+  expect_fullscreen
   press_f4
+  expect_windowed 1024 768
   end_with_escape
   if stderr_has "grafickeho rezimu"; then fail "full-screen was refused"; fi
+}
+
+# Without a display the program says so in one line on standard error, with
+# how to get one, and ends with exit status 1 at once: no window, no
+# question, no frames drawn unseen. Each row: what the environment lacks.
+case_no_display() {
+  local free=159
+  while [ -e "/tmp/.X11-unix/X$free" ]; do free=$((free + 1)); done
+  local row start elapsed code lines
+  for row in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:$free" \
+             "-u DISPLAY WAYLAND_DISPLAY=lumivar-none-$$"; do
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086 # the row is a list of env arguments
+    (cd "$RUN_DIR" && exec env $row "$BINARY") >"$OUT" 2>"$ERR"
+    code=$?
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    [ "$code" = 1 ] || fail "env $row: exit status $code, expected 1"
+    [ "$elapsed" -lt 2000 ] || fail "env $row: took $elapsed ms"
+    lines=$(wc -l <"$ERR")
+    [ "$lines" = 1 ] || fail "env $row: $lines lines on standard error, expected 1"
+    stderr_has "no display could be opened" || fail "env $row: the line does not say there is no display"
+    stderr_has "Set DISPLAY or WAYLAND_DISPLAY" || fail "env $row: the line does not say how to get one"
+    stderr_has "Xvfb" || fail "env $row: the line does not name Xvfb"
+  done
+}
+
+# Weston's headless backend offers no input seat, on which SDL 2.26's
+# Wayland driver crashes while it starts: the program must say why and end
+# with status 1 instead. (The Wayland smoke runs in scene_e2e.sh.)
+case_wayland_no_seat() {
+  start_weston headless-backend.so lumivar-headless
+  local code
+  (cd "$RUN_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY=lumivar-headless "$BINARY") >"$OUT" 2>"$ERR"
+  code=$?
+  [ "$code" = 1 ] || fail "under a compositor without a seat: exit status $code, expected 1"
+  stderr_has "offers no input seat" || fail "the line does not say that the compositor has no seat"
 }
 
 # A folder where init.txt should be is no file: the question is asked (and

@@ -5,19 +5,19 @@
 # A script sources this file, sets BINARY (made absolute with `absolute`),
 # TIMEOUT and WAIT, then calls
 #   under_xvfb "$@"   re-runs the script inside xvfb-run (exits 77 when a tool
-#                     is missing), so everything after it runs under Xvfb
+#                     is missing), so everything after it runs under Xvfb;
+#                     its screen is $XVFB_SCREEN (default 1280x1024x24)
 #   start_work        scratch folder and the variables below
 # and ends with `run_case "$CASE"`. After start_work: $WORK is removed at
 # exit (a script may define before_cleanup to save something from it first),
 # $OUT and $ERR receive what the program prints, $RUN_DIR is where it runs.
 # After start_program: $PID is the program, $WINDOW its window id.
 #
-# Keys: the program sees a key only if it is still down when a frame runs (a
-# press and release drained before the same frame are never seen), and a
-# frame of the full room on a software renderer can take a good part of a
-# second. So keys are held until their effect shows (hold_key_until) or for
-# a while (press_key). The X server's auto-repeat is off, so holding a key
-# sends one key-down.
+# Keys: every key that went down since the last frame counts as down for the
+# next one, so a plain `xdotool key` tap is seen (tap_key). Keys whose effect
+# lasts while they are held (walking, a slider) are held for a while
+# (press_key), or until their effect shows (hold_key_until). The X server's
+# auto-repeat is off, so holding a key sends one key-down.
 
 SKIP=77
 HOLD=${LUMIVAR_E2E_HOLD:-1.5}  # seconds press_key holds a key down by default
@@ -27,7 +27,7 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 under_xvfb() {
   [ -n "${LUMIVAR_E2E_INSIDE:-}" ] && return 0
   local tool
-  for tool in xvfb-run xdotool xauth; do
+  for tool in xvfb-run xdotool xauth ${EXTRA_TOOLS:-}; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
   done
   export LUMIVAR_E2E_INSIDE=1 LUMIVAR_NONINTERACTIVE=1
@@ -36,7 +36,7 @@ under_xvfb() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
   unset SDL_VIDEODRIVER
   # -ardelay: auto-repeat starts only after a minute, i.e. never here.
-  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24 -ardelay 60000" "$0" "$@"
+  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24} -ardelay 60000" "$0" "$@"
 }
 
 # The variables are for the sourcing script and the helpers below.
@@ -53,6 +53,8 @@ start_work() {
 
 cleanup() {
   kill "${PID:-}" 2>/dev/null
+  kill "${WM_PID:-}" 2>/dev/null
+  [ -n "${WESTON_PID:-}" ] && stop_weston
   if declare -F before_cleanup >/dev/null; then before_cleanup; fi
   rm -rf "$WORK"
 }
@@ -89,7 +91,20 @@ start_program() {
     sleep 0.1
   done
   [ -n "$WINDOW" ] || fail "no window titled Lumivar"
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+  take_focus
+}
+
+# take_focus: $WINDOW is shown and has the keyboard focus. A tap sent before
+# that goes elsewhere; a held key would still arrive (the desktop reports the
+# keys held when the focus comes), a tap would not.
+take_focus() {
+  for _ in $(seq 1 "$TICKS"); do
+    xdotool windowfocus "$WINDOW" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WINDOW" ] && return 0
+    running || fail "the program ended before its window took the focus"
+    sleep 0.1
+  done
+  fail "the window never took the keyboard focus"
 }
 
 # stderr_has TEXT: the program has printed TEXT (a fixed string) on standard
@@ -106,7 +121,7 @@ new_window() {
   id=$(xdotool search --name '^Lumivar$' 2>/dev/null | grep -vx "$WINDOW" | head -1)
   [ -n "$id" ] || return 1
   WINDOW=$id
-  xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 || true
+  take_focus
 }
 
 # wait_for_new_window: until new_window succeeds; the program must not end meanwhile.
@@ -145,6 +160,9 @@ hold_key_until() {
   xdotool keyup "$key" 2>/dev/null || true
 }
 
+# tap_key KEY: one press and release at once, as a quick tap of a person.
+tap_key() { xdotool key "$1"; }
+
 # press_key KEY [SECONDS]: holds KEY down for SECONDS (default $HOLD).
 press_key() {
   xdotool keydown "$1"
@@ -158,6 +176,81 @@ press_f4() {
   wait_for_new_window
 }
 
+# with_window_manager: an EWMH window manager (openbox) runs on the screen,
+# as on a desktop: it frames windowed windows and marks full-screen ones in
+# _NET_WM_STATE. The script must list openbox and xprop in EXTRA_TOOLS.
+with_window_manager() {
+  openbox --config-file /dev/null >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until "the window manager's start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+
+# start_weston BACKEND SOCKET: a weston of its own, in a runtime folder of its
+# own, on socket SOCKET; the program then talks to it with DISPLAY unset.
+# With the X11 backend, weston is a window on the Xvfb screen ($COMPOSITOR)
+# whose seat is the X keyboard and pointer. The script must list weston and
+# xwininfo in EXTRA_TOOLS.
+# shellcheck disable=SC2034 # COMPOSITOR is for the sourcing script
+start_weston() {
+  export XDG_RUNTIME_DIR=$WORK/runtime
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  weston --backend="$1" --socket="$2" --use-pixman --idle-time=0 --width=1024 --height=768 \
+    >"$WORK/weston-$2.log" 2>&1 &
+  WESTON_PID=$!
+  wait_until "weston's socket $2" test -S "$XDG_RUNTIME_DIR/$2"
+  if [ "$1" = x11-backend.so ]; then
+    wait_until "weston's window" eval 'xwininfo -root -tree | grep -q "Weston Compositor"'
+    COMPOSITOR=$(xwininfo -root -tree | awk '/Weston Compositor/ { print $1; exit }')
+  fi
+}
+stop_weston() { kill "$WESTON_PID" 2>/dev/null; wait "$WESTON_PID" 2>/dev/null; WESTON_PID=""; }
+
+# start_on_wayland SOCKET: launches the binary in $RUN_DIR as a client of the
+# weston on SOCKET; no X11 display is in its environment.
+start_on_wayland() {
+  (cd "$RUN_DIR" && exec env -u DISPLAY WAYLAND_DISPLAY="$1" "$BINARY") >"$OUT" 2>"$ERR" &
+  PID=$!
+}
+
+# window_state: the atoms of $WINDOW's _NET_WM_STATE, one line.
+window_state() { xprop -id "$WINDOW" _NET_WM_STATE 2>/dev/null; }
+
+# client_origin: where $WINDOW's client area is on the screen, "X Y".
+client_origin() {
+  xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}
+
+# expect_fullscreen: $WINDOW covers the whole screen, marked full-screen.
+expect_fullscreen() {
+  wait_until "full-screen state of the window" eval 'window_state | grep -q _NET_WM_STATE_FULLSCREEN'
+  local size
+  size=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
+  [ "$size" = "${XVFB_SCREEN%x*}" ] || fail "full-screen window is $size, the screen ${XVFB_SCREEN%x*}"
+  [ "$(client_origin)" = "0 0" ] || fail "full-screen window at $(client_origin), not at the corner"
+}
+
+# frame_extents: the widths of $WINDOW's frame left of and above the client
+# area, "LEFT TOP"; nothing while the window manager has not framed it.
+frame_extents() {
+  xprop -id "$WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' 'NF == 2 { split($2, e, ", "); print e[1], e[3] }'
+}
+
+framed() { [ "$(frame_extents | cut -d' ' -f2)" -gt 0 ] 2>/dev/null; }
+
+# expect_windowed WIDTH HEIGHT: $WINDOW is an ordinary framed window of that
+# client size whose frame is at the top-left corner of the screen.
+expect_windowed() {
+  # Framed: a title bar above the client area.
+  wait_until "the window's frame" framed
+  if window_state | grep -q _NET_WM_STATE_FULLSCREEN; then fail "the window is still full-screen"; fi
+  local size extents
+  size=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w "x" h }')
+  [ "$size" = "$1x$2" ] || fail "windowed client area is $size, expected $1x$2"
+  # The frame's left and top widths are where the client area must start.
+  extents=$(frame_extents)
+  [ "$(client_origin)" = "$extents" ] || fail "client area at $(client_origin), frame extents $extents: the frame is not at the corner"
+}
+
 # expect_exit CODE: waits for the program to end and checks its exit code.
 expect_exit() {
   local want=$1 code
@@ -168,9 +261,9 @@ expect_exit() {
   [ "$code" = "$want" ] || fail "exit code $code, expected $want"
 }
 
-# end_with_escape: Escape ends the program; it must exit with code 0.
+# end_with_escape: a tap of Escape ends the program; it must exit with code 0.
 end_with_escape() {
-  hold_key_until Escape "the end after Escape" ended
+  tap_key Escape
   expect_exit 0
 }
 

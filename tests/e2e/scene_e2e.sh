@@ -6,7 +6,8 @@
 #
 # Runs the program in a scratch folder whose data/ links to the repository's
 # data files (LUMIVAR_E2E_DATA names another data folder), so screenshots land
-# there. Exits 77 (CTest: skipped) when xvfb-run or xdotool is missing.
+# there. Exits 77 (CTest: skipped) when xvfb-run or xdotool is missing (or
+# weston, for the Wayland case).
 #
 # Pictures are compared with bmp_diff: the share of pixels that differ
 # clearly. A still view converges to the same picture however the motion blur
@@ -24,6 +25,7 @@ BMP_DIFF=$(absolute "$BMP_DIFF")
 TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
 WAIT=${LUMIVAR_E2E_WAIT:-30}         # seconds to wait for one thing to happen
 
+[ "$CASE" = wayland ] && EXTRA_TOOLS="weston xwininfo"
 under_xvfb "$@"
 start_work
 # LUMIVAR_E2E_KEEP=folder keeps the pictures for a person to look at.
@@ -32,9 +34,9 @@ before_cleanup() {
 }
 make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
 
-# tap KEY: down for a moment, long enough for a slow frame to see it. Every
-# key used with it acts once per press, however long it is held.
-tap() { press_key "$1" "${LUMIVAR_E2E_TAP:-0.5}"; }
+# tap KEY: a plain press and release, quicker than a frame; every key used
+# with it acts once per press.
+tap() { tap_key "$1"; }
 
 # shot NAME: F12, wait for the next screenNNN.bmp, keep it as NAME.bmp.
 SHOTS=0
@@ -80,6 +82,34 @@ expect_changed() {
   local d; d=$(difference "$1" "$2")
   awk -v d="$d" 'BEGIN { exit !(d > 0.005) }' || fail "$1 and $2 are the same ($d): $3"
 }
+# Above 5 % of the pixels: the room itself changed, not a line of text.
+expect_room_changed() {
+  local d; d=$(difference "$1" "$2")
+  awk -v d="$d" 'BEGIN { exit !(d > 0.05) }' || fail "$1 and $2 differ by $d only: $3"
+}
+
+# Mouse, in window pixels. The shipped menu has 25 lines (multitexturing and
+# anisotropy are there on Mesa), centred in the 800 x 600 text grid of 16-unit
+# rows from row 6 on; menu_point LINE gives the middle of a line, at the
+# middle of the window's width.
+MENU_FIRST_ROW=6
+menu_point() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
+  echo "$geometry" | awk -v line="$1" -v first="$MENU_FIRST_ROW" '{ print int($1 / 2), int((first + line + 0.5) * 16 * $2 / 600) }'
+}
+# hover LINE: the pointer moves onto a menu line, through the window's own
+# motion events.
+hover() {
+  # shellcheck disable=SC2046 # two numbers
+  xdotool mousemove --window "$WINDOW" $(menu_point "$1")
+  sleep 0.5  # a frame sees the move and selects the line
+}
+pointer() { xdotool getmouselocation --shell | awk -F= '/^X/ { x = $2 } /^Y/ { y = $2 } END { print x, y }'; }
+pointer_at() { [ "$(pointer)" = "$1" ]; }
+MOTION_BLUR=2
+WIRE_FRAME=15
+TEXTURING=16
 
 # ---------------------------------------------------------------------------
 
@@ -136,6 +166,108 @@ case_walkthrough() {
     fail "walked and landed differ ($down, in the air $up): the jump lands where it took off"
 
   end_with_escape
+}
+
+# The menu and mouse look worked by the mouse alone, as xdotool moves and
+# clicks it (no global pointer state on Xvfb): hovering a line selects it
+# (Right then works that line), a click toggles the line under the pointer,
+# moving the mouse with the menu hidden turns the view and moving it back
+# turns it back, the menu comes back with the pointer where it was, and
+# dragging the motion-blur slider to its left end freezes the picture.
+case_menu_mouse() {
+  start_program
+  sleep 1
+  hover $TEXTURING
+  still textured
+  xdotool click 1
+  still untextured
+  expect_room_changed textured untextured "a click on the Texturing line turns texturing off"
+
+  hover $WIRE_FRAME
+  still wire_hovered
+  tap Right
+  still wire
+  expect_room_changed wire_hovered wire "Right works the line the pointer selected (Wire frame)"
+
+  local before
+  before=$(pointer)
+  tap F1  # mouse look on: the pointer goes to the centre of the screen
+  still look_ahead
+  local centre_x=$((1024 / 2)) centre_y=$((768 / 2))
+  xdotool mousemove $((centre_x + 100)) $centre_y
+  still look_right
+  expect_room_changed look_ahead look_right "moving the mouse right turns the view"
+  xdotool mousemove $((centre_x - 100)) $centre_y
+  still look_back
+  expect_same look_ahead look_back "moving the mouse back turns the view back"
+
+  tap F1  # the menu again, with the pointer back where it was
+  wait_until "the pointer's return to $before" pointer_at "$before"
+
+  hover $MOTION_BLUR
+  xdotool mousedown 1
+  for _ in 1 2 3 4; do
+    xdotool mousemove_relative -- -60 0
+    sleep 0.3
+  done
+  xdotool mouseup 1
+  hover $WIRE_FRAME
+  still frozen
+  tap Left  # wire frame off: a new picture of the room, blended in at opacity 0
+  sleep 1
+  still frozen_still
+  expect_same frozen frozen_still "after dragging Motion blur to 0 nothing new shows"
+
+  end_with_escape
+}
+
+# Natively on Wayland, under weston nested in Xvfb (its seat is the X
+# keyboard and pointer): the program starts, F12 writes pictures, and mouse
+# look turns the view through relative pointer motion, since a Wayland
+# client cannot warp the pointer; a tap of Escape ends it with exit code 0.
+case_wayland() {
+  start_weston x11-backend.so lumivar-wayland
+  # The pointer waits off weston's window (1024 x 768 on the 1280 x 1024
+  # screen): weston gives a surface the pointer focus, which mouse look needs,
+  # reliably only when the pointer comes into its window.
+  xdotool mousemove 1200 1000
+  start_on_wayland lumivar-wayland
+  # Keys reach the program once its surface is up and has weston's keyboard
+  # focus: F12 until the first picture is there.
+  local first=$RUN_DIR/screen000.bmp
+  for _ in $(seq 1 $((TICKS / 5))); do
+    running || fail "the program ended on Wayland before its first picture"
+    [ -s "$first" ] && break
+    wayland_key F12
+    sleep 0.5
+  done
+  [ -s "$first" ] || fail "F12 wrote no screen000.bmp on Wayland"
+  # A tap sent before the first picture came may still write one more.
+  sleep 1
+  SHOTS=$(find "$RUN_DIR" -maxdepth 1 -name 'screen*.bmp' | wc -l)
+  # The pointer comes over the surface that is up now: its pointer focus.
+  xdotool mousemove 512 384 sleep 0.3 mousemove 520 384 sleep 0.3 mousemove 512 384
+  wayland_key F1  # menu hidden, mouse look on
+  sleep 2
+  wayland_shot ahead
+  xdotool mousemove 562 384 sleep 0.3 mousemove 612 384
+  sleep 2
+  wayland_shot right
+  expect_room_changed ahead right "moving the mouse turns the view on Wayland"
+  wayland_key Escape
+  expect_exit 0
+}
+# wayland_key KEY: a tap through weston's window.
+wayland_key() { xdotool windowfocus "$COMPOSITOR" key "$1" 2>/dev/null; }
+# wayland_shot NAME: a tap of F12, the next screenNNN.bmp kept as NAME.bmp.
+wayland_shot() {
+  local file
+  file=$(printf '%s/screen%03d.bmp' "$RUN_DIR" "$SHOTS")
+  wayland_key F12
+  wait_until "the picture $(basename "$file")" test -s "$file"
+  sleep 0.3  # let the write finish
+  cp "$file" "$WORK/$1.bmp"
+  SHOTS=$((SHOTS + 1))
 }
 
 # write_box_scene FOLDER: box.ase in FOLDER, one wall facing the start point

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "gl/extensions.h"
-#include "app/virtual_keys.h"
 #include "menu_test_support.h"
+#include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
 #include "support/gl_context.h"
 #include "text/coded_font.h"

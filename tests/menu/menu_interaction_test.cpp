@@ -1,8 +1,8 @@
 // Working a shown menu by mouse and keys, and hot keys while it is hidden.
 #include <string>
 
-#include "app/virtual_keys.h"
 #include "menu_test_support.h"
+#include "platform/virtual_keys.h"
 
 namespace {
 

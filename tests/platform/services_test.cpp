@@ -1,6 +1,7 @@
 // The replaceable services, entry points by name, contexts, swaps and the
 // event queue, on SDL's offscreen driver.
 #include "platform/platform.h"
+#include "platform/platform_internal.h"
 #include "platform/window.h"
 #include "support/fake_platform.h"
 
@@ -130,6 +131,51 @@ TEST_F(WindowServices, CursorGoesWhereItIsPut) {
     EXPECT_EQ(read.y, target.y);
 }
 
+// The pointer is where the main window's own events put it, in screen
+// coordinates; events of other windows do not move it.
+TEST_F(WindowServices, CursorFollowsTheWindowsOwnEvents) {
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(SDL_GL_GetCurrentWindow(), &wx, &wy);
+    const Uint32 own = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    const struct {
+        const char* name;
+        Uint32 type;
+        Uint32 windowId;
+        int x, y;
+        platform::Point expected;
+    } cases[] = {
+        {"motion", SDL_MOUSEMOTION, own, 30, 20, {wx + 30, wy + 20}},
+        {"motion of another window", SDL_MOUSEMOTION, own + 1000, 5, 5, {wx + 30, wy + 20}},
+        {"button press", SDL_MOUSEBUTTONDOWN, own, 70, 60, {wx + 70, wy + 60}},
+        {"button release", SDL_MOUSEBUTTONUP, own, 75, 65, {wx + 75, wy + 65}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event event{};
+        event.type = c.type;
+        if (c.type == SDL_MOUSEMOTION) {
+            event.motion.windowID = c.windowId;
+            event.motion.x = c.x;
+            event.motion.y = c.y;
+        } else {
+            event.button.windowID = c.windowId;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = c.x;
+            event.button.y = c.y;
+        }
+        SDL_PushEvent(&event);
+        while (platform::peekMessage(message)) {
+        }
+        platform::Point read;
+        ASSERT_TRUE(platform::desktop().cursorPosition(read));
+        EXPECT_EQ(read.x, c.expected.x);
+        EXPECT_EQ(read.y, c.expected.y);
+    }
+}
+
 int swapsSeen = 0;
 
 TEST_F(WindowServices, SwapRunsTheHookFirst) {
@@ -173,12 +219,32 @@ TEST_F(WindowServices, QueueOrderAndStaleWindows) {
     EXPECT_FALSE(platform::peekMessage(message));
 }
 
-TEST_F(WindowServices, DisplayModeMustMatchExactly) {
+// The size must match exactly; the depth is a preference, since desktops
+// offer modes at their own depth only: a 16-bit request gets the desktop's.
+TEST_F(WindowServices, DisplayModeSizeMustMatchDepthIsAPreference) {
     SDL_DisplayMode desktopMode;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktopMode), 0);
-    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w, desktopMode.h, 32), platform::DisplayChange::Successful);
-    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w + 1, desktopMode.h, 32), platform::DisplayChange::BadMode);
-    EXPECT_EQ(platform::changeDisplayMode(desktopMode.w, desktopMode.h, 8), platform::DisplayChange::BadMode);
+    const int w = desktopMode.w, h = desktopMode.h;
+    const struct {
+        int width, height, bits;
+        platform::DisplayChange result;
+    } cases[] = {
+        {w, h, 32, platform::DisplayChange::Successful}, {w, h, 24, platform::DisplayChange::Successful},
+        {w, h, 16, platform::DisplayChange::Successful}, {w, h, 8, platform::DisplayChange::Successful},
+        {w + 1, h, 32, platform::DisplayChange::BadMode}, {w, h - 1, 16, platform::DisplayChange::BadMode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bits);
+        platform::restoreDisplayMode();
+        EXPECT_EQ(platform::changeDisplayMode(c.width, c.height, c.bits), c.result);
+        SDL_DisplayMode chosen;
+        const bool kept = platform::internal::fullscreenMode(chosen);
+        EXPECT_EQ(kept, c.result == platform::DisplayChange::Successful) << "the mode is kept only when found";
+        if (kept) {
+            EXPECT_EQ(chosen.w, c.width);
+            EXPECT_EQ(chosen.format, desktopMode.format);
+        }
+    }
     platform::restoreDisplayMode();
 }
 

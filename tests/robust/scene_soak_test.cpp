@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "physics/collision.h"
 #include "math/vector.h"
 #include "platform/platform.h"
+#include "platform/virtual_keys.h"
 #include "scene/scene_harness.h"
 #include "triangle_distance.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
+#include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
+#include "platform/virtual_keys.h"
 #include "platform/window.h"
 #include "scene/screenshot_file.h"
 
@@ -119,6 +119,8 @@ void SceneHarness::SetUp() {
     scopedClock_ = std::make_unique<ScopedClock>(&clock);
     scopedDesktop_ = std::make_unique<ScopedDesktop>(&desktop);
 
+    // The program never falls back to a displayless driver by itself.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     window = platform::createWindow("Lumivar", windowWidth_(), windowHeight_(), 24, false);
     if (window) context = platform::createContext(window);
     if (!context) GTEST_SKIP() << "no OpenGL context on the offscreen driver";

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
+#include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "camera/camera.h"
+#include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {

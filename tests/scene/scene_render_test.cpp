@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/virtual_keys.h"
 #include "gl/extensions.h"
+#include "platform/virtual_keys.h"
 #include "scene/screenshot_file.h"
 #include "scene_harness.h"
 

@@ -18,7 +18,7 @@
 #include "bake_job.h"
 #include "image/image.h"
 #include "model/model.h"
-#include "scene/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -18,6 +18,7 @@ struct WindowImage {
     GLuint texture = 0;
     int width = 0;
     int height = 0;
+    bool presented = false;  // this frame's copy is on the back buffer already (windowImageOverlay)
 };
 WindowImage image;
 
@@ -148,6 +149,21 @@ void followClientSize() {
     image.height = height;
 }
 
+// Copies the picture onto the window's back buffer, which is left bound
+// for drawing.
+void copyToBackBuffer() {
+    const internal::FboFunctions& f = internal::fbo();
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
+    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    WriteState write;
+    write.open();
+    f.blitFramebuffer(0, 0, image.width, image.height, 0, 0, image.width, image.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    write.close();
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
 }  // namespace
 
 namespace internal {
@@ -220,22 +236,28 @@ void windowImageSize(int& width, int& height) {
 
 void windowImagePresent() {
     if (!isCurrent()) return;
+    if (image.presented) {
+        // Copying again would wipe what was drawn over the presented copy.
+        image.presented = false;
+        return;
+    }
     followClientSize();
-    const internal::FboFunctions& f = internal::fbo();
     internal::FramebufferBindings saved;
     saved.save();
-    f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
-    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    internal::fbo().bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    glDrawBuffer(GL_BACK);
-    WriteState write;
-    write.open();
-    f.blitFramebuffer(0, 0, image.width, image.height, 0, 0, image.width, image.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    write.close();
+    copyToBackBuffer();
     glDrawBuffer(static_cast<GLenum>(drawBuffer));
     saved.restore();
+}
+
+void windowImageOverlay() {
+    if (!isCurrent()) return;
+    followClientSize();
+    copyToBackBuffer();
+    glReadBuffer(GL_BACK);
+    image.presented = true;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // Rendering through whole frames: the four channel paths, the motion-blur
 // composite, and what a screenshot holds.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -107,6 +109,55 @@ TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
     ASSERT_EQ(file.size(), size_t(kBmpHeaderBytes + stride * h));
     const uint8_t* centre = &file[kBmpHeaderBytes + (h / 2) * stride + 3 * (w / 2)];
     expectNear(Rgb{centre[2], centre[1], centre[0]}, room, 1, "screenshot centre");
+}
+
+// The menu and the help page are seen over the picture but are no part of
+// the picture that later frames blend over: at the default motion blur one
+// drawn into it is burnt in after a while of standing still, shows in a
+// screenshot and fades out over many frames once hidden. Here the room
+// stands still, so the screenshots with and without them are the same.
+TEST_F(SceneRender, MenuAndHelpPageShowButNeitherTrailNorAreInScreenshots) {
+    int shots = 0;
+    auto screenshot = [&] {
+        keys[vk::F12] = 1;
+        frame();
+        char name[32];
+        std::snprintf(name, sizeof name, "shots/screen%03d.bmp", shots++);
+        return dir.read(name);
+    };
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "menu" : "help page");
+        ASSERT_TRUE(start(wallRoom()));
+        ASSERT_NEAR(scene_->motionBlur, 0.18f, 1e-6f);
+        if (!menu) {
+            hideMenu();
+            keys[vk::letter('H')] = 1;  // held
+        }
+        const int x = windowWidth_() / 2, y = windowHeight_() / 2;
+        frame(60);  // 0.82^60: an overlay in the picture would be there in full
+        const Rgb seen = windowPixel(x, y);
+        const std::vector<uint8_t> shown = screenshot();
+
+        if (menu)
+            keys[vk::F1] = 1;
+        else
+            keys[vk::letter('H')] = 0;
+        const std::vector<uint8_t> hidden = screenshot();
+        const Rgb justAfter = windowPixel(x, y);
+        frame(60);
+        const Rgb room = windowPixel(x, y);
+
+        EXPECT_GT(room.r + room.g + room.b, seen.r + seen.g + seen.b + 30) << "the overlay darkens what is seen";
+        expectNear(justAfter, room, 1, "no trail on the first frame without the overlay");
+        ASSERT_EQ(shown.size(), hidden.size());
+        ASSERT_FALSE(shown.empty());
+        const auto apart = std::mismatch(shown.begin(), shown.end(), hidden.begin(),
+                                         [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; });
+        EXPECT_TRUE(apart.first == shown.end())
+            << "the screenshots differ from byte " << (apart.first - shown.begin()) << " on";
+        const uint8_t* centre = &shown[kBmpHeaderBytes + y * screenshotStride(windowWidth_()) + 3 * x];
+        expectNear(Rgb{centre[2], centre[1], centre[0]}, room, 1, "the screenshot holds the room");
+    }
 }
 
 TEST_F(SceneRender, ScreenshotsAreNumberedAndProbed) {

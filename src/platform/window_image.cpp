@@ -53,41 +53,23 @@ bool isCurrent() {
 // A black colour surface of the given size in the given format; false when
 // the driver refuses it.
 bool makeSurfaceAs(GLenum format, GLenum type, int width, int height, GLuint& framebuffer, GLuint& texture) {
-    const internal::FboFunctions& f = internal::fbo();
+    texture = internal::makeColorTexture(format, type, width, height, GL_NEAREST);
+    framebuffer = texture ? internal::makeColorFramebuffer(texture) : 0;
+    if (!framebuffer) {
+        if (texture) glDeleteTextures(1, &texture);
+        texture = 0;
+        return false;
+    }
     internal::FramebufferBindings saved;
     saved.save();
-    GLint boundTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-    internal::clearGlErrors();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
-    f.genFramebuffers(1, &framebuffer);
-    f.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    bool ok = glGetError() == GL_NO_ERROR &&
-              f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (ok) {
-        WriteState write;
-        write.open();
-        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        f.clearBufferfv(GL_COLOR, 0, black);
-        write.close();
-    }
+    internal::fbo().bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    WriteState write;
+    write.open();
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    internal::fbo().clearBufferfv(GL_COLOR, 0, black);
+    write.close();
     saved.restore();
-    if (!ok) {
-        f.deleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-        framebuffer = 0;
-        texture = 0;
-    }
-    return ok;
+    return true;
 }
 
 // Sixteen bits a channel where the driver renders to them: blending a

@@ -76,9 +76,6 @@ const FboFunctions& fbo();
 // (GL_ARB_framebuffer_object, not withheld) and their entry points loaded.
 bool fboAvailable();
 
-// True when `name` is one of the comma-separated names in LUMIVAR_WITHHOLD.
-bool isWithheld(const char* name);
-
 // A colour texture of one level at the given size and format, filtered by
 // `filter` and clamped to the edge, in the current context; the 2D binding
 // of the active unit stays as it was. 0 when the driver refuses it.

@@ -72,8 +72,9 @@ struct FboFunctions {
 
 // The entry points as loaded (check `ready`).
 const FboFunctions& fbo();
-// True when the current context offers framebuffer objects
-// (GL_ARB_framebuffer_object, not withheld) and their entry points loaded.
+// True when a context is current, the driver offers framebuffer objects
+// (GL_ARB_framebuffer_object, read from its list once; not withheld) and
+// their entry points loaded.
 bool fboAvailable();
 
 // A colour texture of one level at the given size and format, filtered by

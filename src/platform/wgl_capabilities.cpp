@@ -58,9 +58,16 @@ const FboFunctions& fbo() {
 bool fboAvailable() {
     if (!SDL_GL_GetCurrentContext()) return false;
     if (isWithheld(kFramebufferExtension)) return false;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!listHasWord(extensions, kFramebufferExtension, " ")) return false;
-    return fbo().ready;
+    // Every context of the process comes from the one driver, whose entry
+    // points fbo() loads once as well: its list is scanned once, at the
+    // first call that can read it.
+    static int listed = -1;
+    if (listed < 0) {
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!extensions) return false;
+        listed = listHasWord(extensions, kFramebufferExtension, " ") ? 1 : 0;
+    }
+    return listed == 1 && fbo().ready;
 }
 
 const char* wglGetExtensionsStringARB(HDC) { return wglCapabilityList(); }

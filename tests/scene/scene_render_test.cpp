@@ -192,6 +192,50 @@ TEST_F(SceneRender, ScreenshotIsTheSameWithAndWithoutBgrReading) {
     EXPECT_EQ(a, b);
 }
 
+// Four pixels to a text row, and a font whose every glyph is a white
+// square, so that each printed cell shows where it is.
+class SceneTextRows : public SceneRender {
+protected:
+    int windowWidth_() const override { return 200; }
+    int windowHeight_() const override { return 150; }
+    bool startWithWhiteFont() {
+        if (!start(wallRoom())) return false;
+        const int side = 128, stride = screenshotStride(side);
+        const std::vector<uint8_t> white(static_cast<size_t>(stride) * side, 255);
+        writeScreenshotFile(fontPath.c_str(), white.data(), side, side);
+        if (!rebuild()) return false;
+        hideMenu();
+        return true;
+    }
+};
+
+// The print-out belongs to the picture (it fades with the motion blur, and
+// screenshots hold it); the frame rate in the row above is only seen, even
+// after a while of standing still at the default motion blur.
+TEST_F(SceneTextRows, ScreenshotHoldsThePrintOutButNotTheFrameRate) {
+    ASSERT_TRUE(startWithWhiteFont());
+    scene_->printVariables = 1;
+    const int x = 2, rateY = 148, printOutY = 144;  // column 0 of rows 0 and 1
+    frame(60);
+    keys[vk::F12] = 1;
+    frame();
+    const Rgb rateSeen = windowPixel(x, rateY);
+    EXPECT_GT(rateSeen.r + rateSeen.g + rateSeen.b, 3 * 250) << "the frame rate is seen";
+
+    const std::vector<uint8_t> file = dir.read("shots/screen000.bmp");
+    const int stride = screenshotStride(windowWidth_());
+    ASSERT_EQ(file.size(), size_t(kBmpHeaderBytes + stride * windowHeight_()));
+    auto filePixel = [&](int px, int py) {
+        const uint8_t* p = &file[kBmpHeaderBytes + py * stride + 3 * px];
+        return Rgb{p[2], p[1], p[0]};
+    };
+    const Rgb room = filePixel(windowWidth_() / 2, windowHeight_() / 2);
+    expectNear(filePixel(x, rateY), room, 1, "no frame rate in the screenshot");
+    const Rgb printOut = filePixel(x, printOutY);
+    EXPECT_GT(std::abs(printOut.r - room.r) + std::abs(printOut.g - room.g) + std::abs(printOut.b - room.b), 30)
+        << "the print-out is in the screenshot";
+}
+
 // A window 802 pixels wide: rows of 2406 bytes padded to 2408.
 class SceneWideWindow : public SceneRender {
 protected:

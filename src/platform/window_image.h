@@ -58,9 +58,10 @@ void windowImagePresent();
 
 // Copies the image onto the window's back buffer now and makes that copy
 // the drawing and read target until the next swap, which then copies
-// nothing: for what belongs to this frame's picture only (overlays). Costs
-// what the swap's copy would have. Does nothing without a window image
-// (the back buffer is the window then).
+// nothing: for what belongs to this frame's picture only (overlays). The
+// copy is one textured quad, drawn in the frame's GL state (the state is
+// put back after it); it costs no more than the swap's copy. Does nothing
+// without a window image (the back buffer is the window then).
 void windowImageOverlay();
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 
 #include "platform/platform.h"
 #include "platform/surface.h"
+#include "platform/word_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace ext {
 namespace {
@@ -24,7 +24,7 @@ void load(F& pointer, const char* name) {
 // the user withholds taken out.
 std::string detectionList(const char* spaceSeparated) {
     std::string list = lineFeedList(spaceSeparated);
-    removeWithheld(list, std::getenv("LUMIVAR_WITHHOLD"));
+    removeWithheld(list, platform::withheldNames());
     return list;
 }
 

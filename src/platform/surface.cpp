@@ -130,23 +130,38 @@ void deletePbufferObjects(WglPbuffer* pbuffer) {
 
 namespace internal {
 
-GLuint pbufferFramebuffer(WglPbuffer* pbuffer, SDL_GLContext context) {
-    for (auto& entry : pbuffer->framebuffers) {
-        if (entry.first == context) return entry.second;
+GLuint makeColorTexture(GLenum internalFormat, GLenum type, int width, int height, GLenum filter) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    clearGlErrors();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture);
+        return 0;
     }
+    return texture;
+}
+
+GLuint makeColorFramebuffer(GLuint texture, GLenum depthAttachment, GLuint depthRenderbuffer) {
     const FboFunctions& f = fbo();
-    if (!f.ready || !context || context != SDL_GL_GetCurrentContext()) return 0;
-    if (shareRoot(context) != pbuffer->shareRoot) return 0;
     FramebufferBindings saved;
     saved.save();
     GLuint framebuffer = 0;
     f.genFramebuffers(1, &framebuffer);
     f.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pbuffer->colorTexture, 0);
-    const PixelFormat* format = pixelFormat(pbuffer->pixelFormat);
-    GLenum depthAttachment = format && format->stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    f.framebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, pbuffer->depthRenderbuffer);
-    // The single colour buffer is the pbuffer's front-left buffer.
+    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (depthRenderbuffer)
+        f.framebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depthRenderbuffer);
+    // The single colour buffer is the surface's front-left buffer.
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     bool complete = f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -155,7 +170,19 @@ GLuint pbufferFramebuffer(WglPbuffer* pbuffer, SDL_GLContext context) {
         f.deleteFramebuffers(1, &framebuffer);
         return 0;
     }
-    pbuffer->framebuffers.emplace_back(context, framebuffer);
+    return framebuffer;
+}
+
+GLuint pbufferFramebuffer(WglPbuffer* pbuffer, SDL_GLContext context) {
+    for (auto& entry : pbuffer->framebuffers) {
+        if (entry.first == context) return entry.second;
+    }
+    if (!fbo().ready || !context || context != SDL_GL_GetCurrentContext()) return 0;
+    if (shareRoot(context) != pbuffer->shareRoot) return 0;
+    const PixelFormat* format = pixelFormat(pbuffer->pixelFormat);
+    GLenum depthAttachment = format && format->stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    GLuint framebuffer = makeColorFramebuffer(pbuffer->colorTexture, depthAttachment, pbuffer->depthRenderbuffer);
+    if (framebuffer) pbuffer->framebuffers.emplace_back(context, framebuffer);
     return framebuffer;
 }
 
@@ -249,29 +276,18 @@ HPBUFFERARB wglCreatePbufferARB(HDC dc, int number, int width, int height, const
     pbuffer->textureFormat = textureFormat;
     pbuffer->shareRoot = shareRoot(context);
 
-    GLint texture = 0;
-    GLint renderbuffer = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
-    internal::clearGlErrors();
-    glGenTextures(1, &pbuffer->colorTexture);
-    glBindTexture(GL_TEXTURE_2D, pbuffer->colorTexture);
     // Without alpha bits the surface reads and samples as alpha 1, as a
     // pbuffer without alpha does: frames composite with the quad's opacity.
     GLenum internalFormat = format->alphaBits && textureFormat != WGL_TEXTURE_RGB_ARB ? GL_RGBA8 : GL_RGB8;
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    pbuffer->colorTexture = makeColorTexture(internalFormat, GL_UNSIGNED_BYTE, width, height, GL_LINEAR);
+    GLint renderbuffer = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
     f.genRenderbuffers(1, &pbuffer->depthRenderbuffer);
     f.bindRenderbuffer(GL_RENDERBUFFER, pbuffer->depthRenderbuffer);
     f.renderbufferStorage(GL_RENDERBUFFER, format->stencilBits ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
                           width, height);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     f.bindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
-    bool allocated = glGetError() == GL_NO_ERROR;
+    bool allocated = pbuffer->colorTexture != 0 && glGetError() == GL_NO_ERROR;
 
     HPBUFFERARB handle = pbuffer->handle;
     livePbuffers()[reinterpret_cast<uintptr_t>(handle)] = std::move(owned);

@@ -72,12 +72,20 @@ struct FboFunctions {
 
 // The entry points as loaded (check `ready`).
 const FboFunctions& fbo();
-// True when the current context offers framebuffer objects
-// (GL_ARB_framebuffer_object, not withheld) and their entry points loaded.
+// True when a context is current, the driver offers framebuffer objects
+// (GL_ARB_framebuffer_object, read from its list once; not withheld) and
+// their entry points loaded.
 bool fboAvailable();
 
-// True when `name` is one of the comma-separated names in LUMIVAR_WITHHOLD.
-bool isWithheld(const char* name);
+// A colour texture of one level at the given size and format, filtered by
+// `filter` and clamped to the edge, in the current context; the 2D binding
+// of the active unit stays as it was. 0 when the driver refuses it.
+GLuint makeColorTexture(GLenum internalFormat, GLenum type, int width, int height, GLenum filter);
+// A framebuffer object that draws into and reads from `texture`, with
+// `depthRenderbuffer` (when not 0) at `depthAttachment`; the framebuffer
+// bindings stay as they were. 0 when it is not complete.
+GLuint makeColorFramebuffer(GLuint texture, GLenum depthAttachment = GL_DEPTH_ATTACHMENT,
+                            GLuint depthRenderbuffer = 0);
 
 // The framebuffer object of `pbuffer` in `context`, made on first use; 0 when
 // it cannot be made complete there (a context outside the share group).

@@ -1,10 +1,11 @@
 // What the layer offers under WGL names: the capability list, the
 // registration of its functions, the framebuffer-object entry points it
-// builds on, and the switches that make a machine look weaker
-// (LUMIVAR_WITHHOLD, LUMIVAR_REFUSE_SURFACE).
+// builds on, and the surface sizes refused to make a machine look weaker
+// (LUMIVAR_REFUSE_SURFACE; withheld names: word_list.h).
 #include "platform/platform.h"
 #include "platform/surface.h"
 #include "platform/surface_internal.h"
+#include "platform/word_list.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,27 +17,6 @@ namespace {
 // The extension whose presence makes framebuffer objects usable in a
 // compatibility context.
 constexpr const char* kFramebufferExtension = "GL_ARB_framebuffer_object";
-
-// True when `name` is one of the words of `list` separated by any of `separators`.
-bool listHasWord(const char* list, const char* name, const char* separators) {
-    if (!list || !name || !*name) return false;
-    size_t length = std::strlen(name);
-    const char* word = list;
-    while (*word) {
-        size_t wordLength = std::strcspn(word, separators);
-        // Items may carry spaces around them when the separator is a comma.
-        const char* start = word;
-        const char* end = word + wordLength;
-        while (start < end && *start == ' ') ++start;
-        while (end > start && end[-1] == ' ') --end;
-        if (static_cast<size_t>(end - start) == length && std::strncmp(start, name, length) == 0) {
-            return true;
-        }
-        word += wordLength;
-        if (*word) ++word;
-    }
-    return false;
-}
 
 template <typename F>
 void load(F& pointer, const char* name) {
@@ -78,12 +58,17 @@ const FboFunctions& fbo() {
 bool fboAvailable() {
     if (!SDL_GL_GetCurrentContext()) return false;
     if (isWithheld(kFramebufferExtension)) return false;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!listHasWord(extensions, kFramebufferExtension, " ")) return false;
-    return fbo().ready;
+    // Every context of the process comes from the one driver, whose entry
+    // points fbo() loads once as well: its list is scanned once, at the
+    // first call that can read it.
+    static int listed = -1;
+    if (listed < 0) {
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!extensions) return false;
+        listed = listHasWord(extensions, kFramebufferExtension, " ") ? 1 : 0;
+    }
+    return listed == 1 && fbo().ready;
 }
-
-bool isWithheld(const char* name) { return listHasWord(std::getenv("LUMIVAR_WITHHOLD"), name, ","); }
 
 const char* wglGetExtensionsStringARB(HDC) { return wglCapabilityList(); }
 

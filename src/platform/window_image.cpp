@@ -18,6 +18,7 @@ struct WindowImage {
     GLuint texture = 0;
     int width = 0;
     int height = 0;
+    bool presented = false;  // this frame's copy is on the back buffer already (windowImageOverlay)
 };
 WindowImage image;
 
@@ -52,41 +53,23 @@ bool isCurrent() {
 // A black colour surface of the given size in the given format; false when
 // the driver refuses it.
 bool makeSurfaceAs(GLenum format, GLenum type, int width, int height, GLuint& framebuffer, GLuint& texture) {
-    const internal::FboFunctions& f = internal::fbo();
+    texture = internal::makeColorTexture(format, type, width, height, GL_NEAREST);
+    framebuffer = texture ? internal::makeColorFramebuffer(texture) : 0;
+    if (!framebuffer) {
+        if (texture) glDeleteTextures(1, &texture);
+        texture = 0;
+        return false;
+    }
     internal::FramebufferBindings saved;
     saved.save();
-    GLint boundTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-    internal::clearGlErrors();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
-    f.genFramebuffers(1, &framebuffer);
-    f.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    f.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    bool ok = glGetError() == GL_NO_ERROR &&
-              f.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (ok) {
-        WriteState write;
-        write.open();
-        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        f.clearBufferfv(GL_COLOR, 0, black);
-        write.close();
-    }
+    internal::fbo().bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    WriteState write;
+    write.open();
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    internal::fbo().clearBufferfv(GL_COLOR, 0, black);
+    write.close();
     saved.restore();
-    if (!ok) {
-        f.deleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-        framebuffer = 0;
-        texture = 0;
-    }
-    return ok;
+    return true;
 }
 
 // Sixteen bits a channel where the driver renders to them: blending a
@@ -146,6 +129,70 @@ void followClientSize() {
     image.texture = texture;
     image.width = width;
     image.height = height;
+}
+
+// Copies the picture onto the window's back buffer, which is left bound
+// for drawing.
+void copyToBackBuffer() {
+    const internal::FboFunctions& f = internal::fbo();
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
+    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    WriteState write;
+    write.open();
+    f.blitFramebuffer(0, 0, image.width, image.height, 0, 0, image.width, image.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    write.close();
+    f.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+// Draws the picture onto the bound back buffer as one textured quad, pixel
+// for pixel, leaving the GL state as it was. Within a frame this copy costs
+// less than copyToBackBuffer's blit: on the software renderer a blit there
+// held the frame up by about a quarter of its time (the timedemo), while
+// the quad just joins the frame's queued drawing.
+void drawOntoBackBuffer() {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT |
+                 GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT | GL_TRANSFORM_BIT);
+    glViewport(0, 0, image.width, image.height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, image.texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
 }
 
 }  // namespace
@@ -220,22 +267,30 @@ void windowImageSize(int& width, int& height) {
 
 void windowImagePresent() {
     if (!isCurrent()) return;
+    if (image.presented) {
+        // Copying again would wipe what was drawn over the presented copy.
+        image.presented = false;
+        return;
+    }
     followClientSize();
-    const internal::FboFunctions& f = internal::fbo();
     internal::FramebufferBindings saved;
     saved.save();
-    f.bindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer);
-    f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    internal::fbo().bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     GLint drawBuffer = GL_BACK;
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-    glDrawBuffer(GL_BACK);
-    WriteState write;
-    write.open();
-    f.blitFramebuffer(0, 0, image.width, image.height, 0, 0, image.width, image.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    write.close();
+    copyToBackBuffer();
     glDrawBuffer(static_cast<GLenum>(drawBuffer));
     saved.restore();
+}
+
+void windowImageOverlay() {
+    if (!isCurrent()) return;
+    followClientSize();
+    internal::fbo().bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    drawOntoBackBuffer();
+    image.presented = true;
 }
 
 }  // namespace platform

@@ -12,7 +12,10 @@
 //   context current on the window's DC, wgl.h), so every window pass and
 //   every glReadPixels of "the window" (screenshots) use it;
 // - at each swap (platform::swapBuffers) the before-swap hook copies it onto
-//   the window's back buffer first;
+//   the window's back buffer first, unless windowImageOverlay did so already
+//   for this swap: what is drawn over that copy is seen once and kept
+//   nowhere, so it neither blends into later frames nor shows in pictures
+//   read from the image;
 // - it follows the window's client size: at each bind and each swap its size
 //   is compared with the window's and it is re-made on a change, keeping the
 //   overlapping top-left part of the picture (the rest is black).
@@ -50,7 +53,15 @@ void windowImageSize(int& width, int& height);
 
 // The before-swap hook: copies the image onto the back buffer of the
 // window. Installed by windowImageEnsure; does nothing while the current
-// context is not the image's.
+// context is not the image's, and nothing more after windowImageOverlay.
 void windowImagePresent();
+
+// Copies the image onto the window's back buffer now and makes that copy
+// the drawing and read target until the next swap, which then copies
+// nothing: for what belongs to this frame's picture only (overlays). The
+// copy is one textured quad, drawn in the frame's GL state (the state is
+// put back after it); it costs no more than the swap's copy. Does nothing
+// without a window image (the back buffer is the window then).
+void windowImageOverlay();
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "menu/menu.h"
 #include "math/vector.h"
 #include "platform/virtual_keys.h"
+#include "platform/window_image.h"
 #include "scene/viewer_collision.h"
 #include "text/font.h"
 
@@ -49,6 +50,10 @@ void Scene::runFrame() {
         keys[vk::F12] = 0;
     }
 
+    // The frame rate, the help page and the menu go over the presented copy
+    // of the window's picture, not into the picture that the next frames
+    // blend over: they leave no trail and no screenshot holds them.
+    platform::windowImageOverlay();
     glEnable(GL_TEXTURE_2D);
     font->beginText();
     measureFrameTime();

@@ -19,8 +19,10 @@
 //   `sceneFailed`; the constructor still completes and the destructor works
 //   on whatever was built.
 // - One frame (`runFrame`) draws the room into the render target, blends it
-//   over the window's previous image with the "Motion blur" opacity, then
-//   writes text and the menu straight into the window. The caller swaps.
+//   over the window's previous image with the "Motion blur" opacity, writes
+//   the print-out into that image (screenshots are read from it), then the
+//   frame rate, help page and menu over the presented copy only, where they
+//   leave no trail. The caller swaps.
 // - Units: metres, seconds, radians (camera), degrees only for the walkable
 //   slope; window sizes in pixels; text in the font's 800 x 600 cell space.
 // - Input is the global `keys` table and the platform's cursor and clock;

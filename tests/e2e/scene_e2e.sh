@@ -56,13 +56,22 @@ shot() {
   SHOTS=$((SHOTS + 1))
 }
 
-# still NAME: screenshots a second apart until two in a row agree (the
-# motion blur has converged, however slowly frames come), kept as NAME.bmp.
+# seen NAME: the window as the X server shows it, kept as NAME.bmp. Unlike
+# an F12 picture it holds the menu, the help page and the frame rate.
+seen() {
+  import -window "$WINDOW" -type TrueColor "BMP3:$WORK/$1.bmp" 2>>"$WORK/import.log" ||
+    fail "cannot read the window's picture: $(tail -n 1 "$WORK/import.log")"
+}
+
+# still NAME [CAPTURE]: pictures taken by CAPTURE (shot, the default, or
+# seen) a second apart until two in a row agree (the motion blur has
+# converged, however slowly frames come), kept as NAME.bmp.
 still() {
-  shot "$1"
+  local capture=${2:-shot}
+  "$capture" "$1"
   for _ in $(seq 1 15); do
     sleep 1
-    shot "$1.next"
+    "$capture" "$1.next"
     if awk -v d="$(difference "$1" "$1.next")" 'BEGIN { exit !(d < 0.001) }'; then
       return 0
     fi
@@ -78,9 +87,9 @@ expect_same() {
   awk -v d="$d" 'BEGIN { exit !(d < 0.002) }' || fail "$1 and $2 differ ($d): $3"
 }
 # Above 0.5 % of the pixels: something changed.
+changed() { awk -v d="$(difference "$1" "$2")" 'BEGIN { exit !(d > 0.005) }'; }
 expect_changed() {
-  local d; d=$(difference "$1" "$2")
-  awk -v d="$d" 'BEGIN { exit !(d > 0.005) }' || fail "$1 and $2 are the same ($d): $3"
+  changed "$1" "$2" || fail "$1 and $2 are the same ($(difference "$1" "$2")): $3"
 }
 # Above 5 % of the pixels: the room itself changed, not a line of text.
 expect_room_changed() {
@@ -114,9 +123,13 @@ TEXTURING=16
 # ---------------------------------------------------------------------------
 
 # Start with the menu shown; the language goes back and forth and survives
-# two rebuilds of window and Scene; F1 hides the menu, W walks, Space jumps
-# and lands where it took off; Escape ends with exit code 0.
+# two rebuilds of window and Scene (seen on the window: F12 pictures hold
+# no menu); F1 hides the menu at once, without a trail, and F12 pictures
+# with the menu shown and hidden are the same while the view stands still;
+# W walks, Space jumps and lands where it took off; Escape ends with exit
+# code 0.
 case_walkthrough() {
+  command -v import >/dev/null 2>&1 || { echo "skipped: import (ImageMagick) is not installed"; exit $SKIP; }
   start_program
   sleep 1
   still english
@@ -125,26 +138,40 @@ case_walkthrough() {
   size=$("$BMP_DIFF" size "$WORK/english.bmp") || fail "screen000.bmp is no 24-bit BMP"
   geometry=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
   [ "$size" = "$geometry" ] || fail "screenshot is $size, the window $geometry"
+  still english_seen seen
 
   tap ctrl+l
-  still slovak
-  expect_changed english slovak "Ctrl+L changes the menu's language"
+  still slovak seen
+  expect_changed english_seen slovak "Ctrl+L changes the menu's language"
   tap ctrl+l
-  still english_again
-  expect_same english english_again "Ctrl+L twice gives English again"
+  still english_again seen
+  expect_same english_seen english_again "Ctrl+L twice gives English again"
 
   tap ctrl+l
   press_f4
   sleep 1  # the new window takes keys only once it is up and focused
   press_f4
   sleep 1
-  still slovak_rebuilt
+  still slovak_rebuilt seen
   expect_same slovak slovak_rebuilt "the language survives F4 there and back"
-  expect_changed english slovak_rebuilt "after F4 the menu is still Slovak"
+  expect_changed english_seen slovak_rebuilt "after F4 the menu is still Slovak"
+  still menu_shot
 
-  tap F1
+  # F1 down until the window shows a change: the first picture after the
+  # menu went, as early as the frames allow, where a trail would be strongest.
+  xdotool keydown F1
+  for _ in $(seq 1 "$TICKS"); do
+    seen hidden_at_once
+    changed slovak_rebuilt hidden_at_once && break
+    sleep 0.1
+  done
+  xdotool keyup F1
   still hidden
-  expect_changed slovak_rebuilt hidden "F1 hides the menu"
+  still hidden_seen seen
+  expect_changed slovak_rebuilt hidden_seen "F1 hides the menu"
+  expect_same hidden_at_once hidden_seen "the menu leaves no trail once hidden"
+  expect_same menu_shot hidden "an F12 picture with the menu shown holds no menu"
+  expect_same english hidden "nor does the first one, taken before any rebuild"
 
   press_key w 1
   still walked
@@ -377,6 +404,7 @@ case_scene_watch() {
 case_drop() {
   local drop=${LUMIVAR_E2E_XDND_DROP:-}
   [ -x "$drop" ] || { echo "skipped: no xdnd_drop tool"; exit $SKIP; }
+  command -v import >/dev/null 2>&1 || { echo "skipped: import (ImageMagick) is not installed"; exit $SKIP; }
   write_box_scene "$WORK/rooms"
   start_program
   sleep 1
@@ -385,13 +413,14 @@ case_drop() {
   "$drop" "$WINDOW" "$WORK/rooms/box.ase" || fail "the window did not take the dropped scene"
   still slovak_box
   expect_changed slovak_room slovak_box "the dropped scene replaces the room"
+  still slovak_box_seen seen  # the menu: F12 pictures leave it out
   window_gone && fail "the drop made a new window"
   tap ctrl+l
-  still english_box
-  expect_changed slovak_box english_box "the menu was still Slovak after the drop"
+  still english_box seen
+  expect_changed slovak_box_seen english_box "the menu was still Slovak after the drop"
   "$drop" "$WINDOW" "$WORK/rooms/wall.bmp" || fail "the window did not take the dropped picture"
   wait_until "the line about the dropped picture" stderr_has "is not a scene file (.ase); nothing changes"
-  still english_box_again
+  still english_box_again seen
   expect_same english_box english_box_again "a dropped picture changes nothing"
   end_with_escape
 }

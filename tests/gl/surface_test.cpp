@@ -221,6 +221,29 @@ TEST_F(Surface, TheWindowImageKeepsThePictureAcrossSwaps) {
     EXPECT_EQ(draw, 0);
 }
 
+// An overlay is drawn over this swap's copy of the picture: seen once,
+// kept nowhere, and the swap does not copy the picture over it again.
+TEST_F(Surface, WhatIsDrawnOverThePresentedCopyIsSeenOnce) {
+    ASSERT_TRUE(windowImageEnsure());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    windowImageOverlay();
+    EXPECT_EQ(gl_->pixel(7, 7) & 0xFFFFFF00u, 0x00FF0000u) << "the copy holds the picture";
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    swapBuffers(currentWindow());
+    EXPECT_EQ(gl_->pixel(1, 1) & 0xFFFFFF00u, 0xFF000000u) << "the swap left the overlay on the back buffer";
+
+    windowImageBind();
+    EXPECT_EQ(gl_->pixel(1, 1) & 0xFFFFFF00u, 0x00FF0000u) << "the picture itself holds no overlay";
+    swapBuffers(currentWindow());
+    windowImageRelease();  // reads the back buffer again
+    EXPECT_EQ(gl_->pixel(1, 1) & 0xFFFFFF00u, 0x00FF0000u) << "the next swap copies the picture again";
+}
+
 TEST_F(Surface, TheWindowImageFollowsTheClientSizeKeepingTheTopLeft) {
     ASSERT_TRUE(windowImageEnsure());
     // Top half red, bottom half blue (GL's origin is bottom-left).

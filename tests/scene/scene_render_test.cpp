@@ -1,5 +1,7 @@
 // Rendering through whole frames: the four channel paths, the motion-blur
 // composite, and what a screenshot holds.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -109,6 +111,55 @@ TEST_F(SceneRender, ScreenshotHoldsTheRoomButNotTheHelpPage) {
     expectNear(Rgb{centre[2], centre[1], centre[0]}, room, 1, "screenshot centre");
 }
 
+// The menu and the help page are seen over the picture but are no part of
+// the picture that later frames blend over: at the default motion blur one
+// drawn into it is burnt in after a while of standing still, shows in a
+// screenshot and fades out over many frames once hidden. Here the room
+// stands still, so the screenshots with and without them are the same.
+TEST_F(SceneRender, MenuAndHelpPageShowButNeitherTrailNorAreInScreenshots) {
+    int shots = 0;
+    auto screenshot = [&] {
+        keys[vk::F12] = 1;
+        frame();
+        char name[32];
+        std::snprintf(name, sizeof name, "shots/screen%03d.bmp", shots++);
+        return dir.read(name);
+    };
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "menu" : "help page");
+        ASSERT_TRUE(start(wallRoom()));
+        ASSERT_NEAR(scene_->motionBlur, 0.18f, 1e-6f);
+        if (!menu) {
+            hideMenu();
+            keys[vk::letter('H')] = 1;  // held
+        }
+        const int x = windowWidth_() / 2, y = windowHeight_() / 2;
+        frame(60);  // 0.82^60: an overlay in the picture would be there in full
+        const Rgb seen = windowPixel(x, y);
+        const std::vector<uint8_t> shown = screenshot();
+
+        if (menu)
+            keys[vk::F1] = 1;
+        else
+            keys[vk::letter('H')] = 0;
+        const std::vector<uint8_t> hidden = screenshot();
+        const Rgb justAfter = windowPixel(x, y);
+        frame(60);
+        const Rgb room = windowPixel(x, y);
+
+        EXPECT_GT(room.r + room.g + room.b, seen.r + seen.g + seen.b + 30) << "the overlay darkens what is seen";
+        expectNear(justAfter, room, 1, "no trail on the first frame without the overlay");
+        ASSERT_EQ(shown.size(), hidden.size());
+        ASSERT_FALSE(shown.empty());
+        const auto apart = std::mismatch(shown.begin(), shown.end(), hidden.begin(),
+                                         [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; });
+        EXPECT_TRUE(apart.first == shown.end())
+            << "the screenshots differ from byte " << (apart.first - shown.begin()) << " on";
+        const uint8_t* centre = &shown[kBmpHeaderBytes + y * screenshotStride(windowWidth_()) + 3 * x];
+        expectNear(Rgb{centre[2], centre[1], centre[0]}, room, 1, "the screenshot holds the room");
+    }
+}
+
 TEST_F(SceneRender, ScreenshotsAreNumberedAndProbed) {
     startWall();
     for (int i = 0; i < 3; ++i) {
@@ -139,6 +190,50 @@ TEST_F(SceneRender, ScreenshotIsTheSameWithAndWithoutBgrReading) {
     const std::vector<uint8_t> b = dir.read("shots/screen001.bmp");
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+// Four pixels to a text row, and a font whose every glyph is a white
+// square, so that each printed cell shows where it is.
+class SceneTextRows : public SceneRender {
+protected:
+    int windowWidth_() const override { return 200; }
+    int windowHeight_() const override { return 150; }
+    bool startWithWhiteFont() {
+        if (!start(wallRoom())) return false;
+        const int side = 128, stride = screenshotStride(side);
+        const std::vector<uint8_t> white(static_cast<size_t>(stride) * side, 255);
+        writeScreenshotFile(fontPath.c_str(), white.data(), side, side);
+        if (!rebuild()) return false;
+        hideMenu();
+        return true;
+    }
+};
+
+// The print-out belongs to the picture (it fades with the motion blur, and
+// screenshots hold it); the frame rate in the row above is only seen, even
+// after a while of standing still at the default motion blur.
+TEST_F(SceneTextRows, ScreenshotHoldsThePrintOutButNotTheFrameRate) {
+    ASSERT_TRUE(startWithWhiteFont());
+    scene_->printVariables = 1;
+    const int x = 2, rateY = 148, printOutY = 144;  // column 0 of rows 0 and 1
+    frame(60);
+    keys[vk::F12] = 1;
+    frame();
+    const Rgb rateSeen = windowPixel(x, rateY);
+    EXPECT_GT(rateSeen.r + rateSeen.g + rateSeen.b, 3 * 250) << "the frame rate is seen";
+
+    const std::vector<uint8_t> file = dir.read("shots/screen000.bmp");
+    const int stride = screenshotStride(windowWidth_());
+    ASSERT_EQ(file.size(), size_t(kBmpHeaderBytes + stride * windowHeight_()));
+    auto filePixel = [&](int px, int py) {
+        const uint8_t* p = &file[kBmpHeaderBytes + py * stride + 3 * px];
+        return Rgb{p[2], p[1], p[0]};
+    };
+    const Rgb room = filePixel(windowWidth_() / 2, windowHeight_() / 2);
+    expectNear(filePixel(x, rateY), room, 1, "no frame rate in the screenshot");
+    const Rgb printOut = filePixel(x, printOutY);
+    EXPECT_GT(std::abs(printOut.r - room.r) + std::abs(printOut.g - room.g) + std::abs(printOut.b - room.b), 30)
+        << "the print-out is in the screenshot";
 }
 
 // A window 802 pixels wide: rows of 2406 bytes padded to 2408.

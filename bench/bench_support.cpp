@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,7 +44,7 @@ void note(const std::string& text) {
     std::fflush(stdout);
 }
 
-ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopAfter) {
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopAfter, const std::string& errorLog) {
     ChildRun run;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return run;
@@ -58,6 +59,12 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopA
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
+        if (!errorLog.empty()) {
+            const int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(126);
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

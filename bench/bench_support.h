@@ -46,8 +46,10 @@ struct ChildRun {
 // Runs a program (argv[0] is its path) with standard output captured and
 // standard error passed through; its peak memory from wait4. With `stopAfter`,
 // the child is ended as soon as it has printed a whole line that starts
-// with it (ok then means it printed that line).
-ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopAfter = "");
+// with it (ok then means it printed that line). With `errorLog`, standard
+// error goes to that file instead, replacing what it held.
+ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopAfter = "",
+                  const std::string& errorLog = "");
 
 // The path of this executable, for running parts of it as children.
 std::string selfPath();

@@ -18,6 +18,7 @@ void benchDenseCollision();                                    // bench_dense_co
 void benchImages(const std::string& directory);                // bench_images.cpp
 void benchDrawing(const std::string& directory);               // bench_draw.cpp
 void benchTimedemo();                                          // bench_timedemo.cpp
+void benchBake(const std::string& directory);                  // bench_bake.cpp
 
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path);              // bench_load.cpp

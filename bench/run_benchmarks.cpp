@@ -1,5 +1,5 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
-// (load collision images draw timedemo; dense: only the dense rooms of
+// (load collision images draw timedemo bake; dense: only the dense rooms of
 // collision), printing one line per figure.
 //
 // Run from the repository root: the shipped room in data/ is the source of
@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kSections[] = {"load", "collision", "dense", "images", "draw", "timedemo"};
+const char* const kSections[] = {"load", "collision", "dense", "images", "draw", "timedemo", "bake"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();
+    if (runs("bake")) bench::benchBake(temp.path());
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.0f", bench::now() - t0);
     bench::note(std::string("all benchmarks took ") + seconds + " s");

@@ -6,7 +6,8 @@
 # TIMEOUT and WAIT, then calls
 #   under_xvfb "$@"   re-runs the script inside xvfb-run (exits 77 when a tool
 #                     is missing), so everything after it runs under Xvfb;
-#                     its screen is $XVFB_SCREEN (default 1280x1024x24)
+#                     its screen is $XVFB_SCREEN (default 1280x1024x24);
+#                     a server that does not answer is replaced (three tries)
 #   start_work        scratch folder and the variables below
 # and ends with `run_case "$CASE"`. After start_work: $WORK is removed at
 # exit (a script may define before_cleanup to save something from it first),
@@ -24,8 +25,18 @@ HOLD=${LUMIVAR_E2E_HOLD:-1.5}  # seconds press_key holds a key down by default
 
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 
+# Exit status of a run whose X server did not answer: the outer run tries again.
+NO_SERVER=75
+
 under_xvfb() {
-  [ -n "${LUMIVAR_E2E_INSIDE:-}" ] && return 0
+  if [ -n "${LUMIVAR_E2E_INSIDE:-}" ]; then
+    # xvfb-run hands over a display as soon as its Xvfb lives; while the
+    # previous case's server on the same number is still going away, its
+    # socket can take the connection and refuse it, and the program then
+    # rightly says there is no display. A case must not fail for that.
+    xdotool getdisplaygeometry >/dev/null 2>&1 || exit $NO_SERVER
+    return 0
+  fi
   local tool
   for tool in xvfb-run xdotool xauth ${EXTRA_TOOLS:-}; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
@@ -36,7 +47,16 @@ under_xvfb() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
   unset SDL_VIDEODRIVER
   # -ardelay: auto-repeat starts only after a minute, i.e. never here.
-  exec timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24} -ardelay 60000" "$0" "$@"
+  local attempt status
+  for attempt in 1 2 3; do
+    timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24} -ardelay 60000" "$0" "$@"
+    status=$?
+    [ "$status" -ne "$NO_SERVER" ] && exit "$status"
+    echo "note: the X server of attempt $attempt did not answer; trying again"
+    sleep 1
+  done
+  echo "FAIL: no X server answered in three attempts"
+  exit 1
 }
 
 # The variables are for the sourcing script and the helpers below.

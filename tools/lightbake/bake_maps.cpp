@@ -24,8 +24,11 @@ constexpr float kGamma = 1.0f / 2.2f;
 constexpr int kChunk = 256;
 
 // Filter radii (texels) for the gathered light: wide for the bounces, which
-// vary slowly, narrow for the occlusion, which darkens tight corners.
-constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 1;
+// vary slowly, narrower for the occlusion, which darkens tight corners. A
+// 3 x 3 filter left the contact term's ray count showing as grain on stair
+// treads and skirting; 5 x 5 (0.3 m at the usual texel) still stays inside
+// the contact reach, so the shadow where a block meets the floor keeps its shape.
+constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 2;
 // The contact term darkens the bounce to no less than this share.
 constexpr float kLeastContact = 0.4f;
 

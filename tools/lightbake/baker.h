@@ -23,9 +23,12 @@ using imagewrite::Picture;
 
 struct BakeSettings {
     int threads = 2;
-    int lampSamples = 36;    // per lamp near enough to matter (a square number)
-    int sunSamples = 25;
-    int portalSamples = 36;  // per sky opening
+    // Only penumbrae trace the full grid; with 36 or 25 samples the steps
+    // between them showed as grain on the floors (the room bakes about a
+    // third slower for it).
+    int lampSamples = 64;    // per lamp near enough to matter (a square number)
+    int sunSamples = 64;
+    int portalSamples = 64;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
     int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
     Progress* progress = nullptr;  // told of each pass's texels as they finish

@@ -5,18 +5,21 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-# Debian packages the build, the program and the headless tests need. The
-# end-to-end tests drive the program under Xvfb with xdotool; openbox and
-# x11-utils (xprop, xwininfo) let them see full-screen and framed windows as a
-# desktop shows them; weston runs it natively on Wayland (nested in Xvfb) and
-# as a compositor without an input seat, which SDL's Wayland driver crashes on.
+# Debian packages the build, the program and the headless tests need.
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
-           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool x11-utils openbox weston imagemagick
+           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool
+# Only the tests need these, so `make run` does not install them: openbox and
+# x11-utils (xprop, xwininfo) let the end-to-end tests see full-screen and
+# framed windows as a desktop shows them; weston runs the program natively on
+# Wayland (nested in Xvfb) and as a compositor without an input seat, which
+# SDL's Wayland driver crashes on; ImageMagick is the other image decoder the
+# readers are checked against.
+TEST_PACKAGES = x11-utils openbox weston imagemagick
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 
-.PHONY: all run test bench setup setup-bench build configure clean test-sanitize
+.PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize
 
 all: build
 
@@ -38,6 +41,9 @@ endef
 setup:
 	$(call ensure_packages,$(PACKAGES))
 
+setup-test:
+	$(call ensure_packages,$(PACKAGES) $(TEST_PACKAGES))
+
 setup-bench:
 	$(call ensure_packages,$(PACKAGES) $(BENCH_PACKAGES))
 
@@ -50,7 +56,7 @@ build: configure
 run: build
 	./$(BUILD)/lumivar
 
-test: build
+test: setup-test build
 	LUMIVAR_NONINTERACTIVE=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize:

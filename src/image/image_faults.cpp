@@ -76,9 +76,6 @@ void describeImageStatus(const ImageStatus& s, char* text, std::size_t size) {
     if (size == 0) return;
     const char* format = wordsFor(s.fault).words;
     switch (s.fault) {
-        case ImageFault::NotFound:
-            std::snprintf(text, size, "%s", format);
-            break;
         case ImageFault::CannotOpen:
             std::snprintf(text, size, format, std::strerror(static_cast<int>(s.value)));
             break;

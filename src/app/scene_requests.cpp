@@ -23,11 +23,18 @@ namespace {
 constexpr uint32_t kQuietMilliseconds = 300;
 
 struct ProgramFiles {
-    std::string config = "data/init.txt";
-    std::string font = "data/font.bmp";
-    std::string model = "data/027model/room.ase";
+    std::string config;
+    std::string font;
+    std::string model;
     ScenePaths paths;
-    ProgramFiles() { point(); }
+    // One place names the files inside a data folder, the fallback included.
+    ProgramFiles() { choose("data", ""); }
+    void choose(const std::string& dataFolder, const std::string& scene) {
+        config = dataFolder + "/init.txt";
+        font = dataFolder + "/font.bmp";
+        model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
+        point();
+    }
     void point() {
         paths.config = config.c_str();
         paths.font = font.c_str();
@@ -141,10 +148,7 @@ bool openScene(const std::string& path) {
 }  // namespace
 
 void chooseProgramFiles(const std::string& dataFolder, const std::string& scene) {
-    files().config = dataFolder + "/init.txt";
-    files().font = dataFolder + "/font.bmp";
-    files().model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
-    files().point();
+    files().choose(dataFolder, scene);
 }
 
 const ScenePaths& programScenePaths() { return files().paths; }

@@ -38,7 +38,7 @@ const KeyPair kNamedKeys[] = {
     {SDLK_KP_DIVIDE, vk::Divide},
     {SDLK_F1, vk::F1},                   {SDLK_F2, vk::F1 + 1},
     {SDLK_F3, vk::F1 + 2},               {SDLK_F4, vk::F4},
-    {SDLK_F5, vk::F5}   ,               {SDLK_F6, vk::F1 + 5},
+    {SDLK_F5, vk::F5},                   {SDLK_F6, vk::F1 + 5},
     {SDLK_F7, vk::F1 + 6},               {SDLK_F8, vk::F1 + 7},
     {SDLK_F9, vk::F1 + 8},               {SDLK_F10, vk::F10},
     {SDLK_F11, vk::F1 + 10},             {SDLK_F12, vk::F12},

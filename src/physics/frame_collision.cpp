@@ -46,8 +46,6 @@ bool FrameCollision::begin(Model& model, const CollisionIndex& index, const Vec3
     radius_ = r;
     gatherReach_ = index.gatheringReach(centre, r);
     taken_.clear();
-    always_.clear();
-    for (uint32_t j = 0; j < index.alwaysTested_.size(); ++j) always_.push_back(kAlwaysTested | j);
     joined_.clear();
     for (uint32_t o : index.pendingNormals_)
         if (!model.objects[o].mesh.faceNormals) joined_.push_back(o);
@@ -66,8 +64,8 @@ bool FrameCollision::begin(Model& model, const CollisionIndex& index, const Vec3
         };
         for (uint32_t face : near_)
             if (testable(face)) test(face);
-        for (uint32_t face : always_)
-            if (testable(face)) test(face);
+        for (uint32_t j = 0; j < index.alwaysTested_.size(); ++j)
+            if (testable(kAlwaysTested | j)) test(kAlwaysTested | j);
         std::sort(pass_.begin(), pass_.end());
         list_.clear();
         for (const auto& entry : pass_) list_.push_back(triangle(entry.second));
@@ -115,7 +113,7 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     }
     pass_.clear();
     for (uint32_t face : near_) pass_.emplace_back(key(face), face);
-    for (uint32_t face : always_) pass_.emplace_back(key(face), face);
+    for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j) pass_.emplace_back(key(kAlwaysTested | j), kAlwaysTested | j);
     std::sort(pass_.begin(), pass_.end());
 }
 

@@ -71,9 +71,6 @@ private:
     const CollisionIndex* index_ = nullptr;
     Vec3 centre_;
     float radius_ = 0.0f, gatherReach_ = 0.0f;
-    // Faces that are always looked at: those the index tests on every call
-    // (the irregular ones near the gathering sphere come with each walk).
-    std::vector<uint32_t> always_;
     // Objects that got their normals in this frame's begin: they sit it out.
     std::vector<uint32_t> joined_;
     // Per face of the index (and then of its always-tested list): the frame

@@ -92,10 +92,6 @@ bool firstRimTouch(const Vec3& S, const Vec3& V, float R, const Vec3& A0, const 
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The corners' box is farther than the reach from the point.
 bool cornersBeyond(const Vec3& A0, const Vec3& A1, const Vec3& A2, const Vec3& S, float reach2) {
     const float p[3] = {S.x, S.y, S.z};

@@ -249,11 +249,14 @@ Surface oak(float u, float v, float texel) {
     const float widthMm = 2000.0f / kRows, lengthMm = 1000.0f, texelMm = 2000.0f * texel;
 
     // Growth rings: radius from the pith in millimetres, in ring spacings.
-    const float ringMm = 3.2f + 1.8f * r2;
+    const float ringMm = 4.5f + 2.5f * hashUnit(id, 4, 33);
     auto rings = [&](float a, float b) {
         const float y = (b - (0.3f + 0.4f * r0)) * widthMm;
-        const float depth = 20.0f + 50.0f * r1 + 30.0f * (a - 0.5f) + 10.0f * std::sin(2.0f * kPi * a + 6.0f * r0) +
-                            5.0f * freeFbm(a * 4.0f + 9.0f * r2, b * 0.7f, 3, id + 3);
+        // The saw drifts steadily through the log along the board: the
+        // rings it crosses turn into nested arches opening along u.
+        const float drift = (r2 < 0.5f ? 1.0f : -1.0f) * (40.0f + 20.0f * r0);
+        const float depth = 40.0f + 30.0f * r1 + drift * (a - 0.5f) +
+                            4.0f * freeFbm(a * 3.0f + 9.0f * r2, b * 0.7f, 3, id + 3);
         const float rad = std::sqrt(y * y + depth * depth);
         return rad / ringMm + 0.6f * freeNoise(a * 30.0f, b * 3.0f, id + 5);
     };

@@ -217,7 +217,7 @@ Surface floorTiles(float u, float v, float texel) {
         const float n = freeFbm(px * 4.0f, py * 4.0f, 5, id + 71);
         c = lerp(V3{0.63f, 0.31f, 0.20f}, V3{0.47f, 0.22f, 0.14f}, n);
         c = c * (0.93f + 0.12f * r2);
-        c = c * (1.0f - 0.07f * scatter(u, v, 160, 0.15f, 0.2f, 0.4f, texel, 80) +
+        c = c * (1.0f + 0.05f * scatter(u, v, 160, 0.12f, 0.2f, 0.4f, texel, 80) +
                  0.05f * (freeFbm(px * 24.0f, py * 24.0f, 2, id + 73) - 0.5f));
     }
     const float fineGrain = turnedFbm(u, v, 200.0f, 2, 24) - 0.5f;
@@ -367,7 +367,7 @@ Surface concrete(float u, float v, float texel) {
     const float fin = lineCover(jointMm, 1.0f, texelMm);
     const float panelTone = hashUnit(static_cast<uint32_t>(panel), 1, 63) - 0.5f;
     // Each panel sits a little proud or shy of its neighbours.
-    const float step = 0.5f * (hashUnit(static_cast<uint32_t>(panel), 2, 63) - 0.5f);
+    const float step = 1.2f * (hashUnit(static_cast<uint32_t>(panel), 2, 63) - 0.5f);
     const float blend = smoothstep(0.0f, 3.0f, jointMm);
     // Tie holes, one in each panel's middle third corner pair.
     float tie = 0.0f, tieDepth = 0.0f;
@@ -389,7 +389,7 @@ Surface concrete(float u, float v, float texel) {
     const float grain = turnedFbm(u, v, 300.0f, 2, 68) - 0.5f;
     V3 c = V3{0.64f, 0.63f, 0.60f} * (0.85f + 0.3f * n + 0.05f * panelTone);
     c = c * (1.0f + 0.08f * pale - 0.12f * dark + 0.06f * grain);
-    c = c * (1.0f - 0.3f * std::min(1.0f, bug0 + bug1) - 0.1f * fin);
+    c = c * (1.0f - 0.2f * std::min(1.0f, bug0 + bug1) - 0.15f * fin);
     c = lerp(c, V3{0.25f, 0.25f, 0.24f}, 0.8f * tie);
     Surface s;
     s.albedo = c;

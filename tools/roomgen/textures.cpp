@@ -287,8 +287,8 @@ Surface oak(float u, float v, float texel) {
     const float sideMm = std::min(fv, 1.0f - fv) * widthMm;
     const float endMm = std::min(pu, 1.0f - pu) * lengthMm;
     const float jointMm = std::min(sideMm, endMm);
-    const float gap = lineCover(jointMm, 0.7f, texelMm);
-    const float ease = smoothstep(0.7f, 3.5f, jointMm);
+    const float gap = lineCover(jointMm, 1.1f, texelMm);
+    const float ease = smoothstep(1.1f, 4.5f, jointMm);
     Surface s;
     s.albedo = lerp(c * (0.9f + 0.1f * ease), V3{0.16f, 0.10f, 0.055f}, gap);
     s.height = -0.6f * (1.0f - ease) * (1.0f - ease) + 0.03f * fibre;

@@ -1,6 +1,12 @@
 // Procedural surfaces. Each is a function of (u, v) in [0, 1) built from
 // periodic noise, so it tiles with repeat wrapping; the sky and the lamp
 // glass are drawn once across their surface and need not tile.
+//
+// The materials also return a height: its slopes are lit from one fixed
+// direction and baked into the picture, since the program draws nothing
+// but base texture times lightmap. Edges, lines and pits are filtered over
+// a texel, so nothing steps at a hard threshold and what is finer than a
+// texel fades into the mean.
 #include "textures.h"
 
 #include <algorithm>
@@ -17,7 +23,6 @@ namespace {
 
 using Shader = std::function<V3(float u, float v)>;
 
-float frac(float x) { return x - std::floor(x); }
 float smoothstep(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
@@ -140,8 +145,9 @@ float freeFbm(float x, float y, int octaves, uint32_t seed) {
 }
 
 // Fine plaster for big walls, drawn for a 2.5 m repeat: sand grain at a
-// few millimetres, trowel passes about 30 cm across whose edges leave faint
-// lips, and only a few percent of broad unevenness.
+// few millimetres, trowel passes about 25 cm across with soft creases
+// between, and only a few percent of broad unevenness, which on a big wall
+// under smooth light would read as stains.
 Surface plaster(float u, float v, float texel) {
     const V3 base{0.86f, 0.82f, 0.74f};
     const float broad = turnedFbm(u, v, 3.0f, 3, 11) - 0.5f;
@@ -153,11 +159,11 @@ Surface plaster(float u, float v, float texel) {
     const float crease = std::sqrt(tr * tr + 0.0004f);
     const float lean = turnedFbm(u, v, 6.0f, 2, 15) - 0.5f;
     const float grain = turnedFbm(u, v, 320.0f, 2, 13) - 0.5f;
-    float seed = 0.0f;
-    const float sand = scatter(u, v, 700, 0.5f, 0.2f, 0.45f, texel, 17, &seed);
+    float bump = 0.0f;
+    const float sand = scatter(u, v, 700, 0.5f, 0.2f, 0.45f, texel, 17, &bump);
     const float dark = scatter(u, v, 500, 0.25f, 0.15f, 0.35f, texel, 18);
     Surface s;
-    s.height = 8.0f * crease + 3.0f * lean + 0.08f * grain + 0.05f * seed;
+    s.height = 8.0f * crease + 3.0f * lean + 0.08f * grain + 0.05f * bump;
     const float k = 1.0f + 0.07f * broad + 0.03f * mid + 0.045f * grain + 0.03f * sand - 0.04f * dark +
                     0.03f * (0.1f - std::min(crease, 0.1f));
     s.albedo = base * k;

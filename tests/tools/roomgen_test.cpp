@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "charts.h"
 #include "image/image.h"
 #include "image_writers.h"
+#include "noise.h"
 #include "room.h"
 #include "scene_triangles.h"
 #include "textures.h"
@@ -248,6 +250,133 @@ TEST(RoomgenOutput, SceneFileMatchesTheShippedRoom) {
     std::remove(path.c_str());
     ASSERT_FALSE(shipped.empty());
     EXPECT_TRUE(written == shipped) << "data/027model/room.ase is out of date: run make room";
+}
+
+// The noise behind the base textures repeats exactly once per unit of u and
+// v, whatever the lattice's turn or cell count; otherwise a texture shows a
+// seam at every repeat.
+TEST(RoomgenNoise, PatternsRepeatEveryUnitInBothDirections) {
+    const std::vector<std::pair<const char*, std::function<float(float, float)>>> patterns = {
+        {"turnedNoise", [](float u, float v) { return turnedNoise(u, v, 5, 2, 1, 3); }},
+        {"turnedNoise -", [](float u, float v) { return turnedNoise(u, v, 3, 1, -2, 4); }},
+        {"turnedFbm", [](float u, float v) { return turnedFbm(u, v, 7.0f, 5, 5); }},
+        {"cellular", [](float u, float v) { return cellular(u * 9, v * 9, 9, 9, 6).d1; }},
+        {"cellular uneven", [](float u, float v) { return cellular(u * 4, v * 11, 4, 11, 7).d2; }},
+        {"scatter", [](float u, float v) { return scatter(u, v, 13, 0.8f, 0.2f, 0.45f, 0.01f, 8); }},
+    };
+    for (const auto& [name, f] : patterns)
+        for (float u = 0.013f; u < 1.0f; u += 0.097f)
+            for (float v = 0.021f; v < 1.0f; v += 0.089f) {
+                const float here = f(u, v);
+                EXPECT_NEAR(here, f(u + 1.0f, v), 2e-3f) << name << " at " << u << ", " << v;
+                EXPECT_NEAR(here, f(u, v + 1.0f), 2e-3f) << name << " at " << u << ", " << v;
+                EXPECT_NEAR(here, f(u - 1.0f, v + 2.0f), 2e-3f) << name << " at " << u << ", " << v;
+            }
+}
+
+// Lines, stripes and pits are box-filtered over a texel, so summed over
+// the texels they cross they keep their true area wherever they fall, and
+// one thinner than a texel fades instead of flickering to full strength.
+TEST(RoomgenNoise, FilteredShapesKeepTheirAreaAtAnyWidthAndOffset) {
+    for (float halfWidth : {0.05f, 0.3f, 1.0f, 2.7f})
+        for (float offset : {0.0f, 0.25f, 0.5f, 0.8f}) {
+            float sum = 0.0f, peak = 0.0f;
+            for (int k = -10; k <= 10; ++k) {
+                const float c = lineCover(static_cast<float>(k) + offset, halfWidth, 1.0f);
+                sum += c;
+                peak = std::max(peak, c);
+            }
+            EXPECT_NEAR(sum, 2.0f * halfWidth, 1e-4f) << halfWidth << " at " << offset;
+            if (halfWidth < 0.5f) {
+                EXPECT_LE(peak, 2.0f * halfWidth + 1e-4f);
+            }
+        }
+    // A stripe wave filtered over whole periods is its duty everywhere; over
+    // a sliver it is the wave itself.
+    for (float duty : {0.1f, 0.32f, 0.7f})
+        for (float x = 0.0f; x < 3.0f; x += 0.137f) {
+            EXPECT_NEAR(stripeCover(x, 2.0f, duty), duty, 1e-4f);
+            const float f = x - std::floor(x);
+            if (std::fabs(f - duty) > 0.01f && f > 0.01f) {
+                EXPECT_NEAR(stripeCover(x, 1e-3f, duty), f < duty ? 1.0f : 0.0f, 1e-3f) << x;
+            }
+        }
+    // Pits of a third of a texel never cover a texel whole.
+    float most = 0.0f;
+    for (float u = 0.0f; u < 1.0f; u += 0.0007f)
+        most = std::max(most, scatter(u, 0.37f, 64, 1.0f, 0.1f, 0.1f, 1.0f / 200.0f, 9));
+    EXPECT_GT(most, 0.05f);
+    EXPECT_LT(most, 0.6f);
+}
+
+double luminanceAt(const Picture& p, int x, int y) {
+    const uint8_t* c = p.at(x, y);
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+// The base textures: painted on several threads yet the same bytes every
+// run, and the repeating ones continue across their edges as smoothly as
+// they do a few texels in.
+TEST(RoomgenTextures, SameBytesEveryRunAndNoSeamWhereTheyRepeat) {
+    const std::vector<BaseTexture> a = makeTextures(), b = makeTextures();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].pic.rgb, b[i].pic.rgb) << a[i].fileName;
+        if (a[i].tex == Tex::Sky || a[i].tex == Tex::Glow) continue;
+        const Picture& p = a[i].pic;
+        // Mean step between columns x - 1 and x (wrapping), and rows.
+        auto colStep = [&](int x) {
+            double s = 0;
+            for (int y = 0; y < p.height; ++y)
+                s += std::fabs(luminanceAt(p, x, y) - luminanceAt(p, (x + p.width - 1) % p.width, y));
+            return s / p.height;
+        };
+        auto rowStep = [&](int y) {
+            double s = 0;
+            for (int x = 0; x < p.width; ++x)
+                s += std::fabs(luminanceAt(p, x, y) - luminanceAt(p, x, (y + p.height - 1) % p.height));
+            return s / p.width;
+        };
+        double nearU = 0, nearV = 0;
+        for (int k : {1, 2, 3}) {
+            nearU += (colStep(k) + colStep(p.width - k)) / 6;
+            nearV += (rowStep(k) + rowStep(p.height - k)) / 6;
+        }
+        EXPECT_LE(colStep(0), 2 * nearU + 1.0) << a[i].fileName << ": seam at u = 0";
+        EXPECT_LE(rowStep(0), 2 * nearV + 1.0) << a[i].fileName << ": seam at v = 0";
+    }
+}
+
+// Tiles carry their relief: the light comes from -u, so the bevel rising
+// from the grout on a tile's -u side is lit brighter than the tile's face
+// and the one on its +u side is not; the grout between is darker than both.
+TEST(RoomgenTextures, FloorTilesShadeTheirBevelsFromOneSide) {
+    const std::vector<BaseTexture> t = makeTextures();
+    const Picture& p = t[static_cast<size_t>(Tex::Tiles)].pic;
+    const int tile = p.width / 4, band = tile / 16;
+    // Brightness against the tile's middle, averaged down the tiles, for the
+    // columns just inside each tile's -u edge and just inside its +u edge.
+    std::vector<double> minusSide(band, 0.0), plusSide(band, 0.0);
+    double face = 0, grout = 0;
+    int n = 0;
+    for (int ty = 0; ty < 4; ++ty)
+        for (int y = ty * tile + tile / 4; y < ty * tile + 3 * tile / 4; ++y)
+            for (int tx = 0; tx < 4; ++tx) {
+                const int x0 = tx * tile;
+                const double mid = luminanceAt(p, x0 + tile / 2, y);
+                for (int k = 0; k < band; ++k) {
+                    minusSide[k] += luminanceAt(p, x0 + k, y) / mid;
+                    plusSide[k] += luminanceAt(p, x0 + tile - 1 - k, y) / mid;
+                }
+                face += mid;
+                grout += luminanceAt(p, x0, y);
+                ++n;
+            }
+    const double lit = *std::max_element(minusSide.begin(), minusSide.end()) / n;
+    const double shaded = *std::max_element(plusSide.begin(), plusSide.end()) / n;
+    EXPECT_GT(lit, 1.05);
+    EXPECT_LT(shaded, lit - 0.05);
+    EXPECT_LT(grout, 0.8 * face);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ Room buildRoom() {
     o.gallery = b.object({"gallery", Tex::Wood, 20, false, true, 1.5f});
     o.stairs = b.object({"stairs", Tex::Stone, 32, false, true, 1.5f});
     o.pillars = b.object({"pillars", Tex::Stone, 32, false, true, 1.0f});
-    o.ramps = b.object({"ramps", Tex::Concrete, 24, false, true, 1.0f});
+    o.ramps = b.object({"ramps", Tex::Wood, 24, false, true, 1.2f});  // oak boards across the slope
     o.block = b.object({"block", Tex::Stone, 32, false, true, 1.0f});
     o.metal = b.object({"ironwork", Tex::Metal, 48, false, true, 0.5f});
     o.sky = b.object({"sky", Tex::Sky, 1, true, false, 1.0f});
@@ -38,7 +38,7 @@ Room buildRoom() {
     Sun sun;
     sun.toSun = normalize({-0.5f, 0.6f, -0.62f});
     sun.angularRadius = 0.01f;
-    sun.irradiance = {4.5f, 4.0f, 3.3f};
+    sun.irradiance = {3.6f, 3.2f, 2.6f};
     room.suns.push_back(sun);
     // A dim sky, so the sun patches and lamp pools stand out from the fill.
     for (Portal& p : room.portals) p.radiance = {0.08f, 0.1f, 0.15f};

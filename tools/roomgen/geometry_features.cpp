@@ -3,6 +3,7 @@
 // that gives the walls their order, and the lamps that light it all.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "geometry.h"
 
@@ -104,7 +105,7 @@ void gallery(Builder& b, const RoomObjects& o) {
 
 void rampsAndSlab(Builder& b, const RoomObjects& o) {
     const float x0 = kPlatformX0, x1 = kHallX1, h = kPlatformHeight;
-    // Platform against the right wall: concrete to walk on, sandstone sides.
+    // Platform against the right wall: oak boards to walk on, sandstone sides.
     b.rect(o.ramps, {x0, h, kPlatformZ1}, X, -Z, x1 - x0, kPlatformZ1 - kPlatformZ0);
     b.rect(o.trim, {x0, 0, kPlatformZ0}, Z, Y, kPlatformZ1 - kPlatformZ0, h);
     // 30 degree ramp rising towards -z onto the platform.
@@ -123,7 +124,8 @@ void rampsAndSlab(Builder& b, const RoomObjects& o) {
 
     // 70 degree slab leaning on the right wall: too steep to stand on.
     const float fx = kSlabFootX, ty = kSlabTop;
-    b.quad(o.ramps, {fx, 0, kSlabZ0}, {fx, 0, kSlabZ1}, {x1, ty, kSlabZ1}, {x1, ty, kSlabZ0});
+    // An iron plate: nothing to grip.
+    b.quad(o.metal, {fx, 0, kSlabZ0}, {fx, 0, kSlabZ1}, {x1, ty, kSlabZ1}, {x1, ty, kSlabZ0});
     b.triangle(o.trim, {fx, 0, kSlabZ1}, {x1, 0, kSlabZ1}, {x1, ty, kSlabZ1});
     b.triangle(o.trim, {x1, 0, kSlabZ0}, {fx, 0, kSlabZ0}, {x1, ty, kSlabZ0});
     // An iron angle along its top edge.
@@ -161,16 +163,22 @@ void pendant(Builder& b, Room& room, const RoomObjects& o, V3 bulb, float streng
     std::vector<RingPoint> inside = shade;
     for (RingPoint& q : inside) q.r = std::max(0.0f, q.r - 0.006f);
     inside.back().y -= 0.006f;
-    const float H = kHallHeight;
+    const float H = kHallHeight - 0.1f;  // it hangs from the joist above
     b.lathe(o.metal, c, shade, 24);
     b.lathe(o.metal, c, inside, 24, true);
     b.lathe(o.metal, c, {{0.008f, y + 0.31f}, {0.008f, H - 0.04f}}, 6);
     b.lathe(o.metal, c, {{0.07f, H - 0.06f}, {0.07f, H - 0.03f}, {0.04f, H}}, 12);
     b.sphere(o.glow, bulb, 0.06f, 12, 6);
+    // The shade gathers the light into a pool below; the floor beyond it is
+    // left to the sun and the wall lights.
     SphereLight l;
     l.centre = bulb;
     l.radius = 0.07f;
     l.intensity = kLampColour * strength;
+    l.spot = true;
+    l.spotDirection = {0, -1, 0};
+    l.cosHotspot = std::cos(40.0f * kPi / 180.0f);
+    l.cosFalloff = std::cos(62.0f * kPi / 180.0f);
     room.lamps.push_back(l);
 }
 
@@ -283,15 +291,27 @@ void buildFeatures(Builder& b, Room& room, const RoomObjects& o) {
     for (float x : {-kPillarX, kPillarX}) {
         for (float z : kPillarZ) pillar(b, o, x, z);
     }
-    // Beams resting on the pillars, spanning the hall.
+    // Beams resting on the pillars, spanning the hall, and joists between
+    // them that break up the ceiling (none across the skylight).
     for (float z : kPillarZ) {
         b.box(o.beams, {kHallX0, kHallHeight - kBeamDepth, z - 0.12f}, {kHallX1, kHallHeight, z + 0.12f},
               kNegY | kPosZ | kNegZ);
     }
+    const float joistY = kHallHeight - 0.1f;
+    for (size_t i = 0; i + 1 < std::size(kPillarZ); ++i) {
+        const float z0 = kPillarZ[i + 1] + 0.12f, z1 = kPillarZ[i] - 0.12f;
+        for (float x = kHallX0 + 1.6f; x < kHallX1 - 0.5f; x += 1.6f) {
+            const bool overSkylight = x > kSkyX0 - 0.1f && x < kSkyX1 + 0.1f && z0 < kSkyZ1 && z1 > kSkyZ0;
+            if (overSkylight) continue;
+            // Their sides run a little into the ceiling, so no edge of theirs
+            // lies on the ceiling's plane.
+            b.box(o.beams, {x - 0.06f, joistY, z0}, {x + 0.06f, kHallHeight + 0.02f, z1}, kNegY | kPosX | kNegX);
+        }
+    }
 
     // A strong pendant over the open floor and wall lights low enough to
     // pool on the floor; the gallery has its own, the side room three.
-    pendant(b, room, o, {kPendantX, kPendantY, kPendantZ}, 10.0f);
+    pendant(b, room, o, {kPendantX, kPendantY, kPendantZ}, 12.0f);
     const float low = 1.1f, high = kGalleryHeight + 0.85f;
     sconce(b, room, o, {kHallX0, 0, -0.25f}, X, low, 2.2f);
     sconce(b, room, o, {kHallX0 + 0.05f, 0, kPillarZ[2]}, X, low + 0.2f, 2.2f);  // on a pilaster, clear of jumps onto the block

@@ -71,7 +71,7 @@ constexpr float kWindowWidth = 1.4f;
 constexpr float kSideWindowX0 = 10.5f, kSideWindowX1 = 12.0f;
 
 // The pendant lamp's bulb, over the open floor ahead of the start.
-constexpr float kPendantX = 0.0f, kPendantY = 2.0f, kPendantZ = -5.0f;
+constexpr float kPendantX = -1.6f, kPendantY = 2.0f, kPendantZ = -4.75f;  // under a joist, off the line from the start
 
 // The skylight over the middle of the hall.
 constexpr float kSkyX0 = -2.0f, kSkyX1 = 2.0f, kSkyZ0 = -12.0f, kSkyZ1 = -9.0f;

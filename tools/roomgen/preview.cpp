@@ -100,13 +100,13 @@ std::vector<PreviewView> previewViews() {
         {"stairs", {-4.6f, 0.5f, -8.0f}, 35.0f * deg, 6.0f * deg},
         {"gallery", {5.5f, 1.9f, -16.8f}, 70.0f * deg, -6.0f * deg},
         {"gallery_edge", {0.0f, 1.9f, -16.2f}, 180.0f * deg, -14.0f * deg},
-        {"ramps", {2.6f, 0.5f, -1.2f}, -35.0f * deg, 4.0f * deg},
+        {"ramps", {2.0f, 0.5f, -5.0f}, -90.0f * deg, 6.0f * deg},
         {"slab", {4.0f, 0.5f, -9.8f}, -62.0f * deg, 8.0f * deg},
         {"block", {-3.4f, 0.5f, -1.4f}, 50.0f * deg, 0.0f},
         {"pillars", {0.0f, 0.5f, 5.0f}, -8.0f * deg, 10.0f * deg},
         {"doorway", {4.6f, 0.5f, 0.6f}, -122.0f * deg, 4.0f * deg},
         {"side_room", {9.0f, 0.5f, 5.4f}, -58.0f * deg, 0.0f},
-        {"lamp", {0.0f, 0.5f, -2.0f}, 0.0f, 25.0f * deg},
+        {"lamp", {-1.6f, 0.5f, -1.75f}, 0.0f, 25.0f * deg},
     };
 }
 

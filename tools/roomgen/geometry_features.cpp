@@ -311,20 +311,20 @@ void buildFeatures(Builder& b, Room& room, const RoomObjects& o) {
 
     // A strong pendant over the open floor and wall lights low enough to
     // pool on the floor; the gallery has its own, the side room three.
-    pendant(b, room, o, {kPendantX, kPendantY, kPendantZ}, 12.0f);
+    pendant(b, room, o, {kPendantX, kPendantY, kPendantZ}, 16.0f);
     const float low = 1.1f, high = kGalleryHeight + 0.85f;
-    sconce(b, room, o, {kHallX0, 0, -0.25f}, X, low, 2.2f);
-    sconce(b, room, o, {kHallX0 + 0.05f, 0, kPillarZ[2]}, X, low + 0.2f, 2.2f);  // on a pilaster, clear of jumps onto the block
-    sconce(b, room, o, {kHallX1, 0, -0.25f}, -X, low, 2.2f);
-    sconce(b, room, o, {-2.0f, 0, kHallZ1}, -Z, low, 2.2f);
-    sconce(b, room, o, {2.0f, 0, kHallZ1}, -Z, low, 2.2f);
-    sconce(b, room, o, {kHallX0, 0, -16.2f}, X, high, 1.2f);
-    sconce(b, room, o, {kHallX1, 0, -16.2f}, -X, high, 1.2f);
-    sconce(b, room, o, {-2.5f, 0, kHallZ0 + 0.05f}, Z, high, 1.2f);
-    sconce(b, room, o, {2.5f, 0, kHallZ0 + 0.05f}, Z, high, 1.2f);
-    sconce(b, room, o, {11.2f, 0, kSideZ1}, -Z, low + 0.2f, 1.4f);
-    sconce(b, room, o, {kSideX1, 0, 5.2f}, -X, low + 0.2f, 1.2f);
-    sconce(b, room, o, {kSideX0, 0, 0.5f}, X, low + 0.2f, 1.2f);
+    sconce(b, room, o, {kHallX0, 0, -0.25f}, X, low, 3.0f);
+    sconce(b, room, o, {kHallX0 + 0.05f, 0, kPillarZ[2]}, X, low + 0.2f, 3.0f);  // on a pilaster, clear of jumps onto the block
+    sconce(b, room, o, {kHallX1, 0, -0.25f}, -X, low, 3.0f);
+    sconce(b, room, o, {-2.0f, 0, kHallZ1}, -Z, low, 3.0f);
+    sconce(b, room, o, {2.0f, 0, kHallZ1}, -Z, low, 3.0f);
+    sconce(b, room, o, {kHallX0, 0, -16.2f}, X, high, 2.0f);
+    sconce(b, room, o, {kHallX1, 0, -16.2f}, -X, high, 2.0f);
+    sconce(b, room, o, {-2.5f, 0, kHallZ0 + 0.05f}, Z, high, 2.0f);
+    sconce(b, room, o, {2.5f, 0, kHallZ0 + 0.05f}, Z, high, 2.0f);
+    sconce(b, room, o, {11.2f, 0, kSideZ1}, -Z, low + 0.2f, 2.4f);
+    sconce(b, room, o, {kSideX1, 0, 5.2f}, -X, low + 0.2f, 2.0f);
+    sconce(b, room, o, {kSideX0, 0, 0.5f}, X, low + 0.2f, 2.0f);
 }
 
 }  // namespace roomgen

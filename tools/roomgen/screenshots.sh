@@ -92,9 +92,9 @@ view start 0 0.5 0 0 0
 view stairs -4.6 0.5 -8.0 35 6
 view gallery 5.5 1.9 -16.8 70 -6
 view gallery_edge 0 1.9 -16.2 180 -14
-view ramps 2.0 0.5 -5.0 -90 6
+view ramps 6.6 0.5 1.0 8 4
 view slab 4.0 0.5 -9.8 -62 8
-view block -3.4 0.5 -1.4 50 0
+view block -2.2 0.5 -4.0 80 0
 view pillars 0 0.5 5.0 -8 10
 view doorway 4.6 0.5 0.6 -122 4
 view side_room 9.0 0.5 5.4 -58 0

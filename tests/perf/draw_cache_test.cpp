@@ -12,10 +12,13 @@
 
 #include "gl/extensions.h"
 #include "model/model.h"
+#include "layout.h"
 #include "model/model_draw_cache.h"
 #include "support/gl_context.h"
 
 namespace {
+
+namespace layout = roomgen::layout;
 
 enum class Path { Base, Lightmap, Multitextured, TwoPass };
 
@@ -80,11 +83,11 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glRotatef(20.0f, 0, 1, 0);
-        glTranslatef(0.5f, -1.2f, 1.0f);
+        glTranslatef(0.5f, -layout::kEyeHeight, 1.0f);
         glColor4f(0.9f, 0.8f, 1.0f, 1.0f);
         if (c.lighting) {
             glEnable(GL_LIGHTING);
-            const GLfloat position[] = {-1.1f, 3.0f, -4.9f, 1.0f};
+            const GLfloat position[] = {layout::kPendantX, layout::kPendantY, layout::kPendantZ, 1.0f};
             glLightfv(GL_LIGHT0, GL_POSITION, position);
         } else {
             glDisable(GL_LIGHTING);

@@ -6,10 +6,13 @@
 
 #include "app/globals.h"
 #include "camera/camera.h"
+#include "layout.h"
 #include "platform/virtual_keys.h"
 #include "scene_harness.h"
 
 namespace {
+
+using namespace roomgen::layout;
 
 constexpr float kPi = 3.14159265f;
 // Yaw that turns the start view (along -z) to face each way; positive turns left.
@@ -24,8 +27,9 @@ struct Box {
         return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && p.z >= z0 && p.z <= z1;
     }
 };
-const Box kHall{-8.0f, 8.0f, 0.0f, 5.0f, -18.0f, 6.0f};
-const Box kSideRoom{8.0f, 14.2f, 0.0f, 3.0f, -1.5f, 6.0f};
+const Box kHall{kHallX0, kHallX1, 0.0f, kHallHeight, kHallZ0, kHallZ1};
+const Box kSideRoom{kHallX1, kSideX1, 0.0f, kSideHeight, kSideZ0, kSideZ1};
+const float kStairX = 0.5f * (kStairX0 + kStairX1), kRampX = 0.5f * (kPlatformX0 + kHallX1);
 
 class RoomTour : public SceneHarness {
 protected:
@@ -74,16 +78,16 @@ protected:
 
 TEST_F(RoomTour, StandsAtTheStart) {
     settle();
-    EXPECT_NEAR(position().y, 0.5f, 1e-3f);
+    EXPECT_NEAR(position().y, kEyeHeight, 1e-3f);
     EXPECT_EQ(physicsState.onGround, 1);
 }
 
 TEST_F(RoomTour, WalksUpTheStairsOntoTheGallery) {
-    place(Vec3(-7.2f, 0.5f, -9.5f), kFaceMinusZ);  // before the foot of the stairs (z -10.9)
+    place(Vec3(kStairX, kEyeHeight, kStairFootZ + 1.4f), kFaceMinusZ);  // before the foot of the stairs
     hold(2.5f, {vk::letter('W')});
     settle();
-    EXPECT_LT(position().z, -14.5f) << "past the gallery's front";
-    EXPECT_NEAR(position().y, 2.4f + kRadius, 0.02f);
+    EXPECT_LT(position().z, kGalleryFront) << "past the gallery's front";
+    EXPECT_NEAR(position().y, kGalleryHeight + kRadius, 0.02f);
     EXPECT_EQ(physicsState.onGround, 1);
 }
 
@@ -93,53 +97,63 @@ TEST_F(RoomTour, WalksUpBothRampsOntoThePlatform) {
         Vec3 start;
         float yaw;
     } ramps[] = {
-        {"30 degrees, rising towards -z", Vec3(6.75f, 0.5f, -1.5f), kFaceMinusZ},
-        {"45 degrees, rising towards +z", Vec3(6.75f, 0.5f, -11.0f), kFacePlusZ},
+        {"30 degrees, rising towards -z", Vec3(kRampX, kEyeHeight, kRamp30FootZ + 2.0f), kFaceMinusZ},
+        {"45 degrees, rising towards +z", Vec3(kRampX, kEyeHeight, kRamp45FootZ - 1.2f), kFacePlusZ},
     };
     for (const auto& r : ramps) {
         SCOPED_TRACE(r.ramp);
         place(r.start, r.yaw);
-        for (int i = 0; i < 300 && !(position().z < -5.5f && position().z > -8.5f); ++i) hold(dt, {vk::letter('W')});
+        for (int i = 0; i < 300 && !(position().z < kPlatformZ1 - 0.5f && position().z > kPlatformZ0 + 0.5f); ++i)
+            hold(dt, {vk::letter('W')});
         settle();
-        EXPECT_NEAR(position().y, 1.2f + kRadius, 0.02f) << "on the platform";
+        EXPECT_NEAR(position().y, kPlatformHeight + kRadius, 0.02f) << "on the platform";
         EXPECT_EQ(physicsState.onGround, 1);
     }
 }
 
 TEST_F(RoomTour, CannotStandOnTheSteepSlab) {
+    const float slabZ = 0.5f * (kSlabZ0 + kSlabZ1);
     // Walking into the 70 degree slab does not climb it.
-    place(Vec3(5.5f, 0.5f, -12.5f), kFacePlusX);
+    place(Vec3(kSlabFootX - 2.0f, kEyeHeight, slabZ), kFacePlusX);
     const float highest = hold(2.0f, {vk::letter('W')});
-    EXPECT_LT(highest, 0.5f + 0.3f);
+    EXPECT_LT(highest, kEyeHeight + 0.3f);
     // Dropped onto it, the viewer slides off to the floor.
-    place(Vec3(7.4f, 2.0f, -12.5f), kFacePlusX);
+    place(Vec3(kHallX1 - 0.6f, kSlabTop + 0.3f, slabZ), kFacePlusX);
     hold(3.0f, {});
-    EXPECT_NEAR(position().y, 0.5f, 0.02f);
-    EXPECT_LT(position().x, 7.5f);
+    EXPECT_NEAR(position().y, kEyeHeight, 0.02f);
+    EXPECT_LT(position().x, kSlabFootX - 0.3f);
     EXPECT_EQ(physicsState.onGround, 1);
 }
 
-TEST_F(RoomTour, JumpsOntoTheBlock) {
-    // Touching the block's front face (z -6.5), walking slowly into it.
-    place(Vec3(-1.65f, 0.5f, -6.5f + kRadius + 0.02f), kFaceMinusZ);
-    settle();
-    ASSERT_EQ(physicsState.onGround, 1);
-    keys[vk::Space] = 1;
-    hold(1.5f, {vk::letter('W'), vk::Shift});
-    settle();
-    EXPECT_NEAR(position().y, 1.2f + kRadius, 0.02f) << "on top of the block";
-    EXPECT_LT(position().z, -6.5f);
-    EXPECT_GT(position().z, -8.0f);
+// A player runs at the block and jumps: at full walking speed the jump
+// carries over 5 m, so the block stands against a wall that ends the flight.
+TEST_F(RoomTour, JumpsOntoTheBlockAtWalkingSpeed) {
+    const float face = kBlockX1 + 0.04f, blockZ = 0.5f * (kBlockZ0 + kBlockZ1);
+    const float runUp = 0.2f;  // seconds of walking before the jump
+    for (float distance : {1.2f, 2.0f, 3.0f, 4.0f}) {
+        SCOPED_TRACE(distance);
+        place(Vec3(face + distance + 5.0f * runUp, kEyeHeight, blockZ), kFaceMinusX);
+        settle();
+        ASSERT_EQ(physicsState.onGround, 1);
+        hold(runUp, {vk::letter('W')});
+        keys[vk::Space] = 1;
+        hold(2.0f, {vk::letter('W')});
+        settle();
+        EXPECT_NEAR(position().y, kBlockHeight + kRadius, 0.02f) << "on top of the block";
+        EXPECT_LT(position().x, kBlockX1);
+        EXPECT_GT(position().z, kBlockZ0);
+        EXPECT_LT(position().z, kBlockZ1);
+    }
 }
 
 TEST_F(RoomTour, WalksOffTheGalleryEdgeAndLands) {
-    place(Vec3(0.0f, 2.4f + kRadius, -16.0f), kFacePlusZ);  // on the gallery, facing the gap in the railing
+    place(Vec3(0.0f, kGalleryHeight + kRadius, -16.0f), kFacePlusZ);  // on the gallery, facing the gap in the railing
     settle();
     ASSERT_EQ(physicsState.onGround, 1);
     hold(1.0f, {vk::letter('W')});
     settle();
-    EXPECT_GT(position().z, -14.5f) << "off the edge";
-    EXPECT_NEAR(position().y, 0.5f, 0.02f) << "landed on the floor";
+    EXPECT_GT(position().z, kGalleryFront) << "off the edge";
+    EXPECT_NEAR(position().y, kEyeHeight, 0.02f) << "landed on the floor";
     EXPECT_EQ(physicsState.onGround, 1);
 }
 
@@ -150,14 +164,14 @@ TEST_F(RoomTour, WallsHoldInEveryDirection) {
         float yaw;
         Vec3 stop;
     } walks[] = {
-        {kFaceMinusZ, Vec3(0, 0.5f, -18.0f + kRadius)},  // under the gallery to the far wall
-        {kFacePlusZ, Vec3(0, 0.5f, 6.0f - kRadius)},
-        {kFacePlusX, Vec3(8.0f - kRadius, 0.5f, 0)},
-        {kFaceMinusX, Vec3(-8.0f + kRadius, 0.5f, 0)},
+        {kFaceMinusZ, Vec3(0, kEyeHeight, kHallZ0 + kRadius)},  // under the gallery to the far wall
+        {kFacePlusZ, Vec3(0, kEyeHeight, kHallZ1 - kRadius)},
+        {kFacePlusX, Vec3(kHallX1 - kRadius, kEyeHeight, 0)},
+        {kFaceMinusX, Vec3(kHallX0 + kRadius, kEyeHeight, 0)},
     };
     for (const auto& w : walks) {
         SCOPED_TRACE(w.yaw);
-        place(Vec3(0.0f, 0.5f, 0.0f), w.yaw);
+        place(Vec3(0.0f, kEyeHeight, 0.0f), w.yaw);
         hold(4.0f, {vk::letter('W')});  // 20 m: farther than the farthest wall
         EXPECT_NEAR(position().x, w.stop.x, 0.05f);
         EXPECT_NEAR(position().y, w.stop.y, 0.05f);

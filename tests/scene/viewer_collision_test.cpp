@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dense_room.h"
+#include "layout.h"
 #include "model/model.h"
 #include "physics/frame_collision.h"
 #include "physics/synthetic_room.h"
@@ -17,6 +18,8 @@
 #include "scene/viewer_motion.h"
 
 namespace {
+
+namespace layout = roomgen::layout;
 
 // A sphere at rest over a floor, the gap below it a share of its radius: the
 // probe reaches 1 % of the radius down, no less and no more.
@@ -138,7 +141,8 @@ TEST(ViewerCollision, FastRouteMovesAsThePlainOneInTheShippedRoom) {
     float yaw = 0.0f, speed = 3.0f;
     for (int i = 0; i < 50000; ++i) {
         if (i % 5000 == 0) {  // start again somewhere in the hall with another sphere
-            position = Vec3(unit(rng) * 12.0f - 6.0f, 0.5f + unit(rng) * 3.0f, unit(rng) * 20.0f - 15.0f);
+            position = Vec3(unit(rng) * 12.0f - 6.0f, 0.5f + unit(rng) * (layout::kHallHeight - 1.0f),
+                            unit(rng) * 20.0f - 15.0f);
             settings.radius = 0.1f + 0.9f * unit(rng);
             state = PhysicsState();
         }

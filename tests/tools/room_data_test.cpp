@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "image/image.h"
+#include "layout.h"
 #include "model/model.h"
 
 namespace {
+
+using namespace roomgen::layout;
 
 const char* const kRoom = "data/027model/room.ase";
 const char* const kRoomDir = "data/027model";
@@ -193,8 +196,11 @@ TEST(RoomFiles, StayUnderTheDataLimit) {
 
 // From inside, every direction meets a surface: no hole lets the viewer out.
 TEST_F(RoomData, RoomIsClosedAroundItsInterior) {
-    const Vec3 inside[] = {{0, 0.5f, 0}, {0, 3.0f, -16.5f}, {11, 1.5f, 2}, {4, 1.0f, -16.5f},
-                           {-1.1f, 4.0f, -10.5f}};
+    const Vec3 inside[] = {{0, kEyeHeight, 0},                          // the start
+                           {0, kGalleryHeight + kEyeHeight, -16.5f},    // on the gallery
+                           {11, 1.0f, 2},                               // the side room
+                           {4, 0.8f, -16.5f},                           // under the gallery
+                           {0, kHallHeight - 0.3f, -10.5f}};            // under the skylight
     const int kAround = 24, kUpDown = 11;
     for (const Vec3& o : inside) {
         for (int i = 0; i < kAround; ++i) {
@@ -218,20 +224,25 @@ TEST_F(RoomData, FeaturesLieWhereTheTourExpectsThem) {
         const char* name;
         float x, z, fromY, height, slopeDegrees;
     };
+    const float stairX = 0.5f * (kStairX0 + kStairX1), rampX = 0.5f * (kPlatformX0 + kHallX1);
+    auto step = [](int i) { return kStairFootZ - kStepRun * (static_cast<float>(i) - 0.5f); };  // 1st tread: i = 1
+    const float from = kHallHeight - 0.5f;
     const Case cases[] = {
-        {"floor at the start", 0.0f, 0.0f, 4.0f, 0.0f, 0.0f},
-        {"first step", -7.2f, -11.05f, 4.0f, 0.2f, 0.0f},
-        {"sixth step", -7.2f, -12.55f, 4.0f, 1.2f, 0.0f},
-        {"top step", -7.2f, -14.35f, 4.0f, 2.4f, 0.0f},
-        {"gallery", 0.0f, -16.5f, 4.0f, 2.4f, 0.0f},
-        {"floor below the open gallery edge", 0.0f, -14.3f, 4.0f, 0.0f, 0.0f},
-        {"30 degree ramp, halfway", 6.75f, -3.96f, 4.0f, 0.6f, 30.0f},
-        {"platform", 6.75f, -7.0f, 4.0f, 1.2f, 0.0f},
-        {"45 degree ramp, halfway", 6.75f, -9.6f, 4.0f, 0.6f, 45.0f},
-        {"70 degree slab, halfway", 7.6f, -12.5f, 4.0f, 1.1f, 70.0f},
-        {"block", -1.65f, -7.25f, 4.0f, 1.2f, 0.0f},
-        {"doorway threshold", 8.1f, 3.25f, 2.0f, 0.0f, 0.0f},
-        {"side room floor", 11.0f, 2.0f, 2.5f, 0.0f, 0.0f},
+        {"floor at the start", 0.0f, 0.0f, from, 0.0f, 0.0f},
+        {"first step", stairX, step(1), from, kStepRise, 0.0f},
+        {"fourth step", stairX, step(4), from, 4 * kStepRise, 0.0f},
+        {"top step", stairX, step(kStepCount), from, kGalleryHeight, 0.0f},
+        {"gallery", 0.0f, -16.5f, from, kGalleryHeight, 0.0f},
+        {"floor below the open gallery edge", 0.0f, kGalleryFront + 0.2f, from, 0.0f, 0.0f},
+        {"30 degree ramp, halfway", rampX, 0.5f * (kRamp30FootZ + kPlatformZ1), from, 0.5f * kPlatformHeight, 30.0f},
+        {"platform", rampX, 0.5f * (kPlatformZ0 + kPlatformZ1), from, kPlatformHeight, 0.0f},
+        {"45 degree ramp, halfway", rampX, 0.5f * (kRamp45FootZ + kPlatformZ0), from, 0.5f * kPlatformHeight, 45.0f},
+        {"70 degree slab, halfway", 0.5f * (kSlabFootX + kHallX1), 0.5f * (kSlabZ0 + kSlabZ1), from, 0.5f * kSlabTop,
+         70.0f},
+        {"block", 0.5f * (kBlockX0 + kBlockX1), 0.5f * (kBlockZ0 + kBlockZ1), from, kBlockHeight, 0.0f},
+        {"doorway threshold", kHallX1 + 0.5f * kWallThickness, 0.5f * (kDoorZ0 + kDoorZ1), kDoorHeight - 0.2f, 0.0f,
+         0.0f},
+        {"side room floor", 11.0f, 2.0f, kSideHeight - 0.2f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,15 +254,38 @@ TEST_F(RoomData, FeaturesLieWhereTheTourExpectsThem) {
     }
 }
 
-// At standing height on the gallery the railing stops a walk towards the
-// hall, except across the open edge in the middle.
+// At the height of its handrail the gallery's railing stops a walk towards
+// the hall, except across the open edge in the middle.
 TEST_F(RoomData, GalleryRailingLeavesTheMiddleOpen) {
-    const Hit railed = castRay(model(), {{-4.0f, 2.9f, -16.0f}, {0, 0, 1}});
+    const float y = kGalleryHeight + kRailHeight - 0.02f;
+    const Hit railed = castRay(model(), {{-4.0f, y, -16.0f}, {0, 0, 1}});
     ASSERT_TRUE(railed.found);
-    EXPECT_NEAR(-16.0f + railed.t, -14.56f, 0.05f);
-    const Hit open = castRay(model(), {{0.0f, 2.9f, -16.0f}, {0, 0, 1}});
+    EXPECT_NEAR(-16.0f + railed.t, kGalleryFront - 0.05f, 0.05f);
+    const Hit open = castRay(model(), {{0.0f, y, -16.0f}, {0, 0, 1}});
     ASSERT_TRUE(open.found);
     EXPECT_GT(open.t, 5.0f);
+}
+
+// Where the viewer's 1 m sphere must pass, the room leaves it a margin:
+// through the doorway, under the gallery, on the gallery and on the stairs.
+TEST_F(RoomData, LeavesTheSphereRoomToPass) {
+    constexpr float kNeeded = 1.2f;  // the sphere's diameter and 10 cm either side
+    const struct {
+        const char* name;
+        Vec3 at, dir;
+    } gaps[] = {
+        {"doorway, height", {kHallX1 + 0.1f, 0.01f, 0.5f * (kDoorZ0 + kDoorZ1)}, {0, 1, 0}},
+        {"doorway, width", {kHallX1 + 0.1f, kEyeHeight, kDoorZ0 + 0.01f}, {0, 0, 1}},
+        {"under the gallery", {2.0f, 0.01f, -16.5f}, {0, 1, 0}},
+        {"on the gallery", {2.0f, kGalleryHeight + 0.01f, -16.5f}, {0, 1, 0}},
+        {"over the top step", {0.5f * (kStairX0 + kStairX1), kGalleryHeight + 0.01f, kGalleryFront + 0.15f}, {0, 1, 0}},
+    };
+    for (const auto& g : gaps) {
+        SCOPED_TRACE(g.name);
+        const Hit h = castRay(model(), {g.at, g.dir});
+        ASSERT_TRUE(h.found);
+        EXPECT_GE(h.t + 0.01f, kNeeded);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "layout.h"
 #include "model/model.h"
 #include "physics/collision.h"
 #include "math/vector.h"
@@ -16,6 +17,8 @@
 #include "scene/viewer_motion.h"
 
 namespace {
+
+using namespace roomgen::layout;
 
 constexpr float kRadius = 0.5f;
 constexpr float kGravity = 9.81f;
@@ -46,8 +49,10 @@ struct Viewer {
 };
 
 bool insideTheRooms(Vec3 p) {
-    const bool hall = p.x > -8 && p.x < 8 && p.y > 0 && p.y < 5 && p.z > -18 && p.z < 6;
-    const bool side = p.x > 8 && p.x < 14.2f && p.y > 0 && p.y < 3 && p.z > -1.5f && p.z < 6;
+    const bool hall = p.x > kHallX0 && p.x < kHallX1 && p.y > 0 && p.y < kHallHeight && p.z > kHallZ0 &&
+                      p.z < kHallZ1;
+    const bool side = p.x > kHallX1 && p.x < kSideX1 && p.y > 0 && p.y < kSideHeight && p.z > kSideZ0 &&
+                      p.z < kSideZ1;
     return hall || side;
 }
 
@@ -62,17 +67,42 @@ TEST(RoomTour, EveryFeatureWorksAsMeant) {
         // Where the viewer's centre must end: a box, and standing or not.
         float x0, x1, y0, y1, z0, z1;
     };
+    const float eye = kEyeHeight, stairX = 0.5f * (kStairX0 + kStairX1), gallery = kGalleryHeight + eye;
+    const float platform = kPlatformHeight + eye, rampX = 0.5f * (kPlatformX0 + kHallX1);
+    const float onBlock = kBlockHeight + eye, blockZ = 0.5f * (kBlockZ0 + kBlockZ1);
+    // A run at the block, jumping on the sixth frame, from this far in front
+    // of its coping (4 cm proud of its face) to the viewer's centre.
+    constexpr int kTakeOff = 5;
+    auto runUp = [&](float distance) {
+        return Vec3{kBlockX1 + 0.04f + distance + kTakeOff * kDt * 5.0f, eye, blockZ};
+    };
+    const float doorZ = 0.5f * (kDoorZ0 + kDoorZ1);
     const Case cases[] = {
-        {"stands at the start", {0, 0.5f, 0}, {0, 0, 0}, 2, -1, -0.01f, 0.01f, 0.49f, 0.51f, -0.01f, 0.01f},
-        {"walks up the stairs", {-7.2f, 0.5f, -9.5f}, {0, 0, -1}, 8, -1, -8, -6.4f, 2.85f, 2.95f, -18, -14.5f},
-        {"runs up the stairs", {-7.2f, 0.5f, -9.5f}, {0, 0, -5}, 3, -1, -8, -6.4f, 2.85f, 2.95f, -18, -14.5f},
-        {"walks up the 30 degree ramp", {6.75f, 0.5f, -1}, {0, 0, -1}, 5, -1, 5.5f, 8, 1.65f, 1.75f, -9, -5},
-        {"walks up the 45 degree ramp", {6.75f, 0.5f, -11}, {0, 0, 1}, 4, -1, 5.5f, 8, 1.65f, 1.75f, -9, -5},
-        {"slides off the 70 degree slab", {7.3f, 3.2f, -12.5f}, {0, 0, 0}, 4, -1, 5, 7.2f, 0.49f, 0.51f, -13.5f, -11.5f},
-        {"jumps onto the block", {-1.65f, 0.5f, -5.9f}, {0, 0, -1}, 2, 2, -2.4f, -0.9f, 1.65f, 1.75f, -8, -6.5f},
-        {"walks off the gallery and lands", {0, 2.9f, -16}, {0, 0, 1}, 4, -1, -1.5f, 1.5f, 0.49f, 0.51f, -14.5f, -10},
-        {"is caught in the wedge corner", {13.7f, 0.5f, 5}, {0, 0, -5}, 2, -1, 13.5f, 13.9f, 0.49f, 0.51f, 2.7f, 3.1f},
-        {"goes through the doorway", {6.5f, 0.5f, 3.25f}, {5, 0, 0}, 1, -1, 8.2f, 14.2f, 0.49f, 0.51f, 2.5f, 4},
+        {"stands at the start", {0, eye, 0}, {0, 0, 0}, 2, -1, -0.01f, 0.01f, eye - 0.01f, eye + 0.01f, -0.01f, 0.01f},
+        {"walks up the stairs", {stairX, eye, kStairFootZ + 1.4f}, {0, 0, -1}, 8, -1, kStairX0, kStairX1,
+         gallery - 0.05f, gallery + 0.05f, kHallZ0, kGalleryFront},
+        {"runs up the stairs", {stairX, eye, kStairFootZ + 1.4f}, {0, 0, -5}, 3, -1, kStairX0, kStairX1,
+         gallery - 0.05f, gallery + 0.05f, kHallZ0, kGalleryFront},
+        {"walks up the 30 degree ramp", {rampX, eye, kRamp30FootZ + 2}, {0, 0, -1}, 5, -1, kPlatformX0, kHallX1,
+         platform - 0.05f, platform + 0.05f, kPlatformZ0, kPlatformZ1},
+        {"walks up the 45 degree ramp", {rampX, eye, kRamp45FootZ - 1.2f}, {0, 0, 1}, 4, -1, kPlatformX0, kHallX1,
+         platform - 0.05f, platform + 0.05f, kPlatformZ0, kPlatformZ1},
+        {"slides off the 70 degree slab", {kHallX1 - 0.6f, kSlabTop + 0.3f, 0.5f * (kSlabZ0 + kSlabZ1)}, {0, 0, 0},
+         4, -1, kHallX1 - 3, kSlabFootX - 0.3f, eye - 0.01f, eye + 0.01f, kSlabZ0, kSlabZ1},
+        {"jumps onto the block at walking speed from 1.2 m", runUp(1.2f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
+         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
+        {"jumps onto the block at walking speed from 2 m", runUp(2.0f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
+         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
+        {"jumps onto the block at walking speed from 3 m", runUp(3.0f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
+         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
+        {"jumps onto the block at walking speed from 4 m", runUp(4.0f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
+         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
+        {"walks off the gallery and lands", {0, gallery, -16}, {0, 0, 1}, 4, -1, -kGalleryOpenX, kGalleryOpenX,
+         eye - 0.01f, eye + 0.01f, kGalleryFront, -10},
+        {"is caught in the wedge corner", {kSideX1 - kRadius, eye, 5}, {0, 0, -5}, 2, -1, 13.5f, 13.9f, eye - 0.01f,
+         eye + 0.01f, 2.7f, 3.1f},
+        {"goes through the doorway", {6.5f, eye, doorZ}, {5, 0, 0}, 1, -1, kSideX0, kSideX1, eye - 0.01f, eye + 0.01f,
+         kDoorZ0, kDoorZ1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +131,38 @@ TEST(RoomgenImages, PaletteBitmapKeepsIndicesAndRowOrder) {
         }
     std::free(img.pixels);
     std::remove(path.c_str());
+}
+
+// Oak's grain runs along its texture's u: on every face of a wooden member
+// (a leg, a long board, a sloping handrail) u runs along the face's longer
+// side, and the picture is not mirrored. Plaster keeps its upright tiling.
+TEST(RoomgenBuilder, WoodGrainRunsAlongEachMember) {
+    Room room;
+    Builder b(room);
+    const int wood = b.object({"oak", Tex::Wood, 16, false, true, 1.0f});
+    const int plaster = b.object({"plaster", Tex::Plaster, 16, false, true, 1.0f});
+    b.box(wood, {0, 0, 0}, {0.05f, 0.8f, 0.05f});                        // an upright leg
+    b.box(wood, {1, 0, 0}, {3, 0.1f, 0.04f});                            // a board along x
+    b.box(wood, {4, 0, 0}, {4.04f, 0.1f, 2});                            // a board along z
+    b.beam(wood, {6, 0.2f, 0}, {6, 1.4f, -2.1f}, 0.06f, 0.035f);          // a handrail up a stair
+    b.box(plaster, {8, 0, 0}, {8.05f, 2, 0.05f});
+    for (const Patch& p : room.patches) {
+        float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
+        for (const Vertex& v : p.verts) {
+            u0 = std::min(u0, v.uv.x); u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y); v1 = std::max(v1, v.uv.y);
+        }
+        // Texture space keeps the face's handedness: (du x dv) along its normal.
+        const Vertex &a = p.verts[p.tris[0][0]], &c = p.verts[p.tris[0][1]], &d = p.verts[p.tris[0][2]];
+        const float areaUv = (c.uv.x - a.uv.x) * (d.uv.y - a.uv.y) - (c.uv.y - a.uv.y) * (d.uv.x - a.uv.x);
+        EXPECT_GT(areaUv, 0.0f) << "mirrored";
+        if (p.object == wood) {
+            EXPECT_GE(u1 - u0 + 1e-4f, v1 - v0) << "grain across a wooden face";
+        } else {
+            const V3 n = a.normal;
+            if (std::fabs(n.y) < 0.5f) EXPECT_GT(v1 - v0, u1 - u0) << "plaster's v stays upright";
+        }
+    }
 }
 
 TEST(RoomgenCharts, ChartsAndGuttersDoNotOverlapAndStayInTheAtlas) {

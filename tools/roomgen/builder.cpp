@@ -46,6 +46,18 @@ void Builder::finishFlatUv(Patch& p) const {
             vx.uv = n.z > 0 ? V2{q.x * s, q.y * s} : V2{-q.x * s, q.y * s};
         }
     }
+    // Oak's grain runs along the texture's u: each wooden face turns it
+    // along its longer side, so a jamb, a leg or a beam is grained along its
+    // length. The quarter turn keeps the picture unmirrored.
+    if (def.tex == Tex::Wood && !p.verts.empty()) {
+        float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+        for (const Vertex& vx : p.verts) {
+            u0 = std::min(u0, vx.uv.x); u1 = std::max(u1, vx.uv.x);
+            v0 = std::min(v0, vx.uv.y); v1 = std::max(v1, vx.uv.y);
+        }
+        if (v1 - v0 > u1 - u0)
+            for (Vertex& vx : p.verts) vx.uv = {vx.uv.y, -vx.uv.x};
+    }
 }
 
 void Builder::planar(int obj, V3 o, V3 u, V3 v, const std::vector<std::vector<V2>>& polys) {

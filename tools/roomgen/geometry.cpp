@@ -8,34 +8,40 @@ Room buildRoom() {
     Builder b(room);
     RoomObjects o;
     // name, base texture, lightmap texels per metre, emissive, occluder, tile metres
-    o.floor = b.object({"floor", Tex::Tiles, 20, false, true, 1.0f});
-    o.walls = b.object({"walls", Tex::Plaster, 14, false, true, 2.5f});
-    o.ceiling = b.object({"ceiling", Tex::Plaster, 10, false, true, 2.5f});
-    o.gallery = b.object({"gallery", Tex::Wood, 20, false, true, 2.0f});
-    o.stairs = b.object({"stairs", Tex::Stone, 32, false, true, 2.0f});
-    o.pillars = b.object({"pillars", Tex::Stone, 24, false, true, 2.0f});
-    o.ramps = b.object({"ramps", Tex::Concrete, 24, false, true, 1.5f});
-    o.block = b.object({"block", Tex::Wood, 32, false, true, 1.5f});
-    o.metal = b.object({"ironwork", Tex::Metal, 32, false, true, 1.0f});
+    o.floor = b.object({"floor", Tex::Tiles, 20, false, true, 0.6f});
+    o.walls = b.object({"walls", Tex::Plaster, 14, false, true, 2.0f});
+    o.ceiling = b.object({"ceiling", Tex::Plaster, 10, false, true, 2.0f});
+    o.gallery = b.object({"gallery", Tex::Wood, 20, false, true, 1.5f});
+    o.stairs = b.object({"stairs", Tex::Stone, 32, false, true, 1.5f});
+    o.pillars = b.object({"pillars", Tex::Stone, 32, false, true, 1.0f});
+    o.ramps = b.object({"ramps", Tex::Wood, 24, false, true, 1.2f});  // oak boards across the slope
+    o.block = b.object({"block", Tex::Stone, 32, false, true, 1.0f});
+    o.metal = b.object({"ironwork", Tex::Metal, 48, false, true, 0.5f});
     o.sky = b.object({"sky", Tex::Sky, 1, true, false, 1.0f});
     o.glow = b.object({"lampglass", Tex::Glow, 1, true, false, 1.0f});
-    o.sideFloor = b.object({"side_floor", Tex::Wood, 20, false, true, 2.0f});
-    o.sideWalls = b.object({"side_walls", Tex::Plaster, 14, false, true, 2.5f});
-    o.beams = b.object({"beams", Tex::Wood, 16, false, true, 2.0f});
-    o.woodwork = b.object({"woodwork", Tex::Wood, 32, false, true, 1.0f});
-    o.skirting = b.object({"skirting", Tex::Wood, 16, false, true, 1.0f});
+    o.sideFloor = b.object({"side_floor", Tex::Wood, 20, false, true, 1.5f});
+    o.sideWalls = b.object({"side_walls", Tex::Plaster, 16, false, true, 2.0f});
+    o.beams = b.object({"beams", Tex::Wood, 24, false, true, 1.5f});
+    o.woodwork = b.object({"woodwork", Tex::Wood, 64, false, true, 0.6f});
+    // Thin boards and mouldings: dense lightmaps, so each face is a few texels across.
+    o.skirting = b.object({"skirting", Tex::Wood, 64, false, true, 0.8f});
+    o.trim = b.object({"trim", Tex::Stone, 40, false, true, 0.8f});
+    o.frames = b.object({"frames", Tex::Wood, 64, false, true, 0.6f});
 
     buildShell(b, room, o);
     buildFeatures(b, room, o);
 
-    // Late afternoon sun from behind the far wall, high enough to fall
-    // through the skylight onto the hall floor.
+    // Late afternoon sun, low from the left behind the far wall: it falls
+    // through the skylight onto the open floor ahead of the start, through
+    // the far windows onto the gallery, through the left wall's windows and
+    // through the side room's window onto its floor.
     Sun sun;
-    sun.toSun = normalize({-0.3f, 1.0f, -0.75f});
-    sun.angularRadius = 0.012f;
-    sun.irradiance = {4.2f, 3.9f, 3.3f};
+    sun.toSun = normalize({-0.5f, 0.6f, -0.62f});
+    sun.angularRadius = 0.01f;
+    sun.irradiance = {3.6f, 3.2f, 2.6f};
     room.suns.push_back(sun);
-    for (Portal& p : room.portals) p.radiance = {0.55f, 0.7f, 1.0f};
+    // A dim sky, so the sun patches and lamp pools stand out from the fill.
+    for (Portal& p : room.portals) p.radiance = {0.08f, 0.1f, 0.15f};
     return room;
 }
 

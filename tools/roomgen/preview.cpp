@@ -93,14 +93,20 @@ Picture renderPreview(const Room& room, const SceneTriangles& scene,
 
 std::vector<PreviewView> previewViews() {
     const float deg = kPi / 180.0f;
+    // One view for each feature, from where a viewer stands to use it (eye
+    // 0.5 m above the floor, 1.9 m on the gallery).
     return {
         {"start", {0.0f, 0.5f, 0.0f}, 0.0f, 0.0f},
-        {"start_up", {0.0f, 0.5f, 4.5f}, 0.0f, 12.0f * deg},
-        {"gallery", {3.0f, 2.9f, -16.5f}, 200.0f * deg, -8.0f * deg},
-        {"stairs", {-3.0f, 1.6f, -7.0f}, 35.0f * deg, -5.0f * deg},
-        {"ramps", {2.0f, 1.2f, 1.0f}, -25.0f * deg, -8.0f * deg},
-        {"side_room", {9.0f, 1.4f, 5.0f}, -60.0f * deg, -5.0f * deg},
-        {"lamp", {-1.1f, 0.5f, -1.0f}, 0.0f, 35.0f * deg},
+        {"stairs", {-4.6f, 0.5f, -8.0f}, 35.0f * deg, 6.0f * deg},
+        {"gallery", {5.5f, 1.9f, -16.8f}, 70.0f * deg, -6.0f * deg},
+        {"gallery_edge", {0.0f, 1.9f, -16.2f}, 180.0f * deg, -14.0f * deg},
+        {"ramps", {6.6f, 0.5f, 1.0f}, 8.0f * deg, 4.0f * deg},
+        {"slab", {4.0f, 0.5f, -9.8f}, -62.0f * deg, 8.0f * deg},
+        {"block", {-2.2f, 0.5f, -4.0f}, 80.0f * deg, 0.0f},
+        {"pillars", {0.0f, 0.5f, 5.0f}, -8.0f * deg, 10.0f * deg},
+        {"doorway", {4.6f, 0.5f, 0.6f}, -122.0f * deg, 4.0f * deg},
+        {"side_room", {9.0f, 0.5f, 5.4f}, -58.0f * deg, 0.0f},
+        {"lamp", {-1.6f, 0.5f, -1.75f}, 0.0f, 25.0f * deg},
     };
 }
 

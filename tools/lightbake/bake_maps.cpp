@@ -29,6 +29,12 @@ constexpr int kChunk = 256;
 // treads and skirting; 5 x 5 (0.3 m at the usual texel) still stays inside
 // the contact reach, so the shadow where a block meets the floor keeps its shape.
 constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 2;
+// The direct light's filter: its radius (texels), the spread of 8-bit
+// levels it treats as grain and the distance off the texel's plane, in
+// texels, beyond which a neighbour is another surface.
+constexpr int kDirectBlur = 2;
+constexpr float kDirectLevels = 3.0f;
+constexpr float kDirectPlane = 0.5f;
 // The contact term darkens the bounce to no less than this share.
 constexpr float kLeastContact = 0.4f;
 
@@ -105,9 +111,54 @@ std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& 
     return out;
 }
 
-uint8_t toneByte(float e) {
-    const float v = std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma);
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+float toneLevel(float e) {
+    return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
+}
+
+uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e))); }
+
+// An edge-stopping filter of the direct light within each chart: a tent
+// over the texels that lie in the texel's own plane, face its way and show
+// nearly the same 8-bit level. The light samples' grain (a level or two in
+// penumbrae and under the sky openings) goes; shadow edges, which differ by
+// many levels, and contact with other surfaces stay as sharp as they were.
+std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
+                             const Atlas& atlas) {
+    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
+    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    std::vector<float> level(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        level[i] = toneLevel((values[i].x + values[i].y + values[i].z) * (1.0f / 3.0f));
+    std::vector<V3> out(values.size());
+    const float invLevels = 1.0f / kDirectLevels;
+    for (size_t i = 0; i < ob.samples.size(); ++i) {
+        const TexelSample& si = ob.samples[i];
+        const int x = si.texel % atlas.width, y = si.texel / atlas.width;
+        const float texelSize = std::max(length(footprintPoint(scene, si, 1.0f, 0.0f) - si.pos),
+                                         length(footprintPoint(scene, si, 0.0f, 1.0f) - si.pos));
+        const float invPlane = 1.0f / std::max(1e-6f, kDirectPlane * texelSize);
+        V3 sum{0, 0, 0};
+        float wsum = 0.0f;
+        for (int dy = -kDirectBlur; dy <= kDirectBlur; ++dy) {
+            for (int dx = -kDirectBlur; dx <= kDirectBlur; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
+                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
+                if (j < 0 || ob.samples[j].patch != si.patch) continue;
+                const TexelSample& sj = ob.samples[j];
+                const float facing = std::max(0.0f, dot(si.normal, sj.normal));
+                const float f2 = facing * facing, f4 = f2 * f2;
+                const float off = dot(si.faceNormal, sj.pos - si.pos) * invPlane;
+                const float dl = (level[j] - level[i]) * invLevels;
+                const float w = static_cast<float>((kDirectBlur + 1 - std::abs(dx)) * (kDirectBlur + 1 - std::abs(dy))) *
+                                f4 * f4 * std::exp(-off * off - dl * dl);
+                sum += values[j] * w;
+                wsum += w;
+            }
+        }
+        out[i] = sum * (1.0f / wsum);
+    }
+    return out;
 }
 
 }  // namespace
@@ -204,6 +255,8 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const TexelSample& s = bakes[o].samples[k];
         direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings);
     });
+    for (size_t o = 0; o < nObj; ++o)
+        if (!world.objects[o].emissive) direct[o] = smoothDirect(bakes[o], scene, direct[o], atlases[o]);
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
         if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);

@@ -53,7 +53,15 @@ struct TexelSample {
     int texel = 0;      // y * width + x in the atlas
     int patch = 0;
     V3 pos, normal, faceNormal;
+    // The texel's footprint: its triangle, the barycentric coordinates of
+    // pos in it and how they change per texel along the atlas's x and y.
+    int triangle = -1;
+    V2 bary, baryPerX, baryPerY;
 };
+
+// The point of a sample's triangle at offset (dx, dy) texels from the
+// texel's centre, kept on the triangle.
+V3 footprintPoint(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
 
 // The texels of one object's atlas that its triangles cover, each with its
 // point on the surface (texels near an edge take the nearest surface point).

@@ -18,6 +18,13 @@ namespace lightbake {
 // choice. Two charts lie 2 g texels apart, so mip levels whose texels span
 // up to 2 g base texels (levels 1 and 2 for g = 3 or 4) never mix them.
 constexpr int kGutter = 3;
+// Texels a chart has at least along each of its sides. A stair riser, a
+// plinth's edge or a railing bar has only a texel or two at the object's
+// density, so almost every one of its texels lay on the chart's rim, where
+// bilinear filtering and the baker's filters see only one side: these get
+// texels stretched along their short side instead (lightmap texels need
+// not be square), which costs little since such charts are small.
+constexpr int kMinChartTexels = 6;
 // The largest atlas side the room generator uses; densities shrink until an
 // object's charts fit.
 constexpr int kMaxAtlasSide = 1024;
@@ -34,6 +41,7 @@ struct Atlas {
 struct PackLimits {
     int maxSide = kMaxAtlasSide;  // a power of two up to kLargestAtlasSide
     int gutter = kGutter;         // texels of border around each chart
+    int minChartTexels = kMinChartTexels;  // texels along a chart's shortest side, at least
     // Shrink an object's density until its charts fit; otherwise stop at the
     // first object that does not fit at its own density.
     bool shrinkToFit = true;

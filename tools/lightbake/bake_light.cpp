@@ -136,7 +136,7 @@ float sampleLight(int samples, const V2 (&probes)[5], float brightness, const Fo
 }  // namespace
 
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings) {
+               const BakeSettings& settings, V3* sky) {
     Rng rng(seed);
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
@@ -198,6 +198,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         e += sun.irradiance * sum;
     }
 
+    const V3 beforeSky = e;
     for (const Portal& portal : world.portals) {
         const V3 pn = cross(portal.u, portal.v);
         const float area = length(pn);
@@ -220,6 +221,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         });
         e += portal.radiance * (area * sum);
     }
+    if (sky) *sky = e - beforeSky;
     return e;
 }
 

@@ -35,8 +35,19 @@ constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 2;
 constexpr int kDirectBlur = 2;
 constexpr float kDirectLevels = 3.0f;
 constexpr float kDirectPlane = 0.5f;
-// The contact term darkens the bounce to no less than this share.
-constexpr float kLeastContact = 0.4f;
+// The ratio of sharp to wide contact, which puts back what the bounce
+// filter spread, lies within [kLeastContact, 2 - kLeastContact].
+constexpr float kLeastContact = 0.25f;
+// How strongly the short-range occlusion itself darkens the bounce light
+// (0: not at all, 1: by the share of the hemisphere closed in, nearer
+// occluders counting more). The gathered rays see a block's foot or an
+// inside corner, but with too few rays to show it texel by texel, and the
+// bounce filter spreads it: without this the foot of a block, plinth or
+// step read as flat as the open floor.
+constexpr float kContactStrength = 1.0f;
+// The same for the light of the sky openings, whose shadow rays see only
+// what hides the opening itself.
+constexpr float kSkyContact = 0.6f;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 
@@ -250,13 +261,17 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
 
     // Direct light.
     auto direct = perObject();
+    auto skyShare = perObject();
     parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k]);
     });
-    for (size_t o = 0; o < nObj; ++o)
-        if (!world.objects[o].emissive) direct[o] = smoothDirect(bakes[o], scene, direct[o], atlases[o]);
+    for (size_t o = 0; o < nObj; ++o) {
+        if (world.objects[o].emissive) continue;
+        direct[o] = smoothDirect(bakes[o], scene, direct[o], atlases[o]);
+        skyShare[o] = smoothDirect(bakes[o], scene, skyShare[o], atlases[o]);
+    }
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
         if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
@@ -303,8 +318,13 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the
             // ratio of near occlusion, sharp over wide, puts them back.
-            const float contact = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
-            total[k] = direct[o][k] + bounce[k] * contact + kAmbient * open[k].x;
+            const float ratio = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
+            const float near = std::clamp(open[k].y, 0.0f, 1.0f);
+            const float contact = ratio * (1.0f - kContactStrength * (1.0f - near));
+            // Light from the sky openings is as diffuse as the bounce: near
+            // occluders take their share of it too.
+            const V3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
+            total[k] = direct[o][k] - sky + bounce[k] * contact + kAmbient * open[k].x;
         }
         const LightMap map = spread(bakes[o], total, atlases[o]);
         for (size_t t = 0; t < map.size(); ++t) {

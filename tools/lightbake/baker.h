@@ -71,9 +71,10 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
-// Irradiance arriving straight from the lamps, the sun and the sky openings.
+// Irradiance arriving straight from the lamps, the sun and the sky openings;
+// `sky`, when given, gets the openings' share of it.
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings);
+               const BakeSettings& settings, V3* sky = nullptr);
 
 // One gathered bounce: the light reflected towards the sample from the
 // surfaces its rays meet, read from `source` (one map per object), the light

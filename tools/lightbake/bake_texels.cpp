@@ -26,6 +26,13 @@ float segmentParam(V2 p, V2 a, V2 b) {
 
 }  // namespace
 
+V3 footprintStep(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
+    if (ts.triangle < 0) return {0, 0, 0};
+    const float s = ts.baryPerX.x * dx + ts.baryPerY.x * dy, t = ts.baryPerX.y * dx + ts.baryPerY.y * dy;
+    const TriangleCorners& c = scene.corners[ts.triangle];
+    return (c.b - c.a) * s + (c.c - c.a) * t;
+}
+
 V3 footprintPoint(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
     if (ts.triangle < 0) return ts.pos;
     float s = ts.bary.x + ts.baryPerX.x * dx + ts.baryPerY.x * dy;

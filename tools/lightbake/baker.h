@@ -62,6 +62,9 @@ struct TexelSample {
 // The point of a sample's triangle at offset (dx, dy) texels from the
 // texel's centre, kept on the triangle.
 V3 footprintPoint(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
+// How far the surface point moves for an offset of (dx, dy) texels, in the
+// plane of the sample's triangle (not kept on it).
+V3 footprintStep(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
 
 // The texels of one object's atlas that its triangles cover, each with its
 // point on the surface (texels near an edge take the nearest surface point).

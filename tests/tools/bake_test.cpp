@@ -280,6 +280,49 @@ TEST(BakeSeams, TexelsOnBothSidesOfAChartSeamAgree) {
     EXPECT_LE(seam / rows, 1.0) << "the seam's two sides agree";
 }
 
+// A lamp far off to one side lights a floor with a slow slope, a level in
+// several texels: rounded, it bands into plateaus; dithered, the means of
+// 4 x 4 texel blocks climb block by block, and no texel moves by more
+// than a level.
+TEST(BakeDither, SlowSlopesDissolveTheirBandsByALevelAtMost) {
+    lightbake::BakeScene world = twoQuads(4.0f, 4.0f, 0.5f);
+    lightbake::SphereLight lamp;
+    lamp.centre = {-40.0f, 6.0f, 2.0f};
+    lamp.intensity = {600.0f, 600.0f, 600.0f};
+    world.lamps.push_back(lamp);
+    const lightbake::PackResult packed = lightbake::packCharts(world);
+    ASSERT_TRUE(packed.ok);
+    const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
+    lightbake::BakeSettings settings;
+    settings.threads = 2;
+    const auto plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    settings.dither = true;
+    const auto dithered = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    const lightbake::Patch& c = world.patches[0];
+    ASSERT_FALSE(c.turned);
+    int worst = 0;
+    for (int y = 0; y < c.texH; ++y)
+        for (int x = 0; x < c.texW; ++x)
+            worst = std::max(worst, std::abs(plain[0].at(c.atlasX + x, c.atlasY + y)[1] -
+                                             dithered[0].at(c.atlasX + x, c.atlasY + y)[1]));
+    EXPECT_LE(worst, 1);
+    // Along x, away from the lamp, in blocks of 4 x 4 texels mid-chart.
+    auto plateaus = [&](const lightbake::Picture& pic) {
+        int flat = 0;
+        double last = -1.0;
+        for (int bx = 1; bx + 1 < c.texW / 4; ++bx) {
+            double sum = 0.0;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) sum += pic.at(c.atlasX + bx * 4 + x, c.atlasY + c.texH / 2 + y)[1];
+            flat += sum == last ? 1 : 0;
+            last = sum;
+        }
+        return flat;
+    };
+    EXPECT_GT(plateaus(plain[0]), 3) << "the undithered slope bands";
+    EXPECT_LT(plateaus(dithered[0]), plateaus(plain[0]));
+}
+
 TEST(BakeCharts, AnObjectThatDoesNotFitIsNamedWithATexelThatFits) {
     TempDir dir;
     dir.write("in.ase", bakefixture::boxRoom(""));

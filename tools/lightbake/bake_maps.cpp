@@ -19,6 +19,9 @@ namespace {
 // Light that no bounce carries any more (third and later bounces), scaled
 // by how open the texel is to the room.
 const V3 kAmbient{0.035f, 0.035f, 0.04f};
+// Slopes (8-bit levels a texel) between which the dither applies: slower
+// is flat, faster steps every texel or two and shows no bands.
+constexpr float kDitherSlowest = 0.02f, kDitherFastest = 0.35f;
 // Tone curve: exposure of the irradiance and the display gamma.
 constexpr float kExposure = 1.1f;
 constexpr float kGamma = 1.0f / 2.2f;
@@ -265,6 +268,38 @@ std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, 
     return out;
 }
 
+// Ordered dither before rounding, where the light changes slowly enough
+// for its 8-bit steps to show as bands (a wall lit from afar: a level every
+// ten or twenty texels): the steps dissolve into a fine pattern. Flat light
+// and faster slopes, which show no bands, round as they are, since the
+// pattern is grain there.
+void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int w = atlas.width, h = atlas.height;
+    std::vector<float> level(map.size() * 3);
+    for (size_t t = 0; t < map.size(); ++t) {
+        level[t * 3 + 0] = toneLevel(map[t].x);
+        level[t * 3 + 1] = toneLevel(map[t].y);
+        level[t * 3 + 2] = toneLevel(map[t].z);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t t = static_cast<size_t>(y) * w + x;
+            const size_t l = t * 3, r = (static_cast<size_t>(y) * w + std::min(x + 1, w - 1)) * 3;
+            const size_t u = (static_cast<size_t>(std::max(y - 1, 0)) * w + x) * 3;
+            const size_t d = (static_cast<size_t>(std::min(y + 1, h - 1)) * w + x) * 3;
+            const size_t lf = (static_cast<size_t>(y) * w + std::max(x - 1, 0)) * 3;
+            const float offset = (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16.0f - 0.5f;
+            for (int c = 0; c < 3; ++c) {
+                const float gx = 0.5f * (level[r + c] - level[lf + c]), gy = 0.5f * (level[d + c] - level[u + c]);
+                const float slope = std::sqrt(gx * gx + gy * gy);
+                const float amount = slope > kDitherSlowest && slope < kDitherFastest ? 1.0f : 0.0f;
+                const float v = level[l + c] + offset * amount;
+                pic.rgb[l + c] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            }
+        }
+}
+
 }  // namespace
 
 void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height) {
@@ -412,7 +447,9 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             // The wide filter spreads the bounce over contact shadows; the
             // ratio of near occlusion, sharp over wide, puts them back.
             const float ratio = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
-            const float near = std::clamp(open[k].y, 0.0f, 1.0f);
+            // The wide filter's occlusion: the sharp one's rays left a level
+            // of grain in the darkened band.
+            const float near = std::clamp(wideOpen[k].y, 0.0f, 1.0f);
             const float contact = ratio * (1.0f - kContactStrength * (1.0f - near));
             // Light from the sky openings is as diffuse as the bounce: near
             // occluders take their share of it too.
@@ -420,10 +457,14 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             total[k] = direct[o][k] - sky + bounce[k] * contact + kAmbient * open[k].x;
         }
         const LightMap map = spread(bakes[o], weldSeams(bakes[o], scene, total, atlases[o]), atlases[o]);
-        for (size_t t = 0; t < map.size(); ++t) {
-            pic.rgb[t * 3 + 0] = toneByte(map[t].x);
-            pic.rgb[t * 3 + 1] = toneByte(map[t].y);
-            pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+        if (settings.dither) {
+            writeDithered(map, atlases[o], pic);
+        } else {
+            for (size_t t = 0; t < map.size(); ++t) {
+                pic.rgb[t * 3 + 0] = toneByte(map[t].x);
+                pic.rgb[t * 3 + 1] = toneByte(map[t].y);
+                pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+            }
         }
     }
     return out;

@@ -31,6 +31,9 @@ struct BakeSettings {
     int portalSamples = 64;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
     int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
+    // Ordered dither before rounding where slow slopes would band. Off by
+    // default: the pattern adds to the texel noise measure (see the README).
+    bool dither = false;
     Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 

@@ -208,9 +208,9 @@ TEST(BakeCharts, ThinChartsGetTheLeastTexelsAcrossAndKeepTheirLength) {
         int least;        // PackLimits::minChartTexels
         int texelsAcross;
     } cases[] = {
-        {0.03f, 6, 6},  // half a texel: stretched across
+        {0.03f, 8, 8},  // half a texel: stretched across
         {0.03f, 1, 1},  // the rule switched off
-        {1.0f, 6, 16},  // wide enough already
+        {1.0f, 8, 16},  // wide enough already
     };
     for (const Case& c : cases) {
         lightbake::BakeScene world = twoQuads(2.0f, 2.0f, c.strip);

@@ -50,10 +50,10 @@ constexpr float kLeastContact = 0.25f;
 // inside corner, but with too few rays to show it texel by texel, and the
 // bounce filter spreads it: without this the foot of a block, plinth or
 // step read as flat as the open floor.
-constexpr float kContactStrength = 1.0f;
+constexpr float kContactStrength = 0.5f;
 // The same for the light of the sky openings, whose shadow rays see only
 // what hides the opening itself.
-constexpr float kSkyContact = 0.6f;
+constexpr float kSkyContact = 0.3f;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 

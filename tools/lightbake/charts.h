@@ -33,7 +33,7 @@ constexpr int kGutter = 6;
 // bilinear filtering and the baker's filters see only one side: these get
 // texels stretched along their short side instead (lightmap texels need
 // not be square), which costs little since such charts are small.
-constexpr int kMinChartTexels = 6;
+constexpr int kMinChartTexels = 8;
 // The largest atlas side the room generator uses; densities shrink until an
 // object's charts fit.
 constexpr int kMaxAtlasSide = 1024;

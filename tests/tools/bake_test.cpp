@@ -16,6 +16,9 @@
 
 #include "bake_fixture.h"
 #include "bake_job.h"
+#include "baker.h"
+#include "charts.h"
+#include "scene_triangles.h"
 #include "image/image.h"
 #include "model/model.h"
 #include "support/temp_dir.h"
@@ -173,6 +176,151 @@ TEST(BakeCharts, MadeChartsPackWithoutOverlapAndKeepTheirGutters) {
     }
     // 4 m sides at 0.1 m: 40 texels a side, six of them with gutters.
     EXPECT_GE(packed.atlases[0].width * packed.atlases[0].height, 6 * 48 * 48);
+}
+
+// One object of two quads side by side in the plane y = 0 facing up: a
+// width x depth one and a thin strip beside it.
+lightbake::BakeScene twoQuads(float width, float depth, float strip) {
+    lightbake::BakeScene world;
+    lightbake::BakeObject def;
+    def.name = "quads";
+    world.objects.push_back(def);
+    auto quad = [&](float x0, float x1, float z0, float z1) {
+        lightbake::Patch p;
+        for (auto [x, z] : {std::pair{x0, z0}, {x0, z1}, {x1, z1}, {x1, z0}}) {
+            lightbake::Vertex v;
+            v.pos = {x, 0, z};
+            v.normal = {0, 1, 0};
+            v.chart = {x, z};
+            p.verts.push_back(v);
+        }
+        p.tris = {{0, 1, 2}, {0, 2, 3}};
+        world.patches.push_back(p);
+    };
+    quad(0, width, 0, depth);
+    quad(width, width + strip, 0, depth);
+    return world;
+}
+
+TEST(BakeCharts, ThinChartsGetTheLeastTexelsAcrossAndKeepTheirLength) {
+    struct Case {
+        float strip;      // metres across the strip at 16 texels a metre
+        int least;        // PackLimits::minChartTexels
+        int texelsAcross;
+    } cases[] = {
+        {0.03f, 8, 8},  // half a texel: stretched across
+        {0.03f, 1, 1},  // the rule switched off
+        {1.0f, 8, 16},  // wide enough already
+    };
+    for (const Case& c : cases) {
+        lightbake::BakeScene world = twoQuads(2.0f, 2.0f, c.strip);
+        lightbake::PackLimits limits;
+        limits.minChartTexels = c.least;
+        ASSERT_TRUE(lightbake::packCharts(world, limits).ok);
+        const lightbake::Patch& strip = world.patches[1];
+        EXPECT_EQ(std::min(strip.texW, strip.texH), c.texelsAcross) << c.strip << " m, at least " << c.least;
+        EXPECT_EQ(std::max(strip.texW, strip.texH), 32) << "its length keeps the object's density";
+        float lo = 1e9f, hi = -1e9f;
+        for (const lightbake::Vertex& v : strip.verts) {
+            const float across = strip.turned ? v.lm.y : v.lm.x;
+            lo = std::min(lo, across);
+            hi = std::max(hi, across);
+        }
+        EXPECT_NEAR(hi - lo, static_cast<float>(c.texelsAcross), 1e-3f) << "the chart spans its texels";
+    }
+}
+
+// A lathe's chart: an upright tube, unrolled, whose first and last columns
+// meet on the surface. A lamp beside the seam makes the light change fast
+// around it, so texels baked apart on either side would differ.
+TEST(BakeSeams, TexelsOnBothSidesOfAChartSeamAgree) {
+    lightbake::BakeScene world;
+    lightbake::BakeObject def;
+    def.name = "tube";
+    world.objects.push_back(def);
+    lightbake::Patch p;
+    const int sides = 48;
+    const float radius = 0.5f, height = 1.0f;
+    for (int i = 0; i <= sides; ++i) {
+        const float a = 2.0f * lightbake::kPi * static_cast<float>(i) / sides;
+        for (float y : {0.0f, height}) {
+            lightbake::Vertex v;
+            v.normal = {std::cos(a), 0, std::sin(a)};
+            v.pos = v.normal * radius + V3{0, y, 0};
+            v.chart = {radius * a, y};
+            p.verts.push_back(v);
+        }
+    }
+    for (int i = 0; i < sides; ++i) {
+        const int b = 2 * i;
+        p.tris.push_back({b, b + 1, b + 3});
+        p.tris.push_back({b, b + 3, b + 2});
+    }
+    world.patches.push_back(p);
+    lightbake::SphereLight lamp;
+    lamp.centre = {1.5f, 0.5f, 1.5f};  // an eighth of a turn from the seam at angle 0
+    lamp.intensity = {1.5f, 1.5f, 1.5f};
+    world.lamps.push_back(lamp);
+    const lightbake::PackResult packed = lightbake::packCharts(world);
+    ASSERT_TRUE(packed.ok);
+    const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
+    lightbake::BakeSettings settings;
+    settings.threads = 2;
+    const auto maps = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    const lightbake::Patch& c = world.patches[0];
+    ASSERT_FALSE(c.turned);
+    auto level = [&](int x, int y) { return static_cast<int>(maps[0].at(c.atlasX + x, c.atlasY + y)[1]); };
+    double seam = 0.0, inside = 0.0;
+    int rows = 0;
+    for (int y = 1; y + 1 < c.texH; ++y, ++rows) {
+        seam += std::abs(level(0, y) - level(c.texW - 1, y));
+        inside += std::abs(level(1, y) - level(2, y));
+    }
+    EXPECT_GT(inside / rows, 2.0) << "the light changes a few levels a texel at the seam";
+    EXPECT_LE(seam / rows, 1.0) << "the seam's two sides agree";
+}
+
+// A lamp far off to one side lights a floor with a slow slope, a level in
+// several texels: rounded, it bands into plateaus; dithered, the means of
+// 4 x 4 texel blocks climb block by block, and no texel moves by more
+// than a level.
+TEST(BakeDither, SlowSlopesDissolveTheirBandsByALevelAtMost) {
+    lightbake::BakeScene world = twoQuads(4.0f, 4.0f, 0.5f);
+    lightbake::SphereLight lamp;
+    lamp.centre = {-40.0f, 6.0f, 2.0f};
+    lamp.intensity = {600.0f, 600.0f, 600.0f};
+    world.lamps.push_back(lamp);
+    const lightbake::PackResult packed = lightbake::packCharts(world);
+    ASSERT_TRUE(packed.ok);
+    const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
+    lightbake::BakeSettings settings;
+    settings.threads = 2;
+    const auto plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    settings.dither = true;
+    const auto dithered = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    const lightbake::Patch& c = world.patches[0];
+    ASSERT_FALSE(c.turned);
+    int worst = 0;
+    for (int y = 0; y < c.texH; ++y)
+        for (int x = 0; x < c.texW; ++x)
+            worst = std::max(worst, std::abs(plain[0].at(c.atlasX + x, c.atlasY + y)[1] -
+                                             dithered[0].at(c.atlasX + x, c.atlasY + y)[1]));
+    EXPECT_LE(worst, 1);
+    // Along x, away from the lamp, in blocks of 4 x 4 texels mid-chart.
+    auto plateaus = [&](const lightbake::Picture& pic) {
+        int flat = 0;
+        double last = -1.0;
+        for (int bx = 1; bx + 1 < c.texW / 4; ++bx) {
+            double sum = 0.0;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) sum += pic.at(c.atlasX + bx * 4 + x, c.atlasY + c.texH / 2 + y)[1];
+            flat += sum == last ? 1 : 0;
+            last = sum;
+        }
+        return flat;
+    };
+    EXPECT_GT(plateaus(plain[0]), 3) << "the undithered slope bands";
+    EXPECT_LT(plateaus(dithered[0]), plateaus(plain[0]));
 }
 
 TEST(BakeCharts, AnObjectThatDoesNotFitIsNamedWithATexelThatFits) {

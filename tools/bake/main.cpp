@@ -19,8 +19,9 @@ using namespace bake;
 
 namespace {
 
-// Charts lie this many texels apart from their neighbours (see charts.h).
-constexpr int kBakeGutter = 4;
+// Charts lie twice this many texels apart from their neighbours: the room's
+// choice, which keeps mip levels 0 to 2 clean (see charts.h).
+constexpr int kBakeGutter = lightbake::kGutter;
 
 int refuse(const std::string& why) {
     std::fprintf(stderr, "lumivar-bake: %s\n", why.c_str());

@@ -81,28 +81,44 @@ constexpr int kLargestGrid = 8;
 const V2 kDiskProbes[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f}, {1.0f, 0.75f}, {0.0f, 0.0f}};
 const V2 kRectangleProbes[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
 
-// The mean of sample(q) over the unit square, shadowed, adaptively: shadow
-// rays to the five probe points first, then the full stratified grid of the
-// light's samples, with shadow rays only where the probes found the light
-// partly hidden (a penumbra). In full light the grid's weights need no rays;
-// in full shadow nothing is left to add. Most texels so cost five rays, and
-// penumbrae get every sample, so they stay smooth. sample(q, trace) traces
-// the shadow ray only when asked.
+// Where in its footprint (texels from its centre) each probe looks from:
+// near the corners and the middle, so that a shadow edge crossing the texel
+// shows as a probe in light and one in shadow.
+const V2 kProbeFrom[] = {{-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {-0.4f, 0.4f}, {0.0f, 0.0f}};
+
+// The points of a texel's footprint that its light samples look from, and
+// the probes': every light sample pairs one stratum of the light with one of
+// the footprint, shuffled, so the texel's value is the light's mean over its
+// whole square rather than at its centre (no aliased shadow edges) at the
+// cost of no extra rays.
+struct Footprint {
+    std::array<V3, kLargestGrid * kLargestGrid> from;
+    std::array<V3, 5> probeFrom;
+};
+
+// The mean of sample(q, from) over the unit square and the footprint,
+// shadowed, adaptively: shadow rays to the five probe points first, then the
+// full stratified grid of the light's samples, with shadow rays only where
+// the probes found the light partly hidden (a penumbra). In full light the
+// grid's weights need no rays; in full shadow nothing is left to add. Most
+// texels so cost five rays, and penumbrae get every sample, so they stay
+// smooth. sample(q, from, trace) traces the shadow ray only when asked.
 template <typename Sample>
-float sampleLight(int samples, const V2 (&probes)[5], float brightness, Rng& rng, const Sample& sample) {
+float sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
+                  const Sample& sample) {
     const int g = std::min(gridOf(samples), kLargestGrid);
     float unshadowed = 0.0f;
     std::array<V2, kLargestGrid * kLargestGrid> grid;
     for (int i = 0; i < g * g; ++i) {
         grid[i] = stratified(i, g, rng);
-        unshadowed += sample(grid[i], false).weight;
+        unshadowed += sample(grid[i], fp.from[i], false).weight;
     }
     unshadowed /= static_cast<float>(g * g);
     // A light this faint here needs no shadow: it cannot show either way.
     if (unshadowed * brightness < kNegligibleLight) return unshadowed;
     int tried = 0, seen = 0;
-    for (const V2& q : probes) {
-        const LightSample r = sample(q, true);
+    for (int k = 0; k < 5; ++k) {
+        const LightSample r = sample(probes[k], fp.probeFrom[k], true);
         if (r.weight <= 0.0f) continue;
         ++tried;
         seen += r.seen ? 1 : 0;
@@ -111,7 +127,7 @@ float sampleLight(int samples, const V2 (&probes)[5], float brightness, Rng& rng
     if (!penumbra) return seen == 0 ? 0.0f : unshadowed;
     float sum = 0.0f;
     for (int i = 0; i < g * g; ++i) {
-        const LightSample r = sample(grid[i], true);
+        const LightSample r = sample(grid[i], fp.from[i], true);
         if (r.seen) sum += r.weight;
     }
     return sum / static_cast<float>(g * g);
@@ -120,11 +136,24 @@ float sampleLight(int samples, const V2 (&probes)[5], float brightness, Rng& rng
 }  // namespace
 
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings) {
+               const BakeSettings& settings, V3* sky) {
     Rng rng(seed);
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
     V3 e{0, 0, 0};
+    Footprint fp;
+    {
+        const int g = kLargestGrid;
+        std::array<int, kLargestGrid * kLargestGrid> order;
+        for (int i = 0; i < g * g; ++i) order[i] = i;
+        for (int i = g * g - 1; i > 0; --i) std::swap(order[i], order[rng.next() % static_cast<uint32_t>(i + 1)]);
+        for (int i = 0; i < g * g; ++i) {
+            const V2 q = stratified(order[i], g, rng);
+            fp.from[i] = footprintPoint(scene, s, q.x - 0.5f, q.y - 0.5f) + s.faceNormal * kRayOffset;
+        }
+        for (int k = 0; k < 5; ++k)
+            fp.probeFrom[k] = footprintPoint(scene, s, kProbeFrom[k].x, kProbeFrom[k].y) + s.faceNormal * kRayOffset;
+    }
     // Seen from the surface: in front of both its shading and its face normal.
     auto facing = [&](V3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
 
@@ -139,15 +168,15 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (cone <= 0.0f) continue;
         const V3 w = toC * (1.0f / d);
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        const float sum = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, rng, [&](V2 q, bool trace) {
+        const float sum = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, fp, rng, [&](V2 q, V3 from, bool trace) {
             const V2 k = toDisk(q);
-            const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - o;
+            const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - from;
             const float dist = length(l);
             const V3 ld = l * (1.0f / dist);
             LightSample r;
             r.weight = facing(ld) / std::max(dist * dist, lamp.radius * lamp.radius);
             r.seen = r.weight > 0.0f &&
-                     (!trace || !lamp.castsShadows || !scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort)));
+                     (!trace || !lamp.castsShadows || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
         });
         e += lamp.intensity * (sum * cone);
@@ -158,17 +187,18 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const V3 w = sun.toSun;
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
         const float spread = std::tan(sun.angularRadius);
-        const float sum = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), rng, [&](V2 q, bool trace) {
+        const float sum = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), fp, rng, [&](V2 q, V3 from, bool trace) {
             const V2 k = toDisk(q);
             const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
             LightSample r;
             r.weight = facing(ld);
-            r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(o, ld, kFar));
+            r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(from, ld, kFar));
             return r;
         });
         e += sun.irradiance * sum;
     }
 
+    const V3 beforeSky = e;
     for (const Portal& portal : world.portals) {
         const V3 pn = cross(portal.u, portal.v);
         const float area = length(pn);
@@ -180,17 +210,18 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                      portal.corner + portal.u + portal.v})
             above = above || dot(k - o, n) > 0.0f;
         if (!above) continue;
-        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, rng, [&](V2 q, bool trace) {
-            const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - o;
+        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, fp, rng, [&](V2 q, V3 from, bool trace) {
+            const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - from;
             const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
             const V3 ld = l * (1.0f / dist);
             LightSample r;
             r.weight = facing(ld) * std::max(0.0f, -dot(ld, pnu)) / dist2;
-            r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(o, ld, dist * (1.0f - kShadowShort)));
+            r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
         });
         e += portal.radiance * (area * sum);
     }
+    if (sky) *sky = e - beforeSky;
     return e;
 }
 

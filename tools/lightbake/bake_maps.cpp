@@ -1,10 +1,13 @@
 // The bake's passes over every object's atlas: direct light, two bounces,
 // smoothing of the bounce light, dilation into the gutters, tone mapping.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <unordered_map>
 
 #include "baker.h"
 #include "random.h"
@@ -16,6 +19,9 @@ namespace {
 // Light that no bounce carries any more (third and later bounces), scaled
 // by how open the texel is to the room.
 const V3 kAmbient{0.035f, 0.035f, 0.04f};
+// Slopes (8-bit levels a texel) between which the dither applies: slower
+// is flat, faster steps every texel or two and shows no bands.
+constexpr float kDitherSlowest = 0.02f, kDitherFastest = 0.35f;
 // Tone curve: exposure of the irradiance and the display gamma.
 constexpr float kExposure = 1.1f;
 constexpr float kGamma = 1.0f / 2.2f;
@@ -29,8 +35,25 @@ constexpr int kChunk = 256;
 // treads and skirting; 5 x 5 (0.3 m at the usual texel) still stays inside
 // the contact reach, so the shadow where a block meets the floor keeps its shape.
 constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 2;
-// The contact term darkens the bounce to no less than this share.
-constexpr float kLeastContact = 0.4f;
+// The direct light's filter: its radius (texels), the spread of 8-bit
+// levels it treats as grain and the distance off the texel's plane, in
+// texels, beyond which a neighbour is another surface.
+constexpr int kDirectBlur = 2;
+constexpr float kDirectLevels = 3.0f;
+constexpr float kDirectPlane = 0.5f;
+// The ratio of sharp to wide contact, which puts back what the bounce
+// filter spread, lies within [kLeastContact, 2 - kLeastContact].
+constexpr float kLeastContact = 0.25f;
+// How strongly the short-range occlusion itself darkens the bounce light
+// (0: not at all, 1: by the share of the hemisphere closed in, nearer
+// occluders counting more). The gathered rays see a block's foot or an
+// inside corner, but with too few rays to show it texel by texel, and the
+// bounce filter spreads it: without this the foot of a block, plinth or
+// step read as flat as the open floor.
+constexpr float kContactStrength = 0.5f;
+// The same for the light of the sky openings, whose shadow rays see only
+// what hides the opening itself.
+constexpr float kSkyContact = 0.3f;
 
 enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
 
@@ -105,9 +128,176 @@ std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& 
     return out;
 }
 
-uint8_t toneByte(float e) {
-    const float v = std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma);
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+// Texels on a chart's rim that lie within this many texels of a rim texel
+// elsewhere in the atlas, on the same surface, take the mean of both.
+constexpr float kWeldReach = 1.25f;
+// ... when their normals agree this well (a crease is no seam).
+constexpr float kWeldFacing = 0.95f;
+// ... and, within one chart, when they lie this many times farther apart
+// in the atlas than on the surface.
+constexpr float kWeldApart = 4.0f;
+
+float footprintSize(const SceneTriangles& scene, const TexelSample& s) {
+    return std::max(length(footprintStep(scene, s, 1.0f, 0.0f)), length(footprintStep(scene, s, 0.0f, 1.0f)));
+}
+
+// Welds chart seams: where two charts meet on the surface (or the two ends
+// of one, as a lathe's unrolled chart does), the texels on either side were
+// baked and filtered apart (each filter sees only its own side), so their
+// light differed by several levels and bilinear filtering drew a hard line
+// down the seam. Each rim texel meets halfway the rim texels of the object
+// that lie at about the same surface point, facing the same way, but not
+// beside it in the atlas.
+std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
+                          const Atlas& atlas) {
+    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
+    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    auto onRim = [&](const TexelSample& s) {
+        const int x = s.texel % atlas.width, y = s.texel / atlas.width;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) return true;
+                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
+                if (j < 0 || ob.samples[j].patch != s.patch) return true;
+            }
+        return false;
+    };
+    std::vector<int> rim;
+    std::vector<float> reach(ob.samples.size(), 0.0f);
+    float cell = 0.0f;
+    for (size_t i = 0; i < ob.samples.size(); ++i) {
+        if (!onRim(ob.samples[i])) continue;
+        rim.push_back(static_cast<int>(i));
+        reach[i] = kWeldReach * footprintSize(scene, ob.samples[i]);
+        cell = std::max(cell, reach[i]);
+    }
+    std::vector<V3> out = values;
+    if (rim.empty() || cell <= 0.0f) return out;
+    auto cellOf = [&](V3 p) {
+        return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
+                                      static_cast<int64_t>(std::floor(p.z / cell))};
+    };
+    auto key = [](const std::array<int64_t, 3>& c) {
+        return static_cast<uint64_t>(c[0] * 73856093LL) ^ static_cast<uint64_t>(c[1] * 19349663LL) ^
+               static_cast<uint64_t>(c[2] * 83492791LL);
+    };
+    std::unordered_map<uint64_t, std::vector<int>> grid;
+    for (int i : rim) grid[key(cellOf(ob.samples[i].pos))].push_back(i);
+    for (int i : rim) {
+        const TexelSample& si = ob.samples[i];
+        const int x = si.texel % atlas.width, y = si.texel / atlas.width;
+        const auto c = cellOf(si.pos);
+        V3 sum{0, 0, 0};
+        float wsum = 0.0f;
+        for (int64_t dz = -1; dz <= 1; ++dz)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dx = -1; dx <= 1; ++dx) {
+                    const auto it = grid.find(key({c[0] + dx, c[1] + dy, c[2] + dz}));
+                    if (it == grid.end()) continue;
+                    for (int j : it->second) {
+                        if (j == i) continue;
+                        const TexelSample& sj = ob.samples[j];
+                        const int xj = sj.texel % atlas.width, yj = sj.texel / atlas.width;
+                        if (dot(si.normal, sj.normal) < kWeldFacing) continue;
+                        const float d = length(sj.pos - si.pos), r = std::min(reach[i], reach[j]);
+                        if (d >= r) continue;
+                        // Within one chart only texels far apart in the
+                        // atlas but close on the surface are a seam.
+                        if (sj.patch == si.patch &&
+                            length(footprintStep(scene, si, static_cast<float>(xj - x), static_cast<float>(yj - y))) <
+                                kWeldApart * std::max(d, r))
+                            continue;
+                        const float w = 1.0f - d / r;
+                        sum += values[j] * w;
+                        wsum += w;
+                    }
+                }
+        // Both sides meet at the mean of the two: the seam's step halves on
+        // each side instead of showing whole at the seam.
+        if (wsum > 0.0f) out[i] = (values[i] + sum * (1.0f / wsum)) * 0.5f;
+    }
+    return out;
+}
+
+float toneLevel(float e) {
+    return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
+}
+
+uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e))); }
+
+// An edge-stopping filter of the direct light within each chart: a tent
+// over the texels that lie in the texel's own plane, face its way and show
+// nearly the same 8-bit level. The light samples' grain (a level or two in
+// penumbrae and under the sky openings) goes; shadow edges, which differ by
+// many levels, and contact with other surfaces stay as sharp as they were.
+std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
+                             const Atlas& atlas) {
+    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
+    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    std::vector<float> level(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        level[i] = toneLevel((values[i].x + values[i].y + values[i].z) * (1.0f / 3.0f));
+    std::vector<V3> out(values.size());
+    const float invLevels = 1.0f / kDirectLevels;
+    for (size_t i = 0; i < ob.samples.size(); ++i) {
+        const TexelSample& si = ob.samples[i];
+        const int x = si.texel % atlas.width, y = si.texel / atlas.width;
+        const float invPlane = 1.0f / std::max(1e-6f, kDirectPlane * footprintSize(scene, si));
+        V3 sum{0, 0, 0};
+        float wsum = 0.0f;
+        for (int dy = -kDirectBlur; dy <= kDirectBlur; ++dy) {
+            for (int dx = -kDirectBlur; dx <= kDirectBlur; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
+                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
+                if (j < 0 || ob.samples[j].patch != si.patch) continue;
+                const TexelSample& sj = ob.samples[j];
+                const float facing = std::max(0.0f, dot(si.normal, sj.normal));
+                const float f2 = facing * facing, f4 = f2 * f2;
+                const float off = dot(si.faceNormal, sj.pos - si.pos) * invPlane;
+                const float dl = (level[j] - level[i]) * invLevels;
+                const float w = static_cast<float>((kDirectBlur + 1 - std::abs(dx)) * (kDirectBlur + 1 - std::abs(dy))) *
+                                f4 * f4 * std::exp(-off * off - dl * dl);
+                sum += values[j] * w;
+                wsum += w;
+            }
+        }
+        out[i] = sum * (1.0f / wsum);
+    }
+    return out;
+}
+
+// Ordered dither before rounding, where the light changes slowly enough
+// for its 8-bit steps to show as bands (a wall lit from afar: a level every
+// ten or twenty texels): the steps dissolve into a fine pattern. Flat light
+// and faster slopes, which show no bands, round as they are, since the
+// pattern is grain there.
+void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int w = atlas.width, h = atlas.height;
+    std::vector<float> level(map.size() * 3);
+    for (size_t t = 0; t < map.size(); ++t) {
+        level[t * 3 + 0] = toneLevel(map[t].x);
+        level[t * 3 + 1] = toneLevel(map[t].y);
+        level[t * 3 + 2] = toneLevel(map[t].z);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t t = static_cast<size_t>(y) * w + x;
+            const size_t l = t * 3, r = (static_cast<size_t>(y) * w + std::min(x + 1, w - 1)) * 3;
+            const size_t u = (static_cast<size_t>(std::max(y - 1, 0)) * w + x) * 3;
+            const size_t d = (static_cast<size_t>(std::min(y + 1, h - 1)) * w + x) * 3;
+            const size_t lf = (static_cast<size_t>(y) * w + std::max(x - 1, 0)) * 3;
+            const float offset = (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16.0f - 0.5f;
+            for (int c = 0; c < 3; ++c) {
+                const float gx = 0.5f * (level[r + c] - level[lf + c]), gy = 0.5f * (level[d + c] - level[u + c]);
+                const float slope = std::sqrt(gx * gx + gy * gy);
+                const float amount = slope > kDitherSlowest && slope < kDitherFastest ? 1.0f : 0.0f;
+                const float v = level[l + c] + offset * amount;
+                pic.rgb[l + c] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            }
+        }
 }
 
 }  // namespace
@@ -199,11 +389,17 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
 
     // Direct light.
     auto direct = perObject();
+    auto skyShare = perObject();
     parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k]);
     });
+    for (size_t o = 0; o < nObj; ++o) {
+        if (world.objects[o].emissive) continue;
+        direct[o] = smoothDirect(bakes[o], scene, direct[o], atlases[o]);
+        skyShare[o] = smoothDirect(bakes[o], scene, skyShare[o], atlases[o]);
+    }
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
         if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
@@ -250,14 +446,25 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the
             // ratio of near occlusion, sharp over wide, puts them back.
-            const float contact = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
-            total[k] = direct[o][k] + bounce[k] * contact + kAmbient * open[k].x;
+            const float ratio = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
+            // The wide filter's occlusion: the sharp one's rays left a level
+            // of grain in the darkened band.
+            const float near = std::clamp(wideOpen[k].y, 0.0f, 1.0f);
+            const float contact = ratio * (1.0f - kContactStrength * (1.0f - near));
+            // Light from the sky openings is as diffuse as the bounce: near
+            // occluders take their share of it too.
+            const V3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
+            total[k] = direct[o][k] - sky + bounce[k] * contact + kAmbient * open[k].x;
         }
-        const LightMap map = spread(bakes[o], total, atlases[o]);
-        for (size_t t = 0; t < map.size(); ++t) {
-            pic.rgb[t * 3 + 0] = toneByte(map[t].x);
-            pic.rgb[t * 3 + 1] = toneByte(map[t].y);
-            pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+        const LightMap map = spread(bakes[o], weldSeams(bakes[o], scene, total, atlases[o]), atlases[o]);
+        if (settings.dither) {
+            writeDithered(map, atlases[o], pic);
+        } else {
+            for (size_t t = 0; t < map.size(); ++t) {
+                pic.rgb[t * 3 + 0] = toneByte(map[t].x);
+                pic.rgb[t * 3 + 1] = toneByte(map[t].y);
+                pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+            }
         }
     }
     return out;

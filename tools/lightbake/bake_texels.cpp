@@ -1,5 +1,6 @@
 // Which texels a chart covers and where on the surface each one lies.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -25,12 +26,36 @@ float segmentParam(V2 p, V2 a, V2 b) {
 
 }  // namespace
 
+V3 footprintStep(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
+    if (ts.triangle < 0) return {0, 0, 0};
+    const float s = ts.baryPerX.x * dx + ts.baryPerY.x * dy, t = ts.baryPerX.y * dx + ts.baryPerY.y * dy;
+    const TriangleCorners& c = scene.corners[ts.triangle];
+    return (c.b - c.a) * s + (c.c - c.a) * t;
+}
+
+V3 footprintPoint(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
+    if (ts.triangle < 0) return ts.pos;
+    float s = ts.bary.x + ts.baryPerX.x * dx + ts.baryPerY.x * dy;
+    float t = ts.bary.y + ts.baryPerX.y * dx + ts.baryPerY.y * dy;
+    // Beyond the triangle's edge the surface may turn or end: stay on it.
+    s = std::max(0.0f, s);
+    t = std::max(0.0f, t);
+    if (s + t > 1.0f) {
+        const float k = 1.0f / (s + t);
+        s *= k;
+        t *= k;
+    }
+    const TriangleCorners& c = scene.corners[ts.triangle];
+    return c.a + (c.b - c.a) * s + (c.c - c.a) * t;
+}
+
 std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangles& scene, int object,
                                      const Atlas& atlas) {
     const int w = atlas.width, h = atlas.height;
     std::vector<float> best(static_cast<size_t>(w) * h, std::numeric_limits<float>::max());
     std::vector<int> bestTri(best.size(), -1);
     std::vector<V2> bestBary(best.size());
+    std::vector<std::array<V2, 2>> perTexel(best.size());
     for (size_t ti = 0; ti < scene.corners.size(); ++ti) {
         if (scene.object[ti] != object) continue;
         const Patch& p = world.patches[scene.patch[ti]];
@@ -38,6 +63,7 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
         const V2 e1 = L[1] - L[0], e2 = L[2] - L[0];
         const float area = cross2(e1, e2);
         if (std::fabs(area) < 1e-9f) continue;
+        const std::array<V2, 2> step{V2{e2.y / area, -e1.y / area}, V2{-e2.x / area, e1.x / area}};
         const float minX = std::min({L[0].x, L[1].x, L[2].x}) - 1.0f;
         const float maxX = std::max({L[0].x, L[1].x, L[2].x}) + 1.0f;
         const float minY = std::min({L[0].y, L[1].y, L[2].y}) - 1.0f;
@@ -76,6 +102,7 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
                     best[idx] = dist;
                     bestTri[idx] = static_cast<int>(ti);
                     bestBary[idx] = {s, t};
+                    perTexel[idx] = step;
                 }
             }
         }
@@ -93,6 +120,10 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
         ts.faceNormal = scene.faceNormal[ti];
         ts.normal = normalize(SceneTriangles::at(scene.normal[ti], s, t));
         if (length(ts.normal) < 0.5f) ts.normal = ts.faceNormal;
+        ts.triangle = ti;
+        ts.bary = {s, t};
+        ts.baryPerX = perTexel[idx][0];
+        ts.baryPerY = perTexel[idx][1];
         samples.push_back(ts);
     }
     return samples;

@@ -31,6 +31,9 @@ struct BakeSettings {
     int portalSamples = 64;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
     int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
+    // Ordered dither before rounding where slow slopes would band. Off by
+    // default: the pattern adds to the texel noise measure (see the README).
+    bool dither = false;
     Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 
@@ -53,7 +56,18 @@ struct TexelSample {
     int texel = 0;      // y * width + x in the atlas
     int patch = 0;
     V3 pos, normal, faceNormal;
+    // The texel's footprint: its triangle, the barycentric coordinates of
+    // pos in it and how they change per texel along the atlas's x and y.
+    int triangle = -1;
+    V2 bary, baryPerX, baryPerY;
 };
+
+// The point of a sample's triangle at offset (dx, dy) texels from the
+// texel's centre, kept on the triangle.
+V3 footprintPoint(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
+// How far the surface point moves for an offset of (dx, dy) texels, in the
+// plane of the sample's triangle (not kept on it).
+V3 footprintStep(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
 
 // The texels of one object's atlas that its triangles cover, each with its
 // point on the surface (texels near an edge take the nearest surface point).
@@ -63,9 +77,10 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
-// Irradiance arriving straight from the lamps, the sun and the sky openings.
+// Irradiance arriving straight from the lamps, the sun and the sky openings;
+// `sky`, when given, gets the openings' share of it.
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings);
+               const BakeSettings& settings, V3* sky = nullptr);
 
 // One gathered bounce: the light reflected towards the sample from the
 // surfaces its rays meet, read from `source` (one map per object), the light

@@ -70,8 +70,9 @@ bool packObject(std::vector<Patch*>& charts, float density, const PackLimits& li
     long long area = 0;
     for (Patch* p : charts) {
         const ChartBox b = bounds(*p);
-        p->texW = std::max(1, static_cast<int>(std::ceil((b.u1 - b.u0) * density - 1e-3f)));
-        p->texH = std::max(1, static_cast<int>(std::ceil((b.v1 - b.v0) * density - 1e-3f)));
+        const int least = std::max(1, limits.minChartTexels);
+        p->texW = std::max(least, static_cast<int>(std::ceil((b.u1 - b.u0) * density - 1e-3f)));
+        p->texH = std::max(least, static_cast<int>(std::ceil((b.v1 - b.v0) * density - 1e-3f)));
         // Shelves pack wide charts well: tall ones lie on their side.
         p->turned = p->texH > p->texW;
         if (p->turned) std::swap(p->texW, p->texH);

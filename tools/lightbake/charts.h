@@ -4,7 +4,7 @@
 // and one taller than wide is laid on its side.
 // Charts are laid out in shelves with a gutter of kGutter texels on every
 // side, which the baker fills by dilation so that bilinear filtering and the
-// first mipmap levels read no colour from a neighbouring chart.
+// first three mipmap levels read no colour from a neighbouring chart.
 #pragma once
 
 #include <string>
@@ -14,10 +14,26 @@
 
 namespace lightbake {
 
-// Texels of border around each chart, filled by dilation: the room's
-// choice. Two charts lie 2 g texels apart, so mip levels whose texels span
-// up to 2 g base texels (levels 1 and 2 for g = 3 or 4) never mix them.
-constexpr int kGutter = 3;
+// Texels of border around each chart, filled by dilation, the nearer half
+// of the 2 g between two charts from each. The program builds the whole
+// mipmap chain for lightmaps and samples them linearly within a level
+// (nearest or linear between levels, as configured): at level L a bilinear
+// sample at a chart's edge reads base texels up to 1.5 x 2^L beyond it, so
+// levels up to L stay clean while 1.5 x 2^L <= g. Six keeps levels 0 to 2
+// clean (three kept only 0 and 1): the room's walls and floors at a few
+// metres, and its far half seen along the floor, sample level 1 or 2 at
+// 800 x 600. The far end at grazing angles reaches level 3, where what a
+// neighbour lends stays within about one screen pixel of the chart's rim,
+// since a level is chosen for its texels to be about a pixel. The wider
+// gutters cost atlas space (some atlases double), not bake time.
+constexpr int kGutter = 6;
+// Texels a chart has at least along each of its sides. A stair riser, a
+// plinth's edge or a railing bar has only a texel or two at the object's
+// density, so almost every one of its texels lay on the chart's rim, where
+// bilinear filtering and the baker's filters see only one side: these get
+// texels stretched along their short side instead (lightmap texels need
+// not be square), which costs little since such charts are small.
+constexpr int kMinChartTexels = 8;
 // The largest atlas side the room generator uses; densities shrink until an
 // object's charts fit.
 constexpr int kMaxAtlasSide = 1024;
@@ -34,6 +50,7 @@ struct Atlas {
 struct PackLimits {
     int maxSide = kMaxAtlasSide;  // a power of two up to kLargestAtlasSide
     int gutter = kGutter;         // texels of border around each chart
+    int minChartTexels = kMinChartTexels;  // texels along a chart's shortest side, at least
     // Shrink an object's density until its charts fit; otherwise stop at the
     // first object that does not fit at its own density.
     bool shrinkToFit = true;

@@ -30,11 +30,13 @@ constexpr float kGamma = 1.0f / 2.2f;
 constexpr int kChunk = 256;
 
 // Filter radii (texels) for the gathered light: wide for the bounces, which
-// vary slowly, narrower for the occlusion, which darkens tight corners. A
-// 3 x 3 filter left the contact term's ray count showing as grain on stair
-// treads and skirting; 5 x 5 (0.3 m at the usual texel) still stays inside
-// the contact reach, so the shadow where a block meets the floor keeps its shape.
-constexpr int kFirstBlur = 3, kSecondBlur = 4, kOpennessBlur = 2;
+// vary slowly, and for the occlusion. A 3 x 3 or 5 x 5 occlusion filter left
+// the contact term's ray count showing as blotches on walls lit mostly by
+// bounce light (texel noise 0.6 to 0.8 on the room's walls); 9 x 9 halves
+// that. The contact shadows keep their shape: the darkening comes from the
+// ratio of the two filters and from the wide one's occlusion, both within
+// the contact reach at the usual texel.
+constexpr int kFirstBlur = 3, kSecondBlur = 5, kOpennessBlur = 4;
 // The direct light's filter: its radius (texels), the spread of 8-bit
 // levels it treats as grain and the distance off the texel's plane, in
 // texels, beyond which a neighbour is another surface.

@@ -23,14 +23,19 @@ using imagewrite::Picture;
 
 struct BakeSettings {
     int threads = 2;
-    // Only penumbrae trace the full grid; with 36 or 25 samples the steps
-    // between them showed as grain on the floors (the room bakes about a
-    // third slower for it).
-    int lampSamples = 64;    // per lamp near enough to matter (a square number)
+    // Only penumbrae trace the full grid. With 25 samples and centre-only
+    // texels the steps between them showed as grain on the floors; since the
+    // samples spread over each texel's footprint and the direct light is
+    // filtered, 49 for lamps and sky openings shows the same as 64 at three
+    // quarters of the cost (the room's many wall lights and glazed openings
+    // put most texels in some penumbra).
+    int lampSamples = 49;    // per lamp near enough to matter (a square number)
     int sunSamples = 64;
-    int portalSamples = 64;  // per sky opening
+    int portalSamples = 49;  // per sky opening
     int gatherFirst = 64;    // rays of the first bounce
-    int gatherSecond = 144;  // rays of the second bounce, which also give the occlusion
+    // Rays of the second bounce, which also give the occlusion; the wider
+    // occlusion filter takes the grain 144 rays used to.
+    int gatherSecond = 100;
     // Ordered dither before rounding where slow slopes would band. Off by
     // default: the pattern adds to the texel noise measure (see the README).
     bool dither = false;

@@ -14,11 +14,14 @@
 #include <iterator>
 #include <string>
 
+#include "ase_writer.h"
 #include "bake_fixture.h"
 #include "bake_job.h"
 #include "baker.h"
 #include "charts.h"
+#include "room.h"
 #include "scene_triangles.h"
+#include "textures.h"
 #include "image/image.h"
 #include "model/model.h"
 #include "support/temp_dir.h"
@@ -115,6 +118,47 @@ TEST(BakeLights, EachKindOfLightObjectBecomesItsLightInTheProgramsWorld) {
     expectNear(l.scene.suns[0].irradiance, {2.0f, 1.0f, 0.5f}, "sun irradiance");
     ASSERT_EQ(l.notes.size(), 1u);
     EXPECT_NE(l.notes[0].find("Omni02"), std::string::npos) << "the switched-off light is named";
+}
+
+// The room generator writes its lamps and sun as light objects so that the
+// room can be baked again from its scene file: each must read back as the
+// light it was, a spot as a spot with its aim and cone.
+TEST(BakeLights, TheRoomsLightObjectsReadBackAsTheRoomsLights) {
+    TempDir dir;
+    roomgen::Room room = roomgen::buildRoom();  // packing places its charts
+    const std::string path = dir.path() + "/room.ase";
+    ASSERT_TRUE(roomgen::writeAse(path, room, lightbake::packCharts(room).atlases, roomgen::describeTextures(),
+                                  roomgen::lightmapFiles(room), true));
+    bake::SceneText text;
+    Model model;
+    std::string error;
+    ASSERT_TRUE(bake::readSceneText(path, text, error)) << error;
+    ASSERT_EQ(model.loadWithoutTextures(path.c_str(), 1, 0.1f, 1), 1) << model.lastError;
+    const bake::Options options;
+    lightbake::BakeScene scene;
+    std::vector<std::string> notes;
+    bake::chartScene(model, options, scene);
+    ASSERT_TRUE(bake::addLights(text, model, options, bake::objectAlbedo(model), scene, notes, error)) << error;
+    ASSERT_EQ(scene.lamps.size(), room.lamps.size());
+    ASSERT_EQ(scene.suns.size(), room.suns.size());
+    int spots = 0;
+    for (size_t i = 0; i < room.lamps.size(); ++i) {
+        SCOPED_TRACE("lamp " + std::to_string(i));
+        const lightbake::SphereLight &want = room.lamps[i], &got = scene.lamps[i];
+        expectNear(got.centre, want.centre, "position");
+        expectNear(got.intensity, want.intensity, "colour x intensity");
+        ASSERT_EQ(got.spot, want.spot);
+        if (!want.spot) continue;
+        ++spots;
+        expectNear(got.spotDirection, want.spotDirection, "aim");
+        EXPECT_NEAR(got.cosHotspot, want.cosHotspot, 1e-4f);
+        EXPECT_NEAR(got.cosFalloff, want.cosFalloff, 1e-4f);
+    }
+    EXPECT_GT(spots, 0) << "the pendant is a spot";
+    for (size_t i = 0; i < room.suns.size(); ++i) {
+        expectNear(scene.suns[i].toSun, room.suns[i].toSun, "towards the sun");
+        expectNear(scene.suns[i].irradiance, room.suns[i].irradiance, "sun irradiance");
+    }
 }
 
 TEST(BakeLights, DefaultsAndTheSceneWithoutLights) {

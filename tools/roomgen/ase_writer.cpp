@@ -181,9 +181,16 @@ void geomObject(Out& o, const Room& room, int obj, const Atlas& atlas) {
     o.line(0, "}");
 }
 
+// A spot's cone as the exporter writes it: full angles in degrees.
+struct Cone {
+    float hotspot = 0.0f, falloff = 0.0f;
+};
+
 // A light object as the exporter writes it; colour and intensity split so
-// that the brightest channel of the colour is 1.
-void lightObject(Out& o, const char* name, const char* type, V3 pos, V3 axisZ, V3 power) {
+// that the brightest channel of the colour is 1. Spots and directional
+// lights shine along their negative z axis.
+void lightObject(Out& o, const char* name, const char* type, V3 pos, V3 axisZ, V3 power,
+                 const Cone* cone = nullptr) {
     const float m = std::max({power.x, power.y, power.z, 1e-6f});
     const V3 z = normalize(axisZ);
     const V3 x = normalize(cross(std::fabs(z.z) < 0.9f ? V3{0, 0, 1} : V3{1, 0, 0}, z)), y = cross(z, x);
@@ -197,6 +204,10 @@ void lightObject(Out& o, const char* name, const char* type, V3 pos, V3 axisZ, V
     o.line(2, "*TIMEVALUE 0");
     o.line(2, "*LIGHT_COLOR %.4f\t%.4f\t%.4f", power.x / m, power.y / m, power.z / m);
     o.line(2, "*LIGHT_INTENS %.4f", m);
+    if (cone) {
+        o.line(2, "*LIGHT_HOTSPOT %.4f", cone->hotspot);
+        o.line(2, "*LIGHT_FALLOFF %.4f", cone->falloff);
+    }
     o.line(1, "}");
     o.line(0, "}");
 }
@@ -266,9 +277,18 @@ bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas
     o.line(0, "}");
     for (size_t i = 0; i < room.objects.size(); ++i) geomObject(o, room, static_cast<int>(i), atlases[i]);
     if (lightObjects) {
-        for (size_t i = 0; i < room.lamps.size(); ++i)
-            lightObject(o, ("Lamp" + std::to_string(i)).c_str(), "Omni", filePos(room.lamps[i].centre), {0, 0, 1},
-                        room.lamps[i].intensity);
+        for (size_t i = 0; i < room.lamps.size(); ++i) {
+            const SphereLight& lamp = room.lamps[i];
+            const std::string name = "Lamp" + std::to_string(i);
+            if (!lamp.spot) {
+                lightObject(o, name.c_str(), "Omni", filePos(lamp.centre), {0, 0, 1}, lamp.intensity);
+                continue;
+            }
+            auto degrees = [](float cosHalf) { return 2.0f * std::acos(std::clamp(cosHalf, -1.0f, 1.0f)) * 180.0f / kPi; };
+            const Cone cone{degrees(lamp.cosHotspot), degrees(lamp.cosFalloff)};
+            lightObject(o, name.c_str(), "Free", filePos(lamp.centre), -fileDir(lamp.spotDirection), lamp.intensity,
+                        &cone);
+        }
         // A directional light shines along its negative z axis.
         for (size_t i = 0; i < room.suns.size(); ++i)
             lightObject(o, ("Sun" + std::to_string(i)).c_str(), "Directional", filePos(room.suns[i].toSun * 50.0f),

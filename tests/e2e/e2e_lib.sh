@@ -49,7 +49,7 @@ under_xvfb() {
   # -ardelay: auto-repeat starts only after a minute, i.e. never here.
   local attempt status
   for attempt in 1 2 3; do
-    timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24} -ardelay 60000" "$0" "$@"
+    timeout "$TIMEOUT" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24} -ardelay 60000 -noreset" "$0" "$@"
     status=$?
     [ "$status" -ne "$NO_SERVER" ] && exit "$status"
     echo "note: the X server of attempt $attempt did not answer; trying again"

@@ -3,6 +3,7 @@
 //   bmp_diff size A.bmp        prints "WIDTH HEIGHT" of a 24-bit BMP
 //   bmp_diff diff A.bmp B.bmp  prints the share of pixels (0 ... 1) whose
 //                              colour differs by more than a little
+//   bmp_diff diff-upper A B    the same over the picture's upper half only
 // Exit code 1 when a file is not a 24-bit BMP or the sizes differ.
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +47,15 @@ int main(int argc, char** argv) {
         std::printf("%d %d\n", p.width, p.height);
         return 0;
     }
-    if (argc == 4 && std::strcmp(argv[1], "diff") == 0) {
+    const bool upper = argc == 4 && std::strcmp(argv[1], "diff-upper") == 0;
+    if (argc == 4 && (upper || std::strcmp(argv[1], "diff") == 0)) {
         Picture a, b;
         if (!readPicture(argv[2], a) || !readPicture(argv[3], b)) return 1;
         if (a.width != b.width || a.height != b.height) return 1;
+        // Rows run bottom-up in the file.
+        const int firstRow = upper ? a.height / 2 : 0;
         long differing = 0;
-        for (int y = 0; y < a.height; ++y)
+        for (int y = firstRow; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x) {
                 const unsigned char* p = a.pixel(x, y);
                 const unsigned char* q = b.pixel(x, y);
@@ -61,9 +65,9 @@ int main(int argc, char** argv) {
                         break;
                     }
             }
-        std::printf("%.6f\n", static_cast<double>(differing) / (static_cast<double>(a.width) * a.height));
+        std::printf("%.6f\n", static_cast<double>(differing) / (static_cast<double>(a.width) * (a.height - firstRow)));
         return 0;
     }
-    std::fprintf(stderr, "usage: bmp_diff size A.bmp | bmp_diff diff A.bmp B.bmp\n");
+    std::fprintf(stderr, "usage: bmp_diff size A.bmp | bmp_diff diff|diff-upper A.bmp B.bmp\n");
     return 2;
 }

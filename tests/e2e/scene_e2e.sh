@@ -64,23 +64,34 @@ seen() {
 }
 
 # still NAME [CAPTURE]: pictures taken by CAPTURE (shot, the default, or
-# seen) a second apart until two in a row agree (the motion blur has
-# converged, however slowly frames come), kept as NAME.bmp.
+# seen) a second apart until three in a row agree (the motion blur has
+# converged, however slowly frames come), kept as NAME.bmp. Two were not
+# enough at a few frames a second: the room's small bright lamps and sun
+# patches, still fading in, changed too few pixels in one second to tell.
 still() {
-  local capture=${2:-shot}
+  local capture=${2:-shot} agreed=0
   "$capture" "$1"
-  for _ in $(seq 1 15); do
+  for _ in $(seq 1 20); do
     sleep 1
     "$capture" "$1.next"
     if awk -v d="$(difference "$1" "$1.next")" 'BEGIN { exit !(d < 0.001) }'; then
-      return 0
+      agreed=$((agreed + 1))
+    else
+      agreed=0
     fi
     mv "$WORK/$1.next.bmp" "$WORK/$1.bmp"
+    [ "$agreed" -ge 2 ] && return 0
   done
   fail "the picture does not settle for $1"
 }
 
 difference() { "$BMP_DIFF" diff "$WORK/$1.bmp" "$WORK/$2.bmp" || fail "cannot compare $1 and $2"; }
+# The same over the upper half, above the horizon of a level view: far walls
+# and the ceiling, which a viewer standing a few millimetres higher or lower
+# does not move by a pixel. The ground test counts the viewer as standing up
+# to a hundredth of its radius above the floor (5 mm), and a few millimetres
+# at eye height move the near floor's tile edges by pixels.
+upper_difference() { "$BMP_DIFF" diff-upper "$WORK/$1.bmp" "$WORK/$2.bmp" || fail "cannot compare $1 and $2"; }
 # Below 0.2 % of the pixels: the same picture.
 expect_same() {
   local d; d=$(difference "$1" "$2")
@@ -181,16 +192,15 @@ case_walkthrough() {
   shot jumping
   expect_changed walked jumping "Space lifts the view"
   still landed
-  # The same place, seen again, but not pixel for pixel: the ground test
-  # counts the viewer as landed up to a hundredth of its radius above the
-  # floor (5 mm), where it then stands, and a few millimetres at eye height
-  # move the near floor's edges by pixels (1.3 % of the picture seen).
-  # Landing anywhere else changes far more, as the picture in the air shows.
+  # The same place, seen again above the floor (the landing may stand a few
+  # millimetres higher than the take-off; with the room's small floor tiles
+  # that moved 8.6 % of the whole picture once). Landing anywhere else
+  # changes far more, as the picture in the air shows.
   local up down
-  up=$(difference walked jumping)
-  down=$(difference walked landed)
-  awk -v u="$up" -v d="$down" 'BEGIN { exit !(d < 0.05 && d < u / 5) }' ||
-    fail "walked and landed differ ($down, in the air $up): the jump lands where it took off"
+  up=$(upper_difference walked jumping)
+  down=$(upper_difference walked landed)
+  awk -v u="$up" -v d="$down" 'BEGIN { exit !(d < 0.02 && d < u / 5) }' ||
+    fail "walked and landed differ above the floor ($down, in the air $up): the jump lands where it took off"
 
   end_with_escape
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "baker.h"
 #include "random.h"
@@ -86,6 +87,13 @@ void parallelFor(int n, const BakeSettings& settings, const char* stage,
 
 struct ObjectBake {
     std::vector<TexelSample> samples;
+    std::vector<int> sampleOf;  // per atlas texel: its index in samples, -1 for none
+
+    ObjectBake() = default;
+    ObjectBake(std::vector<TexelSample> covered, const Atlas& atlas)
+        : samples(std::move(covered)), sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1) {
+        for (size_t i = 0; i < samples.size(); ++i) sampleOf[samples[i].texel] = static_cast<int>(i);
+    }
 };
 
 LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas& atlas) {
@@ -104,8 +112,7 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
 // this takes the grain out of its rays.
 std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& values,
                                    const Atlas& atlas, int radius) {
-    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
-    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    const std::vector<int>& sampleOf = ob.sampleOf;
     std::vector<V3> out(values.size());
     for (size_t i = 0; i < ob.samples.size(); ++i) {
         const int x = ob.samples[i].texel % atlas.width, y = ob.samples[i].texel / atlas.width;
@@ -152,8 +159,7 @@ float footprintSize(const SceneTriangles& scene, const TexelSample& s) {
 // beside it in the atlas.
 std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
                           const Atlas& atlas) {
-    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
-    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    const std::vector<int>& sampleOf = ob.sampleOf;
     auto onRim = [&](const TexelSample& s) {
         const int x = s.texel % atlas.width, y = s.texel / atlas.width;
         for (int dy = -1; dy <= 1; ++dy)
@@ -235,8 +241,7 @@ uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e)
 // many levels, and contact with other surfaces stay as sharp as they were.
 std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
                              const Atlas& atlas) {
-    std::vector<int> sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1);
-    for (size_t i = 0; i < ob.samples.size(); ++i) sampleOf[ob.samples[i].texel] = static_cast<int>(i);
+    const std::vector<int>& sampleOf = ob.sampleOf;
     std::vector<float> level(values.size());
     for (size_t i = 0; i < values.size(); ++i)
         level[i] = toneLevel((values[i].x + values[i].y + values[i].z) * (1.0f / 3.0f));
@@ -376,7 +381,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     std::vector<std::pair<int, int>> work;
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        bakes[o].samples = coverTexels(world, scene, static_cast<int>(o), atlases[o]);
+        bakes[o] = ObjectBake(coverTexels(world, scene, static_cast<int>(o), atlases[o]), atlases[o]);
         for (size_t i = 0; i < bakes[o].samples.size(); ++i)
             work.push_back({static_cast<int>(o), static_cast<int>(i)});
     }

@@ -30,6 +30,13 @@ constexpr float kNegligibleLamp = 1e-3f;
 // an 8-bit level: its light is taken without shadow rays.
 constexpr float kNegligibleLight = 4e-3f;
 
+// A texel is buried, inside a solid or under a member laid on its surface
+// (the ceiling behind a cornice, a wall behind its skirting), when this
+// share of its rays meet back faces within the reach.
+constexpr int kBuriedRays = 16;
+constexpr float kBuriedReach = 0.5f;
+constexpr float kBuriedShare = 0.3f;
+
 // Stratified point in the unit square: cell i of a g x g grid, jittered.
 V2 stratified(int i, int g, Rng& rng) {
     const float cx = static_cast<float>(i % g), cy = static_cast<float>(i / g);
@@ -64,6 +71,7 @@ float spotCone(const SphereLight& lamp, V3 p) {
 namespace {
 
 float brightest(V3 c) { return std::max({c.x, c.y, c.z}); }
+float sq(float x) { return x * x; }
 
 // What one sample of a light gives: its unshadowed weight and whether the
 // light is seen there.
@@ -71,6 +79,9 @@ struct LightSample {
     float weight = 0.0f;
     bool seen = false;
 };
+
+// How far short of a surface that crosses it the footprint stops.
+constexpr float kFootprintShrink = 0.9f;
 
 // A light takes at most this many samples a side (64 in all).
 constexpr int kLargestGrid = 8;
@@ -82,9 +93,11 @@ const V2 kDiskProbes[] = {{1.0f, 0.0f}, {1.0f, 0.25f}, {1.0f, 0.5f}, {1.0f, 0.75
 const V2 kRectangleProbes[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0.5f}};
 
 // Where in its footprint (texels from its centre) each probe looks from:
-// near the corners and the middle, so that a shadow edge crossing the texel
-// shows as a probe in light and one in shadow.
-const V2 kProbeFrom[] = {{-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {-0.4f, 0.4f}, {0.0f, 0.0f}};
+// the corners and the middle. A straight shadow edge that crosses the
+// square always has corners on both sides; probes a little inside the
+// corners missed edges passing near the rim, and a sun edge along a row of
+// texels came out lit, dark or between from one texel to the next.
+const V2 kProbeFrom[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}, {0.0f, 0.0f}};
 
 // The points of a texel's footprint that its light samples look from, and
 // the probes': every light sample pairs one stratum of the light with one of
@@ -103,19 +116,31 @@ struct Footprint {
 // grid's weights need no rays; in full shadow nothing is left to add. Most
 // texels so cost five rays, and penumbrae get every sample, so they stay
 // smooth. sample(q, from, trace) traces the shadow ray only when asked.
+//
+// `exact`, when not negative, is the light's unshadowed mean worked out
+// exactly; the samples then give only the share of it that is seen.
+// What sampleLight finds: the light's shadowed mean, and the variance of
+// that estimate (0 where the probes settled it without the grid).
+struct LightEstimate {
+    float mean = 0.0f;
+    float variance = 0.0f;
+};
+
 template <typename Sample>
-float sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
-                  const Sample& sample) {
+LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
+                          const Sample& sample, float exact = -1.0f) {
     const int g = std::min(gridOf(samples), kLargestGrid);
-    float unshadowed = 0.0f;
+    const float n = static_cast<float>(g * g);
+    float sampled = 0.0f;
     std::array<V2, kLargestGrid * kLargestGrid> grid;
     for (int i = 0; i < g * g; ++i) {
         grid[i] = stratified(i, g, rng);
-        unshadowed += sample(grid[i], fp.from[i], false).weight;
+        sampled += sample(grid[i], fp.from[i], false).weight;
     }
-    unshadowed /= static_cast<float>(g * g);
+    sampled /= n;
+    const float unshadowed = exact >= 0.0f ? exact : sampled;
     // A light this faint here needs no shadow: it cannot show either way.
-    if (unshadowed * brightness < kNegligibleLight) return unshadowed;
+    if (unshadowed * brightness < kNegligibleLight) return {unshadowed, 0.0f};
     int tried = 0, seen = 0;
     for (int k = 0; k < 5; ++k) {
         const LightSample r = sample(probes[k], fp.probeFrom[k], true);
@@ -124,36 +149,107 @@ float sampleLight(int samples, const V2 (&probes)[5], float brightness, const Fo
         seen += r.seen ? 1 : 0;
     }
     const bool penumbra = seen < tried || tried == 0;
-    if (!penumbra) return seen == 0 ? 0.0f : unshadowed;
-    float sum = 0.0f;
+    if (!penumbra) return {seen == 0 ? 0.0f : unshadowed, 0.0f};
+    float sum = 0.0f, squares = 0.0f;
     for (int i = 0; i < g * g; ++i) {
         const LightSample r = sample(grid[i], fp.from[i], true);
-        if (r.seen) sum += r.weight;
+        if (!r.seen) continue;
+        sum += r.weight;
+        squares += r.weight * r.weight;
     }
-    return sum / static_cast<float>(g * g);
+    sum /= n;
+    LightEstimate est{sum, std::max(0.0f, squares / n - sum * sum) / n};
+    if (exact >= 0.0f) {
+        const float scale = sampled > 0.0f ? exact / sampled : 0.0f;
+        est.mean = sum * scale;
+        est.variance *= scale * scale;
+    }
+    return est;
+}
+
+// The cosine-weighted solid angle that a convex polygon, cut at the planes
+// through o of the shading and the face normal, covers as seen from o:
+// the unshadowed irradiance of a uniformly bright opening, per unit of its
+// radiance. Near an opening (a window's reveal, its glazing bars) this is
+// what area samples estimate worst, each one weighted by the inverse square
+// of a distance that changes across the opening.
+float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
+    std::array<V3, 8> a, b;
+    int na = 0;
+    for (int i = 0; i < count; ++i) a[na++] = corners[i] - o;
+    for (V3 plane : {faceNormal, n}) {
+        int nb = 0;
+        for (int i = 0; i < na && nb < 7; ++i) {
+            const V3 p = a[i], q = a[(i + 1) % na];
+            const float dp = dot(plane, p), dq = dot(plane, q);
+            if (dp >= 0.0f) b[nb++] = p;
+            if ((dp >= 0.0f) != (dq >= 0.0f)) b[nb++] = p + (q - p) * (dp / (dp - dq));
+        }
+        a = b;
+        na = nb;
+        if (na < 3) return 0.0f;
+    }
+    float sum = 0.0f;
+    for (int i = 0; i < na; ++i) {
+        const float lp = length(a[i]), lq = length(a[(i + 1) % na]);
+        if (lp <= 0.0f || lq <= 0.0f) continue;
+        const V3 p = a[i] * (1.0f / lp), q = a[(i + 1) % na] * (1.0f / lq);
+        const V3 c = cross(p, q);
+        const float lc = length(c);
+        if (lc <= 1e-9f) continue;
+        const float angle = std::atan2(lc, dot(p, q));
+        sum += angle * dot(c * (1.0f / lc), n);
+    }
+    return 0.5f * std::fabs(sum);
 }
 
 }  // namespace
 
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky) {
+               const BakeSettings& settings, V3* sky, float* spread) {
     Rng rng(seed);
+    float variance = 0.0f;
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
     V3 e{0, 0, 0};
-    Footprint fp;
-    {
-        const int g = kLargestGrid;
+    // Each light's grid of samples pairs with a footprint stratified on the
+    // same grid: a subset of a finer grid would leave parts of the texel
+    // unsampled, and a shadow edge crossing it came out several levels off
+    // from texel to texel along the edge.
+    // Where a member passes through the surface near the texel (a joist
+    // into the ceiling, a wall's end into a pillar), the footprint's far
+    // side lies beyond it, out of the room: it shrinks to the part that the
+    // texel's centre reaches along the surface. Without this, the joists'
+    // top rows caught the sun above the ceiling.
+    float reach = 1.0f;
+    for (const V2 corner : {V2{-0.5f, -0.5f}, V2{0.5f, -0.5f}, V2{0.5f, 0.5f}, V2{-0.5f, 0.5f}}) {
+        const V3 to = footprintPoint(scene, s, corner.x, corner.y) + s.faceNormal * kRayOffset - o;
+        const float len = length(to);
+        RayHit hit;
+        if (len > 0.0f && scene.bvh.closestHit(o, to * (1.0f / len), len, hit))
+            reach = std::min(reach, kFootprintShrink * hit.t / len);
+    }
+    std::array<Footprint, 3> footprints;
+    std::array<int, 3> footprintGrid{0, 0, 0};
+    auto footprintFor = [&](int samples) -> const Footprint& {
+        const int g = std::min(gridOf(samples), kLargestGrid);
+        size_t slot = 0;
+        while (slot + 1 < footprints.size() && footprintGrid[slot] != 0 && footprintGrid[slot] != g) ++slot;
+        Footprint& fp = footprints[slot];
+        if (footprintGrid[slot] == g) return fp;
+        footprintGrid[slot] = g;
         std::array<int, kLargestGrid * kLargestGrid> order;
         for (int i = 0; i < g * g; ++i) order[i] = i;
         for (int i = g * g - 1; i > 0; --i) std::swap(order[i], order[rng.next() % static_cast<uint32_t>(i + 1)]);
         for (int i = 0; i < g * g; ++i) {
             const V2 q = stratified(order[i], g, rng);
-            fp.from[i] = footprintPoint(scene, s, q.x - 0.5f, q.y - 0.5f) + s.faceNormal * kRayOffset;
+            fp.from[i] = footprintPoint(scene, s, (q.x - 0.5f) * reach, (q.y - 0.5f) * reach) + s.faceNormal * kRayOffset;
         }
         for (int k = 0; k < 5; ++k)
-            fp.probeFrom[k] = footprintPoint(scene, s, kProbeFrom[k].x, kProbeFrom[k].y) + s.faceNormal * kRayOffset;
-    }
+            fp.probeFrom[k] =
+                footprintPoint(scene, s, kProbeFrom[k].x * reach, kProbeFrom[k].y * reach) + s.faceNormal * kRayOffset;
+        return fp;
+    };
     // Seen from the surface: in front of both its shading and its face normal.
     auto facing = [&](V3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
 
@@ -168,7 +264,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (cone <= 0.0f) continue;
         const V3 w = toC * (1.0f / d);
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        const float sum = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, fp, rng, [&](V2 q, V3 from, bool trace) {
+        const LightEstimate est = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, footprintFor(settings.lampSamples), rng, [&](V2 q, V3 from, bool trace) {
             const V2 k = toDisk(q);
             const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - from;
             const float dist = length(l);
@@ -179,7 +275,8 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                      (!trace || !lamp.castsShadows || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
         });
-        e += lamp.intensity * (sum * cone);
+        e += lamp.intensity * (est.mean * cone);
+        variance += est.variance * sq(brightest(lamp.intensity) * cone);
     }
 
     for (const Sun& sun : world.suns) {
@@ -187,7 +284,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const V3 w = sun.toSun;
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
         const float spread = std::tan(sun.angularRadius);
-        const float sum = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), fp, rng, [&](V2 q, V3 from, bool trace) {
+        const LightEstimate est = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), footprintFor(settings.sunSamples), rng, [&](V2 q, V3 from, bool trace) {
             const V2 k = toDisk(q);
             const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
             LightSample r;
@@ -195,7 +292,8 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
             r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(from, ld, kFar));
             return r;
         });
-        e += sun.irradiance * sum;
+        e += sun.irradiance * est.mean;
+        variance += est.variance * sq(brightest(sun.irradiance));
     }
 
     const V3 beforeSky = e;
@@ -210,7 +308,10 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                      portal.corner + portal.u + portal.v})
             above = above || dot(k - o, n) > 0.0f;
         if (!above) continue;
-        const float sum = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, fp, rng, [&](V2 q, V3 from, bool trace) {
+        const V3 corners[4] = {portal.corner, portal.corner + portal.u, portal.corner + portal.u + portal.v,
+                               portal.corner + portal.v};
+        const float exact = polygonCosine(o, n, s.faceNormal, corners, 4) / area;
+        const LightEstimate est = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, footprintFor(settings.portalSamples), rng, [&](V2 q, V3 from, bool trace) {
             const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - from;
             const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
             const V3 ld = l * (1.0f / dist);
@@ -218,10 +319,12 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
             r.weight = facing(ld) * std::max(0.0f, -dot(ld, pnu)) / dist2;
             r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
-        });
-        e += portal.radiance * (area * sum);
+        }, exact);
+        e += portal.radiance * (area * est.mean);
+        variance += est.variance * sq(brightest(portal.radiance) * area);
     }
     if (sky) *sky = e - beforeSky;
+    if (spread) *spread = std::sqrt(variance);
     return e;
 }
 
@@ -280,6 +383,23 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
     }
     const float inv = 1.0f / static_cast<float>(g * g);
     return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv};
+}
+
+bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed) {
+    Rng rng(seed);
+    const V3 o = s.pos + s.faceNormal * kRayOffset;
+    const V3 n = s.faceNormal;
+    const V3 t1 = perpendicular(n), t2 = cross(n, t1);
+    const int g = gridOf(kBuriedRays);
+    int inside = 0;
+    for (int i = 0; i < g * g; ++i) {
+        const V2 q = stratified(i, g, rng);
+        const V2 dk = toDisk(q);
+        const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+        RayHit hit;
+        if (scene.bvh.closestHit(o, dir, kBuriedReach, hit) && hit.backFace) ++inside;
+    }
+    return static_cast<float>(inside) >= kBuriedShare * static_cast<float>(g * g);
 }
 
 }  // namespace lightbake

@@ -44,6 +44,11 @@ constexpr int kFirstBlur = 3, kSecondBlur = 5, kOpennessBlur = 4;
 constexpr int kDirectBlur = 2;
 constexpr float kDirectLevels = 3.0f;
 constexpr float kDirectPlane = 0.5f;
+// ... and how many of the light samples' standard deviations (squared) it
+// treats as grain too: penumbrae, where the samples leave grain of several
+// levels, are smoothed until it goes, sharp edges between settled texels
+// stay.
+constexpr float kGrainLevels = 9.0f;
 // The ratio of sharp to wide contact, which puts back what the bounce
 // filter spread, lies within [kLeastContact, 2 - kLeastContact].
 constexpr float kLeastContact = 0.25f;
@@ -58,7 +63,7 @@ constexpr float kContactStrength = 0.5f;
 // what hides the opening itself.
 constexpr float kSkyContact = 0.3f;
 
-enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3 };
+enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3, kPassBuried = 4 };
 
 // Runs work(i) for i in [0, n) on the given number of threads. The calling
 // thread, one of them, tells `progress` how far the pass has come.
@@ -240,13 +245,12 @@ uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e)
 // penumbrae and under the sky openings) goes; shadow edges, which differ by
 // many levels, and contact with other surfaces stay as sharp as they were.
 std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
-                             const Atlas& atlas) {
+                             const std::vector<float>& grain, const Atlas& atlas) {
     const std::vector<int>& sampleOf = ob.sampleOf;
     std::vector<float> level(values.size());
     for (size_t i = 0; i < values.size(); ++i)
         level[i] = toneLevel((values[i].x + values[i].y + values[i].z) * (1.0f / 3.0f));
     std::vector<V3> out(values.size());
-    const float invLevels = 1.0f / kDirectLevels;
     for (size_t i = 0; i < ob.samples.size(); ++i) {
         const TexelSample& si = ob.samples[i];
         const int x = si.texel % atlas.width, y = si.texel / atlas.width;
@@ -263,14 +267,26 @@ std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, 
                 const float facing = std::max(0.0f, dot(si.normal, sj.normal));
                 const float f2 = facing * facing, f4 = f2 * f2;
                 const float off = dot(si.faceNormal, sj.pos - si.pos) * invPlane;
-                const float dl = (level[j] - level[i]) * invLevels;
+                const float dl2 = (level[j] - level[i]) * (level[j] - level[i]) /
+                                  (kDirectLevels * kDirectLevels + kGrainLevels * (grain[i] * grain[i] + grain[j] * grain[j]));
                 const float w = static_cast<float>((kDirectBlur + 1 - std::abs(dx)) * (kDirectBlur + 1 - std::abs(dy))) *
-                                f4 * f4 * std::exp(-off * off - dl * dl);
+                                f4 * f4 * std::exp(-off * off - dl2);
                 sum += values[j] * w;
                 wsum += w;
             }
         }
         out[i] = sum * (1.0f / wsum);
+    }
+    return out;
+}
+
+// The grain of each texel's direct light in 8-bit levels: the spread of
+// its estimate carried through the tone curve.
+std::vector<float> grainLevels(const std::vector<V3>& values, const std::vector<float>& spread) {
+    std::vector<float> out(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const float e = std::max({values[i].x, values[i].y, values[i].z});
+        out[i] = 0.5f * (toneLevel(e + spread[i]) - toneLevel(std::max(0.0f, e - spread[i])));
     }
     return out;
 }
@@ -377,17 +393,35 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
                                    const std::vector<V3>& albedo, const BakeSettings& settings) {
     const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
-    // One flat list of (object, sample) so the threads share all the work.
+    auto seedOf = [&settings](int o, const TexelSample& s, Pass pass) {
+        return hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(s.texel), pass + 5u * settings.seed);
+    };
+    // Texels no one sees are left out: the dilation gives them the light of
+    // the visible texels beside them, which bilinear filtering reads at the
+    // edge where the member meets the surface.
+    std::vector<std::vector<TexelSample>> covered(nObj);
     std::vector<std::pair<int, int>> work;
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        bakes[o] = ObjectBake(coverTexels(world, scene, static_cast<int>(o), atlases[o]), atlases[o]);
+        covered[o] = coverTexels(world, scene, static_cast<int>(o), atlases[o]);
+        for (size_t i = 0; i < covered[o].size(); ++i) work.push_back({static_cast<int>(o), static_cast<int>(i)});
+    }
+    std::vector<std::vector<uint8_t>> hidden(nObj);
+    for (size_t o = 0; o < nObj; ++o) hidden[o].assign(covered[o].size(), 0);
+    parallelFor(static_cast<int>(work.size()), settings, "surface check", [&](int i) {
+        const auto [o, k] = work[i];
+        hidden[o][k] = buried(scene, covered[o][k], seedOf(o, covered[o][k], kPassBuried)) ? 1 : 0;
+    });
+    work.clear();
+    for (size_t o = 0; o < nObj; ++o) {
+        if (world.objects[o].emissive) continue;
+        std::vector<TexelSample> seen;
+        for (size_t k = 0; k < covered[o].size(); ++k)
+            if (!hidden[o][k]) seen.push_back(covered[o][k]);
+        bakes[o] = ObjectBake(std::move(seen), atlases[o]);
         for (size_t i = 0; i < bakes[o].samples.size(); ++i)
             work.push_back({static_cast<int>(o), static_cast<int>(i)});
     }
-    auto seedOf = [](int o, const TexelSample& s, Pass pass) {
-        return hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(s.texel), pass);
-    };
     auto perObject = [&]() {
         std::vector<std::vector<V3>> v(nObj);
         for (size_t o = 0; o < nObj; ++o) v[o].resize(bakes[o].samples.size());
@@ -397,15 +431,18 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     // Direct light.
     auto direct = perObject();
     auto skyShare = perObject();
+    std::vector<std::vector<float>> spreadOf(nObj);
+    for (size_t o = 0; o < nObj; ++o) spreadOf[o].resize(bakes[o].samples.size());
     parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k]);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k], &spreadOf[o][k]);
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        direct[o] = smoothDirect(bakes[o], scene, direct[o], atlases[o]);
-        skyShare[o] = smoothDirect(bakes[o], scene, skyShare[o], atlases[o]);
+        const std::vector<float> grain = grainLevels(direct[o], spreadOf[o]);
+        direct[o] = smoothDirect(bakes[o], scene, direct[o], grain, atlases[o]);
+        skyShare[o] = smoothDirect(bakes[o], scene, skyShare[o], grain, atlases[o]);
     }
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)

@@ -44,4 +44,22 @@ std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scen
     return noise;
 }
 
+std::vector<float> texelGrain(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                              const std::vector<Picture>& a, const std::vector<Picture>& b) {
+    std::vector<float> grain(world.objects.size(), 0.0f);
+    for (size_t o = 0; o < world.objects.size(); ++o) {
+        if (world.objects[o].emissive) continue;
+        double sum = 0.0;
+        long long count = 0;
+        for (const TexelSample& s : coverTexels(world, scene, static_cast<int>(o), atlases[o])) {
+            const int x = s.texel % atlases[o].width, y = s.texel / atlases[o].width;
+            const uint8_t *p = a[o].at(x, y), *q = b[o].at(x, y);
+            for (int c = 0; c < 3; ++c) sum += (p[c] - q[c]) * (p[c] - q[c]);
+            count += 3;
+        }
+        grain[o] = count > 0 ? static_cast<float>(std::sqrt(0.5 * sum / static_cast<double>(count))) : 0.0f;
+    }
+    return grain;
+}
+
 }  // namespace lightbake

@@ -13,6 +13,12 @@ namespace {
 // Texels whose centre lies this close (in texels) outside a triangle still
 // get a sample, so bilinear filtering at a chart's edge reads surface light.
 constexpr float kEdgeReach = 0.75f;
+// Points that fell beyond a triangle's edge are kept this far (metres)
+// inside it. Exactly on the edge, a ray leaving a concave corner starts in
+// the plane of the surface beside it and meets it or not by rounding: the
+// chart's outer row of texels came out tens of levels darker or lighter
+// than the row inside it.
+constexpr float kEdgeInset = 2e-3f;
 
 float cross2(V2 a, V2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -22,6 +28,16 @@ float segmentParam(V2 p, V2 a, V2 b) {
     const float len2 = ab.x * ab.x + ab.y * ab.y;
     if (len2 <= 0.0f) return 0.0f;
     return std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f);
+}
+
+// The point (s, t) of the triangle, moved towards its middle by the inset
+// (at most halfway, for slivers).
+V3 insetPoint(const TriangleCorners& c, float s, float t) {
+    const V3 p = c.a + (c.b - c.a) * s + (c.c - c.a) * t;
+    const V3 toMiddle = (c.a + c.b + c.c) * (1.0f / 3.0f) - p;
+    const float d = length(toMiddle);
+    if (d <= 0.0f) return p;
+    return p + toMiddle * std::min(0.5f, kEdgeInset / d);
 }
 
 }  // namespace
@@ -38,6 +54,7 @@ V3 footprintPoint(const SceneTriangles& scene, const TexelSample& ts, float dx, 
     float s = ts.bary.x + ts.baryPerX.x * dx + ts.baryPerY.x * dy;
     float t = ts.bary.y + ts.baryPerX.y * dx + ts.baryPerY.y * dy;
     // Beyond the triangle's edge the surface may turn or end: stay on it.
+    const bool outside = s < 0.0f || t < 0.0f || s + t > 1.0f;
     s = std::max(0.0f, s);
     t = std::max(0.0f, t);
     if (s + t > 1.0f) {
@@ -46,7 +63,7 @@ V3 footprintPoint(const SceneTriangles& scene, const TexelSample& ts, float dx, 
         t *= k;
     }
     const TriangleCorners& c = scene.corners[ts.triangle];
-    return c.a + (c.b - c.a) * s + (c.c - c.a) * t;
+    return outside ? insetPoint(c, s, t) : c.a + (c.b - c.a) * s + (c.c - c.a) * t;
 }
 
 std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangles& scene, int object,
@@ -116,7 +133,7 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
         TexelSample ts;
         ts.texel = static_cast<int>(idx);
         ts.patch = scene.patch[ti];
-        ts.pos = c.a + (c.b - c.a) * s + (c.c - c.a) * t;
+        ts.pos = best[idx] > 0.0f ? insetPoint(c, s, t) : c.a + (c.b - c.a) * s + (c.c - c.a) * t;
         ts.faceNormal = scene.faceNormal[ti];
         ts.normal = normalize(SceneTriangles::at(scene.normal[ti], s, t));
         if (length(ts.normal) < 0.5f) ts.normal = ts.faceNormal;

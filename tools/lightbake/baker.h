@@ -39,6 +39,9 @@ struct BakeSettings {
     // Ordered dither before rounding where slow slopes would band. Off by
     // default: the pattern adds to the texel noise measure (see the README).
     bool dither = false;
+    // Mixed into every texel's random numbers: two bakes with different
+    // seeds differ only by their sampling grain.
+    uint32_t seed = 0;
     Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 
@@ -52,6 +55,12 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
 // its 3 x 3 neighbourhood within its chart.
 std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                               const std::vector<Picture>& lightmaps);
+
+// Sampling grain per object from two bakes that differ only in their seed:
+// the spread of one bake's texels about the noise-free light, in 8-bit
+// levels (the root of half the mean squared difference of the two).
+std::vector<float> texelGrain(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
+                              const std::vector<Picture>& a, const std::vector<Picture>& b);
 
 // ---------------------------------------------------------------------------
 // Stages, shared by the baker's files.
@@ -79,13 +88,19 @@ V3 footprintStep(const SceneTriangles& scene, const TexelSample& s, float dx, fl
 std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangles& scene, int object,
                                      const Atlas& atlas);
 
+// Whether the texel lies where no one sees it: inside a solid or under a
+// member laid on its surface (most of its rays meet back faces close by).
+bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed);
+
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
 // Irradiance arriving straight from the lamps, the sun and the sky openings;
-// `sky`, when given, gets the openings' share of it.
+// `sky`, when given, gets the openings' share of it, and `spread` the
+// standard deviation of the estimate (its brightest channel) that the
+// light samples of penumbrae leave.
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky = nullptr);
+               const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr);
 
 // One gathered bounce: the light reflected towards the sample from the
 // surfaces its rays meet, read from `source` (one map per object), the light

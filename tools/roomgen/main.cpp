@@ -10,7 +10,6 @@
 // progress when stderr is a terminal.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -35,7 +34,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects]\n");
+    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects] [--grain]\n");
     return 2;
 }
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string outDir = argv[1];
     std::string previewDir;
-    bool lightObjects = false;
+    bool lightObjects = false, grain = false;
     BakeSettings settings;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 2; i < argc; ++i) {
@@ -64,6 +63,8 @@ int main(int argc, char** argv) {
             settings.threads = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--light-objects")) {
             lightObjects = true;
+        } else if (!std::strcmp(argv[i], "--grain")) {
+            grain = true;
         } else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) {
             previewDir = argv[++i];
         } else {
@@ -104,6 +105,18 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < noise.size(); ++i)
         if (!room.objects[i].emissive) std::printf(" %s %.2f", room.objects[i].name.c_str(), noise[i]);
     std::printf("\n");
+    if (grain) {
+        // A second bake that differs only in its random numbers: what the two
+        // disagree on is the sampling grain, apart from the light's detail.
+        BakeSettings other = settings;
+        other.seed = 1;
+        const std::vector<Picture> again = lightbake::bakeLightmaps(room, scene, atlases, albedo, other);
+        const std::vector<float> spread = lightbake::texelGrain(room, scene, atlases, lightmaps, again);
+        std::printf("sampling grain (8-bit levels, two seeds):");
+        for (size_t i = 0; i < spread.size(); ++i)
+            if (!room.objects[i].emissive) std::printf(" %s %.2f", room.objects[i].name.c_str(), spread[i]);
+        std::printf("\n");
+    }
 
     bool ok = true;
     for (const BaseTexture& t : textures) ok = writeTexture(outDir, t) && ok;

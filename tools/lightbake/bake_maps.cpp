@@ -129,10 +129,13 @@ std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& 
                 if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
                 const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
                 if (j < 0 || ob.samples[j].patch != ob.samples[i].patch) continue;
-                // Texels of a curved chart facing elsewhere see other light.
+                // Texels of a curved chart facing elsewhere see other light,
+                // but gathered light changes slowly as the surface turns:
+                // a steeper weight (the eighth power) narrowed the filter
+                // on the pillars' shafts to a few texels around them, and
+                // their bounce light kept its grain.
                 const float facing = std::max(0.0f, dot(ob.samples[i].normal, ob.samples[j].normal));
-                const float f2 = facing * facing, f4 = f2 * f2;
-                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy))) * f4 * f4;
+                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy))) * facing * facing;
                 sum += values[j] * w;
                 wsum += w;
             }

@@ -160,7 +160,9 @@ TEST(RoomgenBuilder, WoodGrainRunsAlongEachMember) {
             EXPECT_GE(u1 - u0 + 1e-4f, v1 - v0) << "grain across a wooden face";
         } else {
             const V3 n = a.normal;
-            if (std::fabs(n.y) < 0.5f) EXPECT_GT(v1 - v0, u1 - u0) << "plaster's v stays upright";
+            if (std::fabs(n.y) < 0.5f) {
+                EXPECT_GT(v1 - v0, u1 - u0) << "plaster's v stays upright";
+            }
         }
     }
 }

@@ -80,11 +80,16 @@ struct LightSample {
     bool seen = false;
 };
 
+// A light's samples are taken again, four times as many, where their grain
+// would show as this many 8-bit levels or more.
+constexpr float kRefineLevels = 2.5f;
+
 // How far short of a surface that crosses it the footprint stops.
 constexpr float kFootprintShrink = 0.9f;
 
-// A light takes at most this many samples a side (64 in all).
-constexpr int kLargestGrid = 8;
+// A light takes at most this many samples a side (256 in all, where its
+// first 64 or fewer leave too much grain).
+constexpr int kLargestGrid = 16;
 
 // Where the probes look: the rim and middle of a disk light (in the square
 // that toDisk maps), the corners and middle of a rectangular one. A blocker
@@ -167,19 +172,20 @@ LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, 
     return est;
 }
 
-// The cosine-weighted solid angle that a convex polygon, cut at the planes
-// through o of the shading and the face normal, covers as seen from o:
-// the unshadowed irradiance of a uniformly bright opening, per unit of its
-// radiance. Near an opening (a window's reveal, its glazing bars) this is
-// what area samples estimate worst, each one weighted by the inverse square
-// of a distance that changes across the opening.
+}  // namespace
+
+// Lambert's formula for a polygon, after cutting it at the horizon. Near an
+// opening (a window's reveal, its glazing bars) this is what area samples
+// estimate worst, each one weighted by the inverse square of a distance
+// that changes across the opening.
 float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
+    // Each cut at a plane adds at most one corner to a convex polygon.
     std::array<V3, 8> a, b;
     int na = 0;
-    for (int i = 0; i < count; ++i) a[na++] = corners[i] - o;
+    for (int i = 0; i < std::min(count, 6); ++i) a[na++] = corners[i] - o;
     for (V3 plane : {faceNormal, n}) {
         int nb = 0;
-        for (int i = 0; i < na && nb < 7; ++i) {
+        for (int i = 0; i < na && nb + 2 <= static_cast<int>(b.size()); ++i) {
             const V3 p = a[i], q = a[(i + 1) % na];
             const float dp = dot(plane, p), dq = dot(plane, q);
             if (dp >= 0.0f) b[nb++] = p;
@@ -202,8 +208,6 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
     }
     return 0.5f * std::fabs(sum);
 }
-
-}  // namespace
 
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
                const BakeSettings& settings, V3* sky, float* spread) {
@@ -229,8 +233,8 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (len > 0.0f && scene.bvh.closestHit(o, to * (1.0f / len), len, hit))
             reach = std::min(reach, kFootprintShrink * hit.t / len);
     }
-    std::array<Footprint, 3> footprints;
-    std::array<int, 3> footprintGrid{0, 0, 0};
+    std::array<Footprint, 4> footprints;
+    std::array<int, 4> footprintGrid{0, 0, 0, 0};
     auto footprintFor = [&](int samples) -> const Footprint& {
         const int g = std::min(gridOf(samples), kLargestGrid);
         size_t slot = 0;
@@ -250,6 +254,21 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                 footprintPoint(scene, s, kProbeFrom[k].x * reach, kProbeFrom[k].y * reach) + s.faceNormal * kRayOffset;
         return fp;
     };
+    // A light's estimate, taken again with four times the samples where its
+    // grain would still show as several levels after the tone curve: soft
+    // shadow edges where little of a light is seen, which no filter can
+    // tell from detail.
+    auto estimate = [&](int samples, const V2(&probes)[5], float brightness, auto&& sample, float exact) {
+        LightEstimate est = sampleLight(samples, probes, brightness, footprintFor(samples), rng, sample, exact);
+        const int finer = 4 * samples;
+        if (est.variance <= 0.0f || gridOf(finer) > kLargestGrid) return est;
+        const float sigma = std::sqrt(est.variance) * brightness;
+        const float here = brightest(e) + est.mean * brightness;
+        if (toneLevel(here + sigma) - toneLevel(std::max(0.0f, here - sigma)) < 2.0f * kRefineLevels) return est;
+        const LightEstimate more = sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact);
+        const float a = 1.0f / 5.0f, b = 4.0f / 5.0f;  // by their numbers of samples
+        return LightEstimate{a * est.mean + b * more.mean, a * a * est.variance + b * b * more.variance};
+    };
     // Seen from the surface: in front of both its shading and its face normal.
     auto facing = [&](V3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
 
@@ -264,7 +283,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (cone <= 0.0f) continue;
         const V3 w = toC * (1.0f / d);
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        const LightEstimate est = sampleLight(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, footprintFor(settings.lampSamples), rng, [&](V2 q, V3 from, bool trace) {
+        auto sample = [&](V2 q, V3 from, bool trace) {
             const V2 k = toDisk(q);
             const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - from;
             const float dist = length(l);
@@ -274,7 +293,8 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
             r.seen = r.weight > 0.0f &&
                      (!trace || !lamp.castsShadows || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
-        });
+        };
+        const LightEstimate est = estimate(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, sample, -1.0f);
         e += lamp.intensity * (est.mean * cone);
         variance += est.variance * sq(brightest(lamp.intensity) * cone);
     }
@@ -284,14 +304,15 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const V3 w = sun.toSun;
         const V3 t1 = perpendicular(w), t2 = cross(w, t1);
         const float spread = std::tan(sun.angularRadius);
-        const LightEstimate est = sampleLight(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), footprintFor(settings.sunSamples), rng, [&](V2 q, V3 from, bool trace) {
+        auto sample = [&](V2 q, V3 from, bool trace) {
             const V2 k = toDisk(q);
             const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
             LightSample r;
             r.weight = facing(ld);
             r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(from, ld, kFar));
             return r;
-        });
+        };
+        const LightEstimate est = estimate(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), sample, -1.0f);
         e += sun.irradiance * est.mean;
         variance += est.variance * sq(brightest(sun.irradiance));
     }
@@ -311,7 +332,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const V3 corners[4] = {portal.corner, portal.corner + portal.u, portal.corner + portal.u + portal.v,
                                portal.corner + portal.v};
         const float exact = polygonCosine(o, n, s.faceNormal, corners, 4) / area;
-        const LightEstimate est = sampleLight(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, footprintFor(settings.portalSamples), rng, [&](V2 q, V3 from, bool trace) {
+        auto sample = [&](V2 q, V3 from, bool trace) {
             const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - from;
             const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
             const V3 ld = l * (1.0f / dist);
@@ -319,7 +340,8 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
             r.weight = facing(ld) * std::max(0.0f, -dot(ld, pnu)) / dist2;
             r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
-        }, exact);
+        };
+        const LightEstimate est = estimate(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, sample, exact);
         e += portal.radiance * (area * est.mean);
         variance += est.variance * sq(brightest(portal.radiance) * area);
     }

@@ -48,7 +48,7 @@ constexpr float kDirectPlane = 0.5f;
 // treats as grain too: penumbrae, where the samples leave grain of several
 // levels, are smoothed until it goes, sharp edges between settled texels
 // stay.
-constexpr float kGrainLevels = 9.0f;
+constexpr float kGrainLevels = 25.0f;
 // The ratio of sharp to wide contact, which puts back what the bounce
 // filter spread, lies within [kLeastContact, 2 - kLeastContact].
 constexpr float kLeastContact = 0.25f;
@@ -236,10 +236,6 @@ std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, con
     return out;
 }
 
-float toneLevel(float e) {
-    return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
-}
-
 uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e))); }
 
 // An edge-stopping filter of the direct light within each chart: a tent
@@ -327,6 +323,10 @@ void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
 }
 
 }  // namespace
+
+float toneLevel(float e) {
+    return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
+}
 
 void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height) {
     std::vector<int> ring;

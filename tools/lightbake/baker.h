@@ -92,6 +92,9 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
 // member laid on its surface (most of its rays meet back faces close by).
 bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed);
 
+// The tone curve: irradiance to an 8-bit level (not rounded).
+float toneLevel(float e);
+
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
@@ -101,6 +104,12 @@ using LightMap = std::vector<V3>;
 // light samples of penumbrae leave.
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
                const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr);
+
+// The cosine-weighted solid angle that a convex polygon (at most six
+// corners), cut at the planes through o of the shading normal n and the
+// face normal, covers as seen from o: the unshadowed irradiance of a
+// uniformly bright opening, per unit of its radiance.
+float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count);
 
 // One gathered bounce: the light reflected towards the sample from the
 // surfaces its rays meet, read from `source` (one map per object), the light

@@ -34,10 +34,13 @@ constexpr int kChunk = 256;
 // vary slowly, and for the occlusion. A 3 x 3 or 5 x 5 occlusion filter left
 // the contact term's ray count showing as blotches on walls lit mostly by
 // bounce light (texel noise 0.6 to 0.8 on the room's walls); 9 x 9 halves
-// that. The contact shadows keep their shape: the darkening comes from the
-// ratio of the two filters and from the wide one's occlusion, both within
-// the contact reach at the usual texel.
-constexpr int kFirstBlur = 3, kSecondBlur = 5, kOpennessBlur = 4;
+// that. The bounces' rays still left cloudy blotches of two to four levels
+// about half a metre across (the spread between two bakes with different
+// random numbers), plain in lightmap-only pictures of the ceilings and the
+// side room: 11 x 11 and 19 x 19 take them to one or two levels. The contact
+// shadows keep their shape: the darkening comes from the ratio of the
+// occlusion's two filters and from the wide one's occlusion.
+constexpr int kFirstBlur = 5, kSecondBlur = 9, kOpennessBlur = 4;
 // The direct light's filter: its radius (texels), the spread of 8-bit
 // levels it treats as grain and the distance off the texel's plane, in
 // texels, beyond which a neighbour is another surface.

@@ -232,7 +232,7 @@ Room smallRoom() {
     b.rect(walls, {4, 0, 4}, -X, Y, 4, 3);   // z = 4, faces -z
     b.box(block, {1.5f, 0, 1.5f}, {2.5f, 1, 2.5f}, kAllFaces & ~kNegY);
     SphereLight lamp;
-    lamp.centre = {2, 2.8f, 2};
+    lamp.centre = {2, 1.6f, 2};
     lamp.intensity = {3, 3, 3};
     room.lamps.push_back(lamp);
     return room;
@@ -254,9 +254,10 @@ TEST(RoomgenBake, SameBytesWithAnyNumberOfThreadsAndShadowsWhereExpected) {
     ASSERT_EQ(one.size(), three.size());
     for (size_t i = 0; i < one.size(); ++i) EXPECT_EQ(one[i].rgb, three[i].rgb) << "object " << i;
 
-    // On the floor (patch 0): a texel under the lamp is in the block's shadow
-    // (the block is between), a texel near a corner is lit, and no texel of
-    // the open floor is black, thanks to the bounce.
+    // On the floor (patch 0): a texel just beside the block, under the lamp
+    // above its middle, is in the block's shadow (which reaches 0.83 m out
+    // from its side), a texel near a corner is lit, and no texel of the open
+    // floor is black, thanks to the bounce.
     const Patch& floor = room.patches[0];
     auto floorTexel = [&](float x, float z) {
         const float u = x / 4.0f, v = (4.0f - z) / 4.0f;
@@ -264,8 +265,12 @@ TEST(RoomgenBake, SameBytesWithAnyNumberOfThreadsAndShadowsWhereExpected) {
         const int ty = floor.atlasY + static_cast<int>(v * floor.texH);
         return static_cast<int>(one[0].at(tx, ty)[0]);
     };
-    const int corner = floorTexel(0.5f, 0.5f), shadowEdge = floorTexel(2.0f, 2.0f);
-    EXPECT_GT(corner, shadowEdge + 40);
+    // (The closed box's bounce light fills the shadow to within about 40
+    // levels of the open floor; under the block nothing is seen, and its
+    // texels carry the light beside it.)
+    const int corner = floorTexel(0.5f, 0.5f), shadowEdge = floorTexel(2.0f, 2.7f);
+    EXPECT_GT(corner, shadowEdge + 20);
+    EXPECT_GT(floorTexel(2.0f, 3.5f), shadowEdge + 20);
     EXPECT_GT(floorTexel(3.5f, 3.5f), 20);
 }
 

@@ -114,6 +114,13 @@ struct Footprint {
     std::array<V3, 5> probeFrom;
 };
 
+// What sampleLight finds: the light's shadowed mean, and the variance of
+// that estimate (0 where the probes settled it without the grid).
+struct LightEstimate {
+    float mean = 0.0f;
+    float variance = 0.0f;
+};
+
 // The mean of sample(q, from) over the unit square and the footprint,
 // shadowed, adaptively: shadow rays to the five probe points first, then the
 // full stratified grid of the light's samples, with shadow rays only where
@@ -124,13 +131,6 @@ struct Footprint {
 //
 // `exact`, when not negative, is the light's unshadowed mean worked out
 // exactly; the samples then give only the share of it that is seen.
-// What sampleLight finds: the light's shadowed mean, and the variance of
-// that estimate (0 where the probes settled it without the grid).
-struct LightEstimate {
-    float mean = 0.0f;
-    float variance = 0.0f;
-};
-
 template <typename Sample>
 LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
                           const Sample& sample, float exact = -1.0f) {

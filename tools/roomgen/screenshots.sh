@@ -6,7 +6,10 @@
 # generator's --preview, each with both textures, lightmap only and base
 # texture only.
 #
-#   tools/roomgen/screenshots.sh <lumivar binary> <output folder>
+#   tools/roomgen/screenshots.sh <lumivar binary> <output folder> [scene.ase]
+#
+# With a scene, the program walks through it instead of the shipped room
+# (lumivar-bake's rebake of the room, say), from the same viewpoints.
 #
 # Runs the program under Xvfb in a scratch folder whose data/ links to the
 # repository's data, drives it with xdotool (F1 hides the menu, G and K turn
@@ -17,6 +20,7 @@
 set -eu
 BINARY=$(realpath "${1:?usage: screenshots.sh <lumivar binary> <output folder>}")
 OUT=$(realpath -m "${2:?usage: screenshots.sh <lumivar binary> <output folder>}")
+SCENE=${3:+$(realpath "$3")}
 DATA=$(realpath "$(dirname "$0")/../../data")
 for tool in xvfb-run xdotool convert; do
   command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
@@ -32,7 +36,7 @@ WORK=$(mktemp -d)
 trap 'kill "${PID:-}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/data" "$OUT"
 for entry in "$DATA"/*; do ln -s "$entry" "$WORK/data/"; done
-(cd "$WORK" && exec "$BINARY") >"$WORK/stdout" 2>"$WORK/stderr" &
+(cd "$WORK" && exec "$BINARY" ${SCENE:+"$SCENE"}) >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 WINDOW=""
 for _ in $(seq 1 300); do

@@ -246,6 +246,28 @@ lightbake::BakeScene twoQuads(float width, float depth, float strip) {
     return world;
 }
 
+// A one-object world's charts packed and its lightmaps baked on two threads
+// for a grey surface: plain, and dithered too when asked.
+struct GreyBake {
+    bool packed = false;
+    std::vector<lightbake::Picture> plain, dithered;
+};
+GreyBake bakeGrey(lightbake::BakeScene& world, bool alsoDithered) {
+    GreyBake out;
+    const lightbake::PackResult packed = lightbake::packCharts(world);
+    out.packed = packed.ok;
+    if (!packed.ok) return out;
+    const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
+    lightbake::BakeSettings settings;
+    settings.threads = 2;
+    out.plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    if (alsoDithered) {
+        settings.dither = true;
+        out.dithered = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    }
+    return out;
+}
+
 TEST(BakeCharts, ThinChartsGetTheLeastTexelsAcrossAndKeepTheirLength) {
     struct Case {
         float strip;      // metres across the strip at 16 texels a metre
@@ -305,12 +327,9 @@ TEST(BakeSeams, TexelsOnBothSidesOfAChartSeamAgree) {
     lamp.centre = {1.5f, 0.5f, 1.5f};  // an eighth of a turn from the seam at angle 0
     lamp.intensity = {1.5f, 1.5f, 1.5f};
     world.lamps.push_back(lamp);
-    const lightbake::PackResult packed = lightbake::packCharts(world);
-    ASSERT_TRUE(packed.ok);
-    const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
-    lightbake::BakeSettings settings;
-    settings.threads = 2;
-    const auto maps = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    const GreyBake baked = bakeGrey(world, false);
+    ASSERT_TRUE(baked.packed);
+    const auto& maps = baked.plain;
     const lightbake::Patch& c = world.patches[0];
     ASSERT_FALSE(c.turned);
     auto level = [&](int x, int y) { return static_cast<int>(maps[0].at(c.atlasX + x, c.atlasY + y)[1]); };
@@ -334,14 +353,9 @@ TEST(BakeDither, SlowSlopesDissolveTheirBandsByALevelAtMost) {
     lamp.centre = {-40.0f, 6.0f, 2.0f};
     lamp.intensity = {600.0f, 600.0f, 600.0f};
     world.lamps.push_back(lamp);
-    const lightbake::PackResult packed = lightbake::packCharts(world);
-    ASSERT_TRUE(packed.ok);
-    const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
-    lightbake::BakeSettings settings;
-    settings.threads = 2;
-    const auto plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
-    settings.dither = true;
-    const auto dithered = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    const GreyBake baked = bakeGrey(world, true);
+    ASSERT_TRUE(baked.packed);
+    const auto &plain = baked.plain, &dithered = baked.dithered;
     const lightbake::Patch& c = world.patches[0];
     ASSERT_FALSE(c.turned);
     int worst = 0;

@@ -48,6 +48,14 @@ V2 toDisk(V2 q) {
     return {r * std::cos(phi), r * std::sin(phi)};
 }
 
+// The direction above the plane of n (t1, t2 across it) that the point q of
+// the unit square maps to, cosine-weighted: a plain mean over such
+// directions estimates irradiance.
+V3 cosineDirection(V2 q, V3 n, V3 t1, V3 t2) {
+    const V2 dk = toDisk(q);
+    return normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+}
+
 int gridOf(int samples) {
     return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples)))));
 }
@@ -381,10 +389,8 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
     bool seeEmitters = false;
     for (const BakeObject& def : world.objects) seeEmitters = seeEmitters || emits(def);
     for (int i = 0; i < g * g; ++i) {
-        // Cosine-weighted direction: the irradiance estimate is then a plain mean.
         const V2 q = stratified(i, g, rng);
-        const V2 dk = toDisk(q);
-        const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+        const V3 dir = cosineDirection(q, n, t1, t2);
         if (dot(dir, s.faceNormal) <= 0.0f) continue;
         RayHit hit;
         if (!scene.bvh.closestHit(o, dir, kFar, hit, seeEmitters)) {
@@ -416,8 +422,7 @@ bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed) {
     int inside = 0;
     for (int i = 0; i < g * g; ++i) {
         const V2 q = stratified(i, g, rng);
-        const V2 dk = toDisk(q);
-        const V3 dir = normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+        const V3 dir = cosineDirection(q, n, t1, t2);
         RayHit hit;
         if (scene.bvh.closestHit(o, dir, kBuriedReach, hit) && hit.backFace) ++inside;
     }

@@ -51,6 +51,7 @@ struct Material {
     int32_t textureIndex = -1;   // into textureNames / textures; -1 none
     int32_t subMaterialCount = 0;
     Material* subMaterials = nullptr;  // owned; sub-material 0 base texture, 1 lightmap
+    int32_t doubleSided = 0;     // 1: drawn from both sides whatever face culling says (glTF)
 };
 
 struct Mesh {
@@ -133,6 +134,10 @@ public:
     char directory[256] = {};
     int32_t loadLightmaps = 0;
     std::vector<char*> textureNames;  // owned strings, each path once
+    // Bytes of texture i when the scene file holds the image itself (glTF
+    // buffer views and data URIs); empty: textureNames[i] is read from disk.
+    // Either empty or one entry per texture name.
+    std::vector<std::vector<unsigned char>> textureData;
     Texture* textures = nullptr;      // owned array, one per texture name, or null
 
     // Why the last load failed ("FILE, line N: reason"); empty after success.

@@ -12,6 +12,7 @@ Model::~Model() {
     std::vector<Material>().swap(materials);
     std::vector<GeomObject>().swap(objects);
     std::vector<char*>().swap(textureNames);
+    std::vector<std::vector<unsigned char>>().swap(textureData);
 }
 
 void releaseMesh(Mesh& m) {
@@ -46,6 +47,7 @@ void Model::clear() {
     materials.clear();
     for (char* name : textureNames) std::free(name);
     textureNames.clear();
+    textureData.clear();
     delete[] textures;
     textures = nullptr;
 }
@@ -54,6 +56,7 @@ void Model::swap(Model& other) {
     materials.swap(other.materials);
     objects.swap(other.objects);
     textureNames.swap(other.textureNames);
+    textureData.swap(other.textureData);
     std::swap(textures, other.textures);
     std::swap(loadLightmaps, other.loadLightmaps);
     std::swap(directory, other.directory);

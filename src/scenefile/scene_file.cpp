@@ -1,0 +1,108 @@
+// readScene: the reader the content asks for, then preparation and bounds.
+#include "scenefile/scene_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "math/vector.h"
+#include "model/model.h"
+#include "scenefile/scenefile_local.h"
+
+namespace scenefile {
+
+const char* formatName(Format format) {
+    switch (format) {
+        case Format::Ase: return "ASCII scene export";
+        case Format::Gltf: return "glTF 2.0";
+        case Format::Glb: return "glTF 2.0 binary";
+        case Format::Obj: return "OBJ";
+        case Format::Assimp: return "assimp";
+        case Format::Unknown: break;
+    }
+    return "unknown";
+}
+
+int readScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info) {
+    model.clear();
+    info = SceneInfo{};
+    std::string why;
+    const Format format = detectFormat(path, why);
+    info.format = format;
+    int ok = 0;
+    switch (format) {
+        case Format::Ase: ok = readAseScene(path, options, model, info); break;
+        case Format::Gltf:
+        case Format::Glb: ok = readGltfScene(path, options, model, info); break;
+        case Format::Obj: ok = readObjScene(path, options, model, info); break;
+        case Format::Assimp: ok = readAssimpScene(path, options, model, info); break;
+        case Format::Unknown:
+            // The ASCII export's reader says "Unable to find the file" in its
+            // own box for a file that is not there; keep that.
+            if (why.empty()) return readAseScene(path, options, model, info);
+            fail(model, path, "", why);
+            break;
+    }
+    if (!ok) {
+        if (format != Format::Ase && model.lastError[0]) showModelMessage(model.lastError, "Error");
+        return 0;
+    }
+    if (!model.prepareGeometry(info.swapAxes, info.scale)) return 0;
+    info.bounds = sceneBounds(model);
+    return 1;
+}
+
+SceneBounds sceneBounds(const Model& model) {
+    SceneBounds b;
+    for (const GeomObject& object : model.objects) {
+        const Mesh& m = object.mesh;
+        if (!m.vertices) continue;
+        for (int32_t i = 0; i < m.vertexCount; ++i) {
+            const Vec3& v = m.vertices[i];
+            if (b.empty) {
+                b.lo = b.hi = v;
+                b.empty = false;
+                continue;
+            }
+            b.lo = Vec3(std::fmin(b.lo.x, v.x), std::fmin(b.lo.y, v.y), std::fmin(b.lo.z, v.z));
+            b.hi = Vec3(std::fmax(b.hi.x, v.x), std::fmax(b.hi.y, v.y), std::fmax(b.hi.z, v.z));
+        }
+    }
+    return b;
+}
+
+bool fillFaceNormals(GeomObject& object) {
+    Mesh& m = object.mesh;
+    if (m.faceCount <= 0 || !m.faces || !m.vertices) return true;
+    if (!m.faceNormals) m.faceNormals = new (std::nothrow) Vec3[m.faceCount]();
+    if (!m.faceNormals) return false;
+    for (int32_t f = 0; f < m.faceCount; ++f) {
+        const Face& face = m.faces[f];
+        const Vec3& a = m.vertices[face.a];
+        Vec3 n = cross(subtract(m.vertices[face.b], a), subtract(m.vertices[face.c], a));
+        normalize(n);
+        m.faceNormals[f] = n;
+    }
+    return true;
+}
+
+void setDirectory(Model& model, const char* path) {
+    model.directory[0] = '\0';
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) return;
+    const size_t n = static_cast<size_t>(slash - path) + 1;
+    if (n >= sizeof model.directory) return;
+    std::memcpy(model.directory, path, n);
+    model.directory[n] = '\0';
+}
+
+int fail(Model& model, const char* path, const std::string& place, const std::string& reason) {
+    if (place.empty())
+        std::snprintf(model.lastError, sizeof model.lastError, "%s: %s", path, reason.c_str());
+    else
+        std::snprintf(model.lastError, sizeof model.lastError, "%s, %s: %s", path, place.c_str(), reason.c_str());
+    return 0;
+}
+
+}  // namespace scenefile

@@ -129,6 +129,10 @@ Image readTga(const char* fileName, ImageStatus* status = nullptr);
 // so that a small file cannot take gigabytes or minutes.
 Image readJpeg(const char* fileName, ImageStatus* status = nullptr);
 
+// An image held in memory (a scene file's own picture), reader chosen by the
+// bytes' signature; `name` only labels messages.
+Image readImageMemory(const unsigned char* bytes, std::size_t size, const char* name, ImageStatus* status = nullptr);
+
 // Reverses the order of the rows in place. No pixels: nothing happens.
 void flipRows(Image& image);
 

@@ -82,3 +82,11 @@ void flipRows(Image& image) {
         }
     }
 }
+
+Image readImageMemory(const unsigned char* bytes, std::size_t size, const char* name, ImageStatus* status) {
+    // Placeholder until the in-memory readers land.
+    (void)bytes;
+    (void)size;
+    (void)name;
+    return image_detail::refuse(status, ImageFault::UnknownExtension);
+}

@@ -34,6 +34,10 @@ public:
 
     // fileName null: reload the stored fileName. 1 on success, 0 on failure.
     int load(const char* fileName, int repeat, int filterType, int compress);
+    // The same from an image held in memory (readImageMemory); `name` labels
+    // messages and becomes fileName.
+    int loadMemory(const char* name, const unsigned char* bytes, std::size_t size, int repeat, int filterType,
+                   int compress);
     int upload(int repeat, int filterType, int compress);
 
     Image image;

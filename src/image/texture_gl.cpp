@@ -170,3 +170,17 @@ int Texture::upload(int repeat, int filterType, int compress) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
     return 1;
 }
+
+int Texture::loadMemory(const char* name, const unsigned char* bytes, std::size_t size, int repeat, int filterType,
+                        int compress) {
+    // Placeholder until the in-memory readers land.
+    (void)bytes;
+    (void)size;
+    (void)repeat;
+    (void)filterType;
+    (void)compress;
+    status = ImageStatus{};
+    status.fault = ImageFault::UnknownExtension;
+    reportMissingTexture(name);
+    return 0;
+}

@@ -2,6 +2,8 @@
 // message for every failure, the fixed OpenGL state, projection and resize.
 #include "scene/scene.h"
 
+#include <utility>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -13,6 +15,7 @@
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "scenefile/scene_load.h"
 #include "text/font.h"
 
 namespace {
@@ -52,7 +55,7 @@ void Scene::construct() {
 
     camera = std::make_unique<Camera>();
 
-    if (!model.load(paths_.model, textureFilter, 1, kRoomScale, 1)) {
+    if (!scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, model, sceneInfo)) {
         sceneFailed = 1;
         return;
     }
@@ -110,10 +113,12 @@ int Scene::readTextureFilter(const char* path) { return readTextureFilterFile(pa
 bool Scene::reloadModel(Model& aside) {
     // A texture that fails marks the start-up as failed; a reload is no start-up.
     const int failedBefore = sceneFailed;
-    const int loaded = aside.load(paths_.model, textureFilter, 1, kRoomScale, 1);
+    scenefile::SceneInfo info;
+    const int loaded = scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, aside, info);
     sceneFailed = failedBefore;
     if (!loaded) return false;
     model.swap(aside);
+    sceneInfo = std::move(info);
     drawCache.invalidate();
     return true;
 }

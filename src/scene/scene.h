@@ -41,6 +41,7 @@
 #include "physics/frame_collision.h"
 #include "math/vec3.h"
 #include "scene/viewer_motion.h"
+#include "scenefile/scene_file.h"
 
 class Font;
 class Camera;
@@ -107,6 +108,7 @@ public:
     Timer timer;
     std::unique_ptr<Camera> camera;
     Model model;
+    scenefile::SceneInfo sceneInfo;  // the room's lights, cameras, bounds and the files it was read from
     float frameRate = 200.0f;  // 1 / frameTime: what the camera speed is divided by
     float frameTime = 0.005f;  // seconds the previous frame took: the physics step
     float fpsTime = 0.0f;      // averaging state of the frame-rate display

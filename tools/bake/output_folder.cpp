@@ -50,7 +50,8 @@ OutputFolder::~OutputFolder() {
 
 bool OutputFolder::prepare(const Options& options, std::string& error) {
     std::error_code ec;
-    const fs::path out = fs::absolute(fs::path(options.outDir), ec).lexically_normal();
+    fs::path out = fs::absolute(fs::path(options.outDir), ec).lexically_normal();
+    if (out.filename().empty()) out = out.parent_path();  // "dir/" and "dir/."
     if (ec || out.filename().empty() || !out.has_parent_path() || out == out.root_path()) {
         error = options.outDir + ": not a folder the output can replace";
         return false;

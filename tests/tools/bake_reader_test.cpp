@@ -36,12 +36,16 @@ TEST(BakeReader, WhatTheBakerWritesReadsAsTheInputReadsInTheProgramsReader) {
                              "\t\t\t*MATERIAL_DIFFUSE 0.1000\t0.1000\t0.1000\n\t\t}\n"
                              "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"kept\"\n"
                              "\t\t\t*MATERIAL_DIFFUSE 0.9000\t0.9000\t0.9000\n\t\t}\n";
+    // The program drops the earlier sub-materials: the walls are drawn with their own fields.
+    const std::string noSubs = "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"dropped\"\n"
+                               "\t\t\t*MATERIAL_DIFFUSE 0.1000\t0.1000\t0.1000\n\t\t}\n\t\t*NUMSUBMTLS 0\n";
     const struct Case {
         const char* what;
         std::string scene;
         bool bakes;  // must be baked (else refusing is as good)
     } cases[] = {
         {"a repeated *NUMSUBMTLS", replaced(room, walls, walls + subs), true},
+        {"a repeated *NUMSUBMTLS of none", replaced(room, walls, walls + noSubs), true},
         {"a NUL byte in a name", replaced(room, "\"walls\"", std::string("\"wa\0lls\"", 9)), true},
         {"a NUL byte before a brace", replaced(room, "*MATERIAL 1 {", std::string("*MATERIAL 1 \0{", 14)), false},
         {"a material line without its brace", replaced(room, "*MATERIAL 1 {", "*MATERIAL 1\n{"), false},

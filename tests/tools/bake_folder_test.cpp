@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -63,9 +64,12 @@ TEST(BakeFolder, AnOutDirThatCannotTakeTheResultIsRefusedBeforeTheBake) {
     } cases[] = {
         {"an existing file", [](const TempDir& d) { d.write("out", "a file"); }, "out", "is not a folder"},
         {"the scene's own folder", [](const TempDir&) {}, ".", "the scene's own folder"},
-        {"a folder on a read-only filesystem", [](const TempDir& d) {
+        // A read-only tmpfs where the test may mount one (root ignores a
+        // folder's modes), else a folder without write permission.
+        {"a folder that cannot be written", [](const TempDir& d) {
              d.makeDirectory("ro");
-             ::mount("tmpfs", d.file("ro").c_str(), "tmpfs", MS_RDONLY, "size=64k");
+             if (::mount("tmpfs", d.file("ro").c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+                 chmod(d.file("ro").c_str(), 0555);
          },
          "ro/out", "cannot"},
     };
@@ -78,12 +82,15 @@ TEST(BakeFolder, AnOutDirThatCannotTakeTheResultIsRefusedBeforeTheBake) {
         const bool readOnly = std::string(c.out).rfind("ro/", 0) == 0;
         if (readOnly && (stat(dir.file("ro").c_str(), &info) != 0 || access(dir.file("ro").c_str(), W_OK) == 0)) {
             ::umount2(dir.file("ro").c_str(), MNT_DETACH);
-            std::printf("skipped: a read-only tmpfs needs root to mount\n");
+            std::printf("skipped: the folder stays writable (root without the right to mount)\n");
             continue;
         }
         const auto before = folderFiles(dir.path());
         const bakerun::BakeRun r = runBake(dir, dir.file("in.ase") + " " + dir.file(c.out) + kOptions);
-        if (readOnly) ::umount2(dir.file("ro").c_str(), MNT_DETACH);
+        if (readOnly) {
+            ::umount2(dir.file("ro").c_str(), MNT_DETACH);
+            chmod(dir.file("ro").c_str(), 0755);
+        }
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(baked(r)) << "found before the bake: " << r.err;

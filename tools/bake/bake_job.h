@@ -6,8 +6,11 @@
 //   lights       light objects, --sun, --sky, emissive materials, or the
 //                default light (lights.cpp)
 //   bake         tools/lightbake
-//   output       the scene with the lightmaps added, the images, the report,
-//                written into a fresh folder and moved into place (output.cpp)
+//   output       the scene with the lightmaps added, the images, the base
+//                textures it names, the report, written into a fresh folder
+//                made before the bake, read back, and switched in by one
+//                rename (output.cpp, output_textures.cpp, output_check.cpp,
+//                output_folder.cpp)
 //
 // Units: the program's world (y up, metres after the 0.1 scale) everywhere
 // except in SceneText, which keeps the file's z-up tenths of a metre.

@@ -15,7 +15,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-
 # Wayland (nested in Xvfb) and as a compositor without an input seat, which
 # SDL's Wayland driver crashes on; ImageMagick is the other image decoder the
 # readers are checked against.
-TEST_PACKAGES = x11-utils openbox weston imagemagick
+TEST_PACKAGES = x11-utils openbox weston imagemagick nlohmann-json3-dev
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 

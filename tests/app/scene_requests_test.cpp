@@ -249,6 +249,35 @@ TEST_F(SceneRequests, WatchReloadsOnceAfterABurstOfSaves) {
     EXPECT_EQ(scene->model.revision, reloaded);
 }
 
+// --watch after a reload that failed on a texture not written yet: the
+// files that scene names are watched, so writing the texture reloads it once.
+TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten) {
+    FakeClock clock;
+    ScopedClock scopedClock(&clock);
+    watchSceneFiles(true);
+    iterate();
+    write("room.ase", roomText("Second", "maps/new.bmp"));
+    iterate();
+    clock.advance(0.5);
+    std::string messages;
+    expectFirstRoomKept(iterate(&messages), messages, {"new.bmp"});
+    const uint64_t failed = scene->model.revision;
+    clock.advance(1.0);
+    iterate();
+    EXPECT_EQ(scene->model.revision, failed) << "no retries while nothing changes";
+
+    writeTexture("maps/new.bmp", 90);
+    iterate();
+    clock.advance(0.5);
+    iterate();
+    EXPECT_EQ(objectName(), "Second") << "the scene with its texture now shows";
+    const uint64_t reloaded = scene->model.revision;
+    EXPECT_TRUE(iterate().framed);
+    clock.advance(1.0);
+    iterate();
+    EXPECT_EQ(scene->model.revision, reloaded) << "one reload";
+}
+
 // `lumivar SCENE.ase` from start to end: the scene given walks, one that
 // cannot be read shows the loader's box, then the Scene's, and the program
 // ends with status 0 as a failed start always has.

@@ -176,6 +176,58 @@ TEST_F(WindowServices, CursorFollowsTheWindowsOwnEvents) {
     }
 }
 
+// The window away from the screen's top-left: the pointer read from its
+// events is a screen point that the menu's screen-to-client step turns back
+// into the point under it, and a still mouse after mouse look's warp to a
+// screen point reads as that point (the view does not turn).
+TEST_F(WindowServices, PointerOfAWindowAwayFromTheTopLeft) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_SetWindowPosition(window, 130, 70);
+    platform::Message message;
+    while (platform::peekMessage(message)) {
+    }
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    if (wx != 130 || wy != 70) GTEST_SKIP() << "this video driver does not move windows";
+    platform::Desktop& desktop = platform::desktop();
+    const Uint32 own = SDL_GetWindowID(window);
+    auto motion = [&](int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = own;
+        event.motion.x = x;
+        event.motion.y = y;
+        SDL_PushEvent(&event);
+        while (platform::peekMessage(message)) {
+        }
+    };
+    for (const platform::Point at : {platform::Point{30, 20}, platform::Point{0, 0}, platform::Point{199, 99}}) {
+        motion(at.x, at.y);
+        platform::Point cursor;
+        ASSERT_TRUE(desktop.cursorPosition(cursor));
+        EXPECT_EQ(cursor.x, 130 + at.x);
+        EXPECT_EQ(cursor.y, 70 + at.y);
+        platform::Rect outer;
+        ASSERT_TRUE(desktop.windowRect(outer));
+        const platform::Rect frame = desktop.adjustedWindowRect(200, 100, false);
+        EXPECT_EQ(cursor.x - outer.left + frame.left, at.x) << "the menu's client x";
+        EXPECT_EQ(cursor.y - outer.top + frame.top, at.y) << "the menu's client y";
+    }
+    // Mouse look: the cursor hidden, put at a screen point; the warp's own
+    // motion event (at that point in the window) changes nothing.
+    desktop.showCursor(false);
+    const platform::Point centre{100, 50};
+    for (int frame = 0; frame < 3; ++frame) {
+        desktop.setCursorPosition(centre);
+        motion(centre.x - wx, centre.y - wy);
+        platform::Point cursor;
+        ASSERT_TRUE(desktop.cursorPosition(cursor));
+        EXPECT_EQ(cursor.x, centre.x) << "frame " << frame;
+        EXPECT_EQ(cursor.y, centre.y) << "frame " << frame;
+    }
+    desktop.showCursor(true);
+}
+
 int swapsSeen = 0;
 
 TEST_F(WindowServices, SwapRunsTheHookFirst) {

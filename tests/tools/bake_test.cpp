@@ -4,18 +4,15 @@
 // nothing written.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ase_writer.h"
 #include "bake_fixture.h"
+#include "bake_run.h"
 #include "bake_job.h"
 #include "baker.h"
 #include "charts.h"
@@ -32,27 +29,9 @@ namespace fs = std::filesystem;
 using bakefixture::LightText;
 using lightbake::V3;
 
-struct BakeRun {
-    int status = -1;
-    std::string err;
-};
-
-// Runs lumivar-bake with the arguments; stderr is kept.
-BakeRun runBake(const TempDir& dir, const std::string& args) {
-    const std::string err = dir.path() + "/stderr.txt";
-    const std::string command = std::string(LUMIVAR_BAKE) + " " + args + " >/dev/null 2>" + err;
-    BakeRun r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(err);
-    r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return r;
-}
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using bakerun::BakeRun;
+using bakerun::fileBytes;
+using bakerun::runBake;
 
 void expectNear(V3 a, V3 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;

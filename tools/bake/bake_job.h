@@ -6,8 +6,11 @@
 //   lights       light objects, --sun, --sky, emissive materials, or the
 //                default light (lights.cpp)
 //   bake         tools/lightbake
-//   output       the scene with the lightmaps added, the images, the report,
-//                written into a fresh folder and moved into place (output.cpp)
+//   output       the scene with the lightmaps added, the images, the base
+//                textures it names, the report, written into a fresh folder
+//                made before the bake, read back, and switched in by one
+//                rename (output.cpp, output_textures.cpp, output_check.cpp,
+//                output_folder.cpp)
 //
 // Units: the program's world (y up, metres after the 0.1 scale) everywhere
 // except in SceneText, which keeps the file's z-up tenths of a metre.
@@ -43,6 +46,9 @@ struct Options {
     lightbake::BakeSettings quality;
 };
 
+// Threads of the bake when --threads is not given: the CPUs the process may run on.
+int defaultThreads();
+
 // Parses argv. False with a message for the user (or `help` set for --help).
 bool parseOptions(int argc, char** argv, Options& options, bool& help, std::string& error);
 const char* usageText();
@@ -62,6 +68,17 @@ struct ObjectCharts {
 // The material an object's base texture comes from (sub-material 0 of a
 // material that has sub-materials), or null.
 const Material* baseMaterial(const Model& model, const GeomObject& object);
+
+// The names of the material the baker writes for an object (the object's
+// name and these, cut to the format's 127 characters by nameCut) and of its
+// lightmap sub-material, on charts made here or the scene's own coordinates.
+constexpr const char* kLitSuffix = " lit";
+constexpr const char* kMadeLightmapSuffix = " lightmap";
+constexpr const char* kGivenLightmapSuffix = " lightmap on its own coordinates";
+std::string nameCut(std::string name);
+// True when the object's material is the one an earlier bake wrote on charts
+// of its own: those coordinates are the baker's, and a rebake makes them afresh.
+bool lightmapOfOurs(const Model& model, const GeomObject& object);
 
 // Objects and patches of the bake from the loaded Model (world units): one
 // bake object per scene object, emissive where its material glows.
@@ -85,9 +102,39 @@ struct BakeFigures {
     std::vector<float> noise;  // texel noise per object (lightbake::texelNoise)
 };
 
-// Writes OUT_DIR/<name>.ase, the lightmaps, copies of the base textures the
-// scene names beside itself, and the report; all or nothing.
-bool writeOutput(const Options& options, const SceneText& text, const Model& model,
+// The folder the output is written into before it is put in place, made
+// before the bake so that an OUT_DIR that cannot take the output is found
+// early: OUT_DIR must not be a file nor the scene's own folder (the baked
+// scene would replace its input), and its folder must be writable. The
+// folder lies beside OUT_DIR, where one rename switches it in whole (an
+// existing OUT_DIR's other files are carried into it first, by hard links);
+// inside OUT_DIR when that is a mount point, which cannot be renamed, and
+// its files then move in one by one, the scene last. Removed with whatever
+// it holds unless placed.
+class OutputFolder {
+public:
+    OutputFolder() = default;
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    ~OutputFolder();
+
+    bool prepare(const Options& options, std::string& error);
+    const std::string& path() const { return staging_; }
+    // Puts the written files in place; `scene` is the scene file's name.
+    bool place(const std::string& scene, std::string& error);
+
+private:
+    std::string out_, staging_;
+    bool inside_ = false;
+    bool placed_ = false;
+};
+
+// Writes <name>.ase, the lightmaps, copies of the base textures the scene
+// names beside itself, and the report into `folder`, and places it; all or
+// nothing. What is written is read back with the program's reader first: a
+// scene that reads otherwise than the input (the baker's reading of the
+// text disagreed with the program's) is refused.
+bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,

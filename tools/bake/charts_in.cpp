@@ -1,5 +1,7 @@
 // Charts for the bake: the scene's own second channel where it has one and
-// --unwrap is not given, otherwise charts made from the geometry.
+// --unwrap is not given, otherwise charts made from the geometry. An earlier
+// bake's made charts are made again, so that baking a baked scene gives what
+// baking the scene it came from gives.
 //
 // Made charts grow from a seed face over shared edges while a face's normal
 // stays within kChartCone of the seed's, and lie projected on the seed's
@@ -203,7 +205,7 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
         out[i].faces.resize(static_cast<size_t>(std::max(0, m.faceCount)));
         const bool hasFaces = m.faceCount > 0 && m.faces && m.vertices;
         const int index = static_cast<int>(i);
-        if (hasFaces && !options.unwrap && m.tverts1 && m.tfaces1) {
+        if (hasFaces && !options.unwrap && m.tverts1 && m.tfaces1 && !lightmapOfOurs(model, o)) {
             givenCharts(m, index, options, scene, def, out[i]);
         } else if (hasFaces) {
             out[i].madeHere = true;

@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         return refuse(why);
     }
 
+    // Before the bake: an OUT_DIR that cannot take the result is said at once.
+    OutputFolder folder;
+    if (!folder.prepare(options, error)) return refuse(error);
+
     const lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
     lightbake::Progress progress("lumivar-bake", true);
     options.quality.progress = &progress;
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     figures.rays = figures.texels * perTexel;
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
     notes.clear();
-    if (!writeOutput(options, text, model, scene, charts, packed.atlases, lightmaps, figures, notes, error))
+    if (!writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps, figures, notes, error))
         return refuse(error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
     return 0;

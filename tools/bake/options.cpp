@@ -61,7 +61,7 @@ const char* usageText() {
 
 bool parseOptions(int argc, char** argv, Options& options, bool& help, std::string& error) {
     help = false;
-    options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    options.threads = defaultThreads();
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];

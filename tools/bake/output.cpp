@@ -1,20 +1,18 @@
 // The baked scene on disk: the input's text with lightmap coordinates and
 // materials added, the lightmaps, the base textures it names beside itself,
-// and the report. Everything is written into a fresh folder beside OUT_DIR
-// and moved into place only when all of it was written.
+// and the report. Everything is written into the OutputFolder and put in
+// place only when all of it was written and the scene reads back as it should.
 //
 // Paths from the scene never leave that folder: a texture is copied only
 // under a relative name without "..", the lightmaps take names of our own.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdarg>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <set>
 
-#include "bake_job.h"
 #include "model/model.h"
+#include "output_local.h"
 #include "scene_edit.h"
 
 namespace bake {
@@ -31,49 +29,13 @@ std::string stemOf(const std::string& input) {
     return stem.empty() || stem[0] == '.' ? "scene" + stem : stem;
 }
 
-// A relative name without "." or ".." parts: safe to create inside a folder.
-bool staysInside(const std::string& name) {
-    if (name.empty() || name[0] == '/') return false;
-    for (const auto& part : fs::path(name))
-        if (part == ".." || part == "." || part.empty()) return false;
-    return true;
-}
-
-// Every texture the carried-over materials name that the written scene will
-// look for beside itself: the program's reader takes a name as it is when
-// it opens, else the folder of the scene and the part after the last backslash.
-bool copyTextures(const Options& options, const SceneText& text, const fs::path& into,
-                  std::vector<std::string>& notes, std::string& error) {
-    const fs::path from = fs::path(options.input).parent_path();
-    std::map<std::string, bool> done;
-    for (const MaterialText& m : text.materials)
-        for (int line : m.bitmapLines) {
-            const std::string name = quoted(text.lines[line]);
-            if (name.empty() || done.count(name)) continue;
-            done[name] = true;
-            if (FILE* f = std::fopen(name.c_str(), "rb")) {
-                std::fclose(f);
-                continue;
-            }
-            const size_t slash = name.find_last_of('\\');
-            const std::string tail = slash == std::string::npos ? name : name.substr(slash + 1);
-            const fs::path source = from / tail;
-            if (!fs::is_regular_file(source)) continue;  // missing already: the scene stays as it was
-            if (!staysInside(tail)) {
-                notes.push_back("texture \"" + name + "\" is not copied: its name leads out of the output folder");
-                continue;
-            }
-            std::error_code ec;
-            fs::create_directories((into / tail).parent_path(), ec);
-            if (!fs::copy_file(source, into / tail, fs::copy_options::overwrite_existing, ec)) {
-                error = "cannot copy " + source.string() + ": " + ec.message();
-                return false;
-            }
-        }
-    return true;
+bool failWrite(std::string& error, const std::string& file) {
+    error = "cannot write " + file + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    return false;
 }
 
 bool writeText(const fs::path& path, const std::string& s) {
+    errno = 0;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
@@ -112,66 +74,38 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     return r;
 }
 
-// Moves every entry of `from` into `to` (made when missing), then removes `from`.
-bool moveInto(const fs::path& from, const fs::path& to, std::string& error) {
-    std::error_code ec;
-    if (!fs::exists(to)) {
-        fs::rename(from, to, ec);
-        if (!ec) return true;
-    }
-    fs::create_directories(to, ec);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        fs::rename(entry.path(), to / entry.path().filename(), ec);
-        if (ec) {
-            error = "cannot move " + entry.path().filename().string() + " into " + to.string() + ": " + ec.message();
-            return false;
-        }
-    }
-    fs::remove_all(from, ec);
-    return true;
-}
-
 }  // namespace
 
-bool writeOutput(const Options& options, const SceneText& text, const Model& model,
+bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
                  std::vector<std::string>& notes, std::string& error) {
     const std::string stem = stemOf(options.input);
-    const fs::path out = fs::absolute(fs::path(options.outDir));
-    fs::path parent = out.parent_path();
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    std::string pattern = (parent / ".lumivar-bake-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        error = "cannot make a folder in " + parent.string();
-        return false;
-    }
-    const fs::path temp = pattern;
-    // mkdtemp makes the folder for its owner only; the result is an ordinary folder.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temp.c_str(), 0777 & ~mask);
-    auto fail = [&](const std::string& why) {
-        error = why;
-        fs::remove_all(temp, ec);
-        return false;
-    };
+    const fs::path temp = folder.path();
+    const std::string sceneFile = stem + ".ase", reportFile = stem + "_bake.txt";
 
     SceneEdit edit(text, model, scene, charts, atlases, stem);
+    std::set<std::string> own = edit.ownFiles();
+    own.insert(sceneFile);
+    own.insert(reportFile);
+    TexturePlan textures;
+    if (!planTextures(options, text, model, charts, own, textures, notes, error)) return false;
+    edit.editLines(textures.replaced, textures.dropped);
     std::string ase;
-    if (!edit.write(ase, error)) return fail(error);
-    if (!writeText(temp / (stem + ".ase"), ase)) return fail("cannot write " + stem + ".ase");
+    if (!edit.write(ase, error)) return false;
+    if (!writeText(temp / sceneFile, ase)) return failWrite(error, sceneFile);
+    if (!readsAsInput(model, (temp / sceneFile).string(), error)) return false;
+    errno = 0;
     for (const auto& [file, pic] : edit.lightmapFiles(lightmaps))
-        if (!imagewrite::writeBmp24((temp / file).string(), pic)) return fail("cannot write " + file);
+        if (!imagewrite::writeBmp24((temp / file).string(), pic)) return failWrite(error, file);
     for (const auto& [file, pic] : edit.baseFiles())
-        if (!imagewrite::writeBmp24((temp / file).string(), pic)) return fail("cannot write " + file);
-    if (!copyTextures(options, text, temp, notes, error)) return fail(error);
+        if (!imagewrite::writeBmp24((temp / file).string(), pic)) return failWrite(error, file);
+    if (!copyTextures(textures, temp.string(), error)) return false;
     const std::string r = report(options, scene, charts, atlases, figures);
-    if (!writeText(temp / (stem + "_bake.txt"), r)) return fail("cannot write the report");
+    if (!writeText(temp / reportFile, r)) return failWrite(error, reportFile);
+    if (!folder.place(sceneFile, error)) return false;
     std::fputs(r.c_str(), stdout);
-    if (!moveInto(temp, out, error)) return fail(error);
     return true;
 }
 

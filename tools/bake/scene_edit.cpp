@@ -29,7 +29,10 @@ std::string indentOf(const std::string& line) {
     return line.substr(0, line.find_first_not_of(" \t"));
 }
 
-// Names in the format hold at most 127 characters.
+bool hasBaseCoordinates(const Mesh& m) { return m.tverts0 && m.tfaces0; }
+
+}  // namespace
+
 std::string nameCut(std::string s) {
     if (s.size() > 127) s.resize(127);
     for (char& c : s)
@@ -37,9 +40,12 @@ std::string nameCut(std::string s) {
     return s;
 }
 
-bool hasBaseCoordinates(const Mesh& m) { return m.tverts0 && m.tfaces0; }
-
-}  // namespace
+bool lightmapOfOurs(const Model& model, const GeomObject& object) {
+    if (object.materialRef < 0 || object.materialRef >= static_cast<int>(model.materials.size())) return false;
+    const Material& m = model.materials[object.materialRef];
+    return m.subMaterialCount == 2 && m.subMaterials && m.name == nameCut(object.name + std::string(kLitSuffix)) &&
+           m.subMaterials[1].name == nameCut(object.name + std::string(kMadeLightmapSuffix));
+}
 
 SceneEdit::SceneEdit(const SceneText& text, const Model& model, const lightbake::BakeScene& scene,
                      const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
@@ -51,6 +57,32 @@ bool SceneEdit::baked(size_t object) const {
 }
 
 std::string SceneEdit::lightmapName(size_t object) const { return stem_ + "_lm" + std::to_string(object) + ".bmp"; }
+
+std::string SceneEdit::plainBaseName(size_t object) const {
+    const GeomObject& o = model_.objects[object];
+    const Material* base = baseMaterial(model_, o);
+    if (base && base->textureIndex >= 0) return "";
+    const bool valid = o.materialRef >= 0 && o.materialRef < static_cast<int>(text_.materials.size()) &&
+                       o.materialRef < static_cast<int>(model_.materials.size());
+    return stem_ + "_base" + (valid ? std::to_string(o.materialRef) : std::string("_plain")) + ".bmp";
+}
+
+std::set<std::string> SceneEdit::ownFiles() const {
+    std::set<std::string> files;
+    for (size_t i = 0; i < model_.objects.size(); ++i) {
+        if (!baked(i)) continue;
+        files.insert(lightmapName(i));
+        const std::string plain = plainBaseName(i);
+        if (!plain.empty()) files.insert(plain);
+    }
+    return files;
+}
+
+void SceneEdit::editLines(const std::map<int, std::string>& replaced, const std::vector<char>& dropped) {
+    edits_ = replaced;
+    dropped_ = dropped;
+    dropped_.resize(text_.lines.size(), 0);
+}
 
 std::string SceneEdit::material(size_t object, int number) {
     const std::string& nl = text_.lineEnd;
@@ -77,7 +109,7 @@ std::string SceneEdit::material(size_t object, int number) {
     };
     const float selfIllum = base ? base->selfIllum : 0.0f;
     line(1, format("*MATERIAL %d {", number));
-    line(2, "*MATERIAL_NAME \"" + nameCut(o.name + std::string(" lit")) + "\"");
+    line(2, "*MATERIAL_NAME \"" + nameCut(o.name + std::string(kLitSuffix)) + "\"");
     line(2, "*MATERIAL_CLASS \"Multi/Sub-Object\"");
     colour("*MATERIAL_AMBIENT", top ? top->ambient : nullptr, 0.6f);
     colour("*MATERIAL_DIFFUSE", top ? top->diffuse : nullptr, 1.0f);
@@ -100,7 +132,9 @@ std::string SceneEdit::material(size_t object, int number) {
             bool inSub = k == m.numSubLine && body.begin == m.block.begin;
             for (const auto& [number, sub] : m.subMaterials)
                 if (body.begin == m.block.begin && k >= sub.begin && k <= sub.end) inSub = true;
-            if (!inSub) s += text_.lines[k] + nl;
+            if (inSub || dropped_[k]) continue;
+            const auto edit = edits_.find(k);
+            s += (edit != edits_.end() ? edit->second : text_.lines[k]) + nl;
         }
     } else {
         line(3, "*MATERIAL_NAME \"" + nameCut(o.name + std::string(" base")) + "\"");
@@ -108,7 +142,7 @@ std::string SceneEdit::material(size_t object, int number) {
         line(3, "*MATERIAL_DIFFUSE 1.0000\t1.0000\t1.0000");
     }
     if (!base || base->textureIndex < 0) {
-        const std::string file = stem_ + "_base" + (valid ? std::to_string(o.materialRef) : std::string("_plain")) + ".bmp";
+        const std::string file = plainBaseName(object);
         V3 c{1, 1, 1};
         if (base && base->diffuse[3] > 0.0f) c = {base->diffuse[0], base->diffuse[1], base->diffuse[2]};
         plainBases_[file] = c;
@@ -116,7 +150,10 @@ std::string SceneEdit::material(size_t object, int number) {
     }
     line(2, "}");
     line(2, "*SUBMATERIAL 1 {");
-    line(3, "*MATERIAL_NAME \"" + nameCut(o.name + std::string(" lightmap")) + "\"");
+    // Made charts are named so that a rebake knows them for its own and makes
+    // them afresh; the scene's own coordinates stay the scene's.
+    const char* lightmapSuffix = charts_[object].madeHere ? kMadeLightmapSuffix : kGivenLightmapSuffix;
+    line(3, "*MATERIAL_NAME \"" + nameCut(o.name + std::string(lightmapSuffix)) + "\"");
     line(3, "*MATERIAL_CLASS \"Standard\"");
     line(3, "*MATERIAL_DIFFUSE 1.0000\t1.0000\t1.0000");
     line(3, format("*MATERIAL_SELFILLUM %.4f", selfIllum));
@@ -170,8 +207,10 @@ bool SceneEdit::channel(size_t object, bool lightmap, std::string& block, std::s
 
 bool SceneEdit::write(std::string& out, std::string& error) {
     const std::string& nl = text_.lineEnd;
-    std::map<int, std::string> before, replaced;
-    std::vector<char> dropped(text_.lines.size(), 0);
+    std::map<int, std::string> before, replaced = edits_;
+    std::vector<char> dropped = dropped_;
+    dropped.resize(text_.lines.size(), 0);
+    dropped_.resize(text_.lines.size(), 0);
     std::string materials;
     int next = static_cast<int>(text_.materials.size());
     for (size_t i = 0; i < model_.objects.size(); ++i) {

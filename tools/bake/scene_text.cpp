@@ -1,5 +1,6 @@
 #include "scene_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -9,8 +10,11 @@ namespace bake {
 
 namespace {
 
-bool opens(const std::string& l) { return l.find('{') != std::string::npos; }
-bool closes(const std::string& l) { return l.find('}') != std::string::npos; }
+// As the program's reader tests the NUL-terminated line: a NUL hides what
+// follows it from the brace tests.
+size_t visibleEnd(const std::string& l) { return std::min(l.find('\0'), l.size()); }
+bool opens(const std::string& l) { return l.find('{') < visibleEnd(l); }
+bool closes(const std::string& l) { return l.find('}') < visibleEnd(l); }
 
 // The line without its leading tabs and spaces, as keywords are tested.
 const char* text(const std::string& l) {
@@ -120,11 +124,22 @@ bool Scanner::materialList(Span block) {
             if (is(L_[k], "*BITMAP ")) m.bitmapLines.push_back(k);
         const bool ok = children(m.block, [&](int d, int dend) {
             if (is(L_[d], "*NUMSUBMTLS ")) {
+                // A repeated count starts the sub-materials afresh, as the program's reader does.
                 m.numSubLine = d;
+                m.subMaterials.clear();
+                m.subMaterialMaps.clear();
                 m.subMaterialCount = std::max(0, std::atoi(after(L_[d], "*NUMSUBMTLS ")));
             } else if (is(L_[d], "*SUBMATERIAL ")) {
                 const int k = std::atoi(after(L_[d], "*SUBMATERIAL "));
-                if (k >= 0 && k < m.subMaterialCount) m.subMaterials[k] = {d, dend};
+                if (k >= 0 && k < m.subMaterialCount) {
+                    m.subMaterials[k] = {d, dend};
+                    std::vector<Span>& maps = m.subMaterialMaps[k];
+                    maps.clear();
+                    return children({d, dend}, [&](int e, int eend) {
+                        if (is(L_[e], "*MAP_DIFFUSE")) maps.push_back({e, eend});
+                        return true;
+                    });
+                }
             }
             return true;
         });

@@ -4,7 +4,7 @@
 // which the program's reader passes over.
 //
 // Blocks follow the program's reader: a line opens a block when it holds
-// `{`, closes one when it holds `}`; objects are found at the top level and
+// `{`, closes one when it holds `}` (before any NUL in it); objects are found at the top level and
 // in groups at the top level, in the order the program's reader keeps them.
 // Light values are kept as written (file axes and units), each with its line.
 #pragma once
@@ -45,6 +45,7 @@ struct MaterialText {
     Span block;
     int subMaterialCount = 0;            // from *NUMSUBMTLS
     std::map<int, Span> subMaterials;    // by number, those the reader takes
+    std::map<int, std::vector<Span>> subMaterialMaps;  // their *MAP_DIFFUSE blocks
     int numSubLine = -1;                 // *NUMSUBMTLS
     std::vector<int> bitmapLines;    // every *BITMAP line inside the block
 };

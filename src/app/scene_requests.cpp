@@ -26,6 +26,7 @@ struct ProgramFiles {
     std::string config;
     std::string font;
     std::string model;
+    bool named = false;  // the user named the scene (command line, drop)
     ScenePaths paths;
     // One place names the files inside a data folder, the fallback included.
     ProgramFiles() { choose("data", ""); }
@@ -33,13 +34,16 @@ struct ProgramFiles {
         config = dataFolder + "/init.txt";
         font = dataFolder + "/font.bmp";
         model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
+        named = !scene.empty();
         point();
     }
     void point() {
         paths.config = config.c_str();
         paths.font = font.c_str();
         paths.model = model.c_str();
+        paths.namedScene = named ? 1 : 0;
     }
+
 };
 
 ProgramFiles& files() {
@@ -56,8 +60,9 @@ platform::FileWatch& fileWatch() {
     return instance;
 }
 
-void setSceneFile(const std::string& path) {
+void setSceneFile(const std::string& path, bool named) {
     files().model = path;
+    files().named = named;
     files().point();
 }
 
@@ -125,13 +130,14 @@ bool openScene(const std::string& path) {
     HotKeys hotKeys;
     hotKeys.save(*scene);
     const std::string previous = files().model;
+    const bool previousNamed = files().named;
     delete scene;
     scene = nullptr;
-    setSceneFile(path);
+    setSceneFile(path, true);
     scene = buildScene();
     if (!scene) {
         std::fprintf(stderr, "lumivar: %s could not be opened; back to %s\n", path.c_str(), previous.c_str());
-        setSceneFile(previous);
+        setSceneFile(previous, previousNamed);
         scene = buildScene();
     }
     if (!scene) {

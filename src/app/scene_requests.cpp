@@ -89,6 +89,14 @@ void reloadScene() {
     watchFilesOf(scene->model, &aside);
 }
 
+// A box of the drop's own in the user's language; standard error gets the
+// English as one line "lumivar: ...".
+void tellAboutDrop(const std::string& english, const std::string& slovak) {
+    const std::string line = std::string("lumivar: ") + english;
+    platform::messageBox({english.c_str(), slovak.c_str()}, {kWindowTitle, kWindowTitle}, isEnglish,
+                         platform::Icon::Information, line.c_str());
+}
+
 bool isSceneFile(const std::string& path) {
     return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".ase") == 0;
 }
@@ -124,7 +132,9 @@ Scene* buildScene() {
 
 bool openScene(const std::string& path) {
     if (!isSceneFile(path)) {
-        std::fprintf(stderr, "lumivar: %s is not a scene file (.ase); nothing changes\n", path.c_str());
+        // Slovak in Windows-1250: "... nie je súbor scény (.ase); nič sa nemení".
+        tellAboutDrop(path + " is not a scene file (.ase); nothing changes",
+                      path + " nie je s\xFA" "bor sc\xE9ny (.ase); ni\xE8 sa nemen\xED");
         return true;
     }
     HotKeys hotKeys;
@@ -136,7 +146,9 @@ bool openScene(const std::string& path) {
     setSceneFile(path, true);
     scene = buildScene();
     if (!scene) {
-        std::fprintf(stderr, "lumivar: %s could not be opened; back to %s\n", path.c_str(), previous.c_str());
+        // "... sa nepodarilo otvoriť; späť na ...".
+        tellAboutDrop(path + " could not be opened; back to " + previous,
+                      path + " sa nepodarilo otvori\x9D; sp\xE4\x9D na " + previous);
         setSceneFile(previous, previousNamed);
         scene = buildScene();
     }

@@ -251,7 +251,7 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
 
         // One unit: the material's own map, if its own block names one.
         const GLuint own = textureOf(*this, mat);
-        const StandInColour standIn(*this, base, !own && !applyMaterialFlag);
+        const StandInColour standIn(*this, lacksItsTexture(*this, mat) ? mat : base, !own && !applyMaterialFlag);
         if (own) bindTexture(own);
         if (!own || !use0) {
             glDisable(GL_TEXTURE_2D);

@@ -91,7 +91,9 @@ Format detectFormat(const char* path, std::string& error) {
     if (ext == "gltf") return Format::Gltf;
     if (ext == "glb") return Format::Glb;
     if (ext == "obj") return Format::Obj;
-    if (assimpAvailable()) return Format::Assimp;
+    // assimp guesses by the name as much as by the content: only names it
+    // knows go to it, so that any other file gets the line below.
+    if (assimpAvailable() && assimpReadsExtension(ext)) return Format::Assimp;
     error = std::string("no reader takes this file; the formats read are ") + formatsRead();
     return Format::Unknown;
 }

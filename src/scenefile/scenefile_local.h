@@ -19,6 +19,8 @@ int readGltfScene(const char* path, const ReadOptions& options, Model& model, Sc
 int readObjScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
 // False when the build has no assimp; then readAssimpScene always fails.
 bool assimpAvailable();
+// Whether assimp has an importer for files named *.EXT (lower case, no dot).
+bool assimpReadsExtension(const std::string& ext);
 int readAssimpScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
 
 // Unit face normals from the positions (counter-clockwise front), allocated

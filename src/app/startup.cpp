@@ -57,7 +57,7 @@ int appMain(const StartOptions& options) {
     } else if (!options.scene.empty()) {
         // A script that names a scene learns that it did not open; the
         // shipped room's failed start keeps its status 0.
-        std::fprintf(stderr, "%s: %s could not be opened\n", kWindowTitle, options.scene.c_str());
+        std::fprintf(stderr, "lumivar: %s could not be opened\n", options.scene.c_str());
         exitCode = 1;
     }
     watchSceneFiles(false);

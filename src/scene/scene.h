@@ -185,7 +185,6 @@ private:
     bool checkExtensions();
     void buildMenu(Menu& menu, bool english);  // scene_menus.cpp
     void createRenderTarget();
-    void placeCamera(const Vec3& position, const Vec3& forward, const Vec3& up, const Vec3& right);
     void leaveGravityOnlyOverGround(const char* view);
 
     // Frame stages, in frame order.

@@ -18,10 +18,6 @@ float configuredAspect() {
 
 }  // namespace
 
-void Scene::placeCamera(const Vec3& position, const Vec3& forward, const Vec3& up, const Vec3& right) {
-    camera->place(position, forward, up, right);
-}
-
 void Scene::startAtSceneView() {
     if (!camera) return;
     const scenefile::SceneBounds& bounds = sceneInfo.bounds;
@@ -40,7 +36,7 @@ void Scene::startAtSceneView() {
     } else {
         return;  // nothing to frame: the start point stays
     }
-    placeCamera(view.position, view.forward, view.up, view.right);
+    camera->place(view.position, view.forward, view.up, view.right);
     leaveGravityOnlyOverGround(which);
 }
 
@@ -48,7 +44,7 @@ void Scene::frameWholeScene() {
     if (!camera || sceneInfo.bounds.empty) return;
     const StartView view =
         framingView(sceneInfo.bounds.lo, sceneInfo.bounds.hi, kFieldOfViewDegrees, configuredAspect());
-    placeCamera(view.position, view.forward, view.up, view.right);
+    camera->place(view.position, view.forward, view.up, view.right);
     resetJumpState(physicsState);
     leaveGravityOnlyOverGround("the framing view");
 }

@@ -26,7 +26,13 @@ const char kDescription[] =
     "\n"
     "While it runs: F5 reloads the scene and its textures, keeping the view and\n"
     "the menu settings; dropping a .ase file on the window opens that scene.\n"
-    "A reload that fails keeps the previous scene and says why.\n";
+    "A reload that fails keeps the previous scene and says why. F2 shows the\n"
+    "whole scene again from outside it.\n"
+    "\n"
+    "SCENE.ase starts at its first camera, else outside it where all of it is\n"
+    "seen; gravitation is off when nothing lies under that point. Textures it\n"
+    "names that cannot be read are listed, and their surfaces drawn in their\n"
+    "material's colour. A SCENE.ase that cannot be opened ends with status 1.\n";
 
 }  // namespace
 

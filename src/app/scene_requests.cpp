@@ -26,6 +26,7 @@ struct ProgramFiles {
     std::string config;
     std::string font;
     std::string model;
+    bool named = false;  // the user named the scene (command line, drop)
     ScenePaths paths;
     // One place names the files inside a data folder, the fallback included.
     ProgramFiles() { choose("data", ""); }
@@ -33,13 +34,16 @@ struct ProgramFiles {
         config = dataFolder + "/init.txt";
         font = dataFolder + "/font.bmp";
         model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
+        named = !scene.empty();
         point();
     }
     void point() {
         paths.config = config.c_str();
         paths.font = font.c_str();
         paths.model = model.c_str();
+        paths.namedScene = named ? 1 : 0;
     }
+
 };
 
 ProgramFiles& files() {
@@ -56,8 +60,9 @@ platform::FileWatch& fileWatch() {
     return instance;
 }
 
-void setSceneFile(const std::string& path) {
+void setSceneFile(const std::string& path, bool named) {
     files().model = path;
+    files().named = named;
     files().point();
 }
 
@@ -82,6 +87,14 @@ void reloadScene() {
     std::fprintf(stderr, "lumivar: %s was not reloaded (%s); the previous scene stays\n", files().model.c_str(),
                  aside.lastError[0] ? aside.lastError : "see the message before");
     watchFilesOf(scene->model, &aside);
+}
+
+// A box of the drop's own in the user's language; standard error gets the
+// English as one line "lumivar: ...".
+void tellAboutDrop(const std::string& english, const std::string& slovak) {
+    const std::string line = std::string("lumivar: ") + english;
+    platform::messageBox({english.c_str(), slovak.c_str()}, {kWindowTitle, kWindowTitle}, isEnglish,
+                         platform::Icon::Information, line.c_str());
 }
 
 bool isSceneFile(const std::string& path) {
@@ -119,19 +132,24 @@ Scene* buildScene() {
 
 bool openScene(const std::string& path) {
     if (!isSceneFile(path)) {
-        std::fprintf(stderr, "lumivar: %s is not a scene file (.ase); nothing changes\n", path.c_str());
+        // Slovak in Windows-1250: "... nie je súbor scény (.ase); nič sa nemení".
+        tellAboutDrop(path + " is not a scene file (.ase); nothing changes",
+                      path + " nie je s\xFA" "bor sc\xE9ny (.ase); ni\xE8 sa nemen\xED");
         return true;
     }
     HotKeys hotKeys;
     hotKeys.save(*scene);
     const std::string previous = files().model;
+    const bool previousNamed = files().named;
     delete scene;
     scene = nullptr;
-    setSceneFile(path);
+    setSceneFile(path, true);
     scene = buildScene();
     if (!scene) {
-        std::fprintf(stderr, "lumivar: %s could not be opened; back to %s\n", path.c_str(), previous.c_str());
-        setSceneFile(previous);
+        // "... sa nepodarilo otvoriť; späť na ...".
+        tellAboutDrop(path + " could not be opened; back to " + previous,
+                      path + " sa nepodarilo otvori\x9D; sp\xE4\x9D na " + previous);
+        setSceneFile(previous, previousNamed);
         scene = buildScene();
     }
     if (!scene) {

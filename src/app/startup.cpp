@@ -54,6 +54,11 @@ int appMain(const StartOptions& options) {
     if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
         watchSceneFiles(options.watch);
         exitCode = runMainLoop();
+    } else if (!options.scene.empty()) {
+        // A script that names a scene learns that it did not open; the
+        // shipped room's failed start keeps its status 0.
+        std::fprintf(stderr, "lumivar: %s could not be opened\n", options.scene.c_str());
+        exitCode = 1;
     }
     watchSceneFiles(false);
     platform::stopVideo();

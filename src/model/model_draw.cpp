@@ -87,6 +87,31 @@ GLuint textureOf(const Model& model, const Material* m) {
     return model.textures[m->textureIndex].textureName;
 }
 
+// True when the material names a texture that has no texture object: one
+// that could not be read in a scene opened by name (a failed texture ends
+// any other load, so a drawn model without this has all of its textures).
+bool lacksItsTexture(const Model& model, const Material* m) {
+    if (!m || m->textureIndex < 0 || !model.textures) return false;
+    if (static_cast<size_t>(m->textureIndex) >= model.textureNames.size()) return false;
+    return model.textures[m->textureIndex].textureName == 0;
+}
+
+// Such a surface is drawn in its material's colour instead of the texture's;
+// the current colour is put back afterwards.
+struct StandInColour {
+    bool active = false;
+    GLfloat before[4] = {1, 1, 1, 1};
+    StandInColour(const Model& model, const Material* m, bool wanted) {
+        if (!wanted || !lacksItsTexture(model, m)) return;
+        active = true;
+        glGetFloatv(GL_CURRENT_COLOR, before);
+        glColor3fv(m->diffuse);
+    }
+    ~StandInColour() {
+        if (active) glColor4fv(before);
+    }
+};
+
 void bindTexture(GLuint name) {
     glBindTexture(GL_TEXTURE_2D, name);
     if (ext::hasAnisotropic) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, ext::anisotropyLevel);
@@ -158,6 +183,7 @@ void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, 
         if (effectiveMode == 1) glEnable(GL_TEXTURE_2D);
 
         if (applyMaterialFlag && m) applyMaterial(*m, saved);
+        const StandInColour standIn(*this, m, mode == 1 && !applyMaterialFlag);
 
         emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) {
             if (use0)
@@ -213,8 +239,19 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
             continue;
         }
 
+        // A base texture that could not be read: the lightmap alone over the
+        // base material's colour.
+        if (!baseName && lightName && use1 && lacksItsTexture(*this, base)) {
+            const StandInColour standIn(*this, base, !applyMaterialFlag);
+            glEnable(GL_TEXTURE_2D);
+            bindTexture(lightName);
+            emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex1(mesh, f, k)); });
+            continue;
+        }
+
         // One unit: the material's own map, if its own block names one.
         const GLuint own = textureOf(*this, mat);
+        const StandInColour standIn(*this, lacksItsTexture(*this, mat) ? mat : base, !own && !applyMaterialFlag);
         if (own) bindTexture(own);
         if (!own || !use0) {
             glDisable(GL_TEXTURE_2D);

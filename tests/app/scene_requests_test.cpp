@@ -152,8 +152,6 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
         void (*breakIt)(SceneRequests&);
         const char* why;  // in the loader's box line
     } cases[] = {
-        {"texture removed", [](SceneRequests& t) { std::filesystem::remove(t.path("maps/tiles.bmp")); },
-         "tiles.bmp"},
         {"scene removed", [](SceneRequests& t) { std::filesystem::remove(t.path("room.ase")); },
          "Unable to find the file"},
         {"scene cut short", [](SceneRequests& t) { t.write("room.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Cut\"\n"); },
@@ -169,6 +167,23 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
         const LoopStep step = iterate(&messages);
         expectFirstRoomKept(step, messages, {c.why, "was not reloaded", "the previous scene stays"});
     }
+}
+
+// A texture of a named scene gone: the reload still opens the scene, names
+// the texture in its warning, and draws that surface without it.
+TEST_F(SceneRequests, ReloadWithoutATextureOpensAndNamesIt) {
+    write("room.ase", roomText("Second", "maps/tiles.bmp"));
+    std::filesystem::remove(path("maps/tiles.bmp"));
+    pushKey(SDLK_F5);
+    std::string messages;
+    const LoopStep step = iterate(&messages);
+    EXPECT_FALSE(step.ended);
+    EXPECT_EQ(objectName(), "Second");
+    EXPECT_EQ(sceneFailed, 0);
+    EXPECT_NE(messages.find("Textures not read: 1 texture"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("tiles.bmp: no such file"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("was not reloaded"), std::string::npos) << messages;
+    EXPECT_TRUE(iterate().framed);
 }
 
 // A dropped scene replaces the room as F4 rebuilds it, in the same window:
@@ -280,7 +295,7 @@ TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten)
 
 // `lumivar SCENE.ase` from start to end: the scene given walks, one that
 // cannot be read shows the loader's box, then the Scene's, and the program
-// ends with status 0 as a failed start always has.
+// ends with status 1, so that a script learns the scene did not open.
 TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
     const std::string dir = testing::TempDir() + "lumivar-argument-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -291,11 +306,13 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
     writeScreenshotFile((dir + "/hall.bmp").c_str(), pixels.data(), 4, 4);
     const struct {
         std::string scene;
+        int status;
         std::vector<std::string> said;
     } cases[] = {
-        {dir + "/hall.ase", {}},
-        {dir + "/missing.ase", {"Error: Unable to find the file: " + dir + "/missing.ase!\n",
-                                "ERROR: Chyba pri vytvarani sceny.\n"}},
+        {dir + "/hall.ase", 0, {}},
+        {dir + "/missing.ase", 1, {"Error: Unable to find the file: " + dir + "/missing.ase!\n",
+                                   "ERROR: Chyba pri vytvarani sceny.\n",
+                                   "lumivar: " + dir + "/missing.ase could not be opened\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -311,7 +328,7 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
         testing::internal::CaptureStderr();
         const int status = appMain(options);
         const std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, c.status);
         EXPECT_EQ(scene, nullptr);
         for (const std::string& text : c.said) EXPECT_NE(messages.find(text), std::string::npos) << messages;
         if (c.said.empty()) {

@@ -396,11 +396,12 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
     struct Case {
         const char* bitmap;
         const char* reason;
+        const char* box;  // a missing file's box has its own caption; a file that is there, "Error"
     } cases[] = {
-        {"folder.bmp", "not a regular file"},
-        {"pipe.bmp", "not a regular file"},
-        {"absent.bmp", "no such file"},
-        {"garbage.bmp", "could not be loaded"},
+        {"folder.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"pipe.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"absent.bmp", "no such file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"garbage.bmp", "could not be loaded", "Error: "},
     };
     std::ofstream(dir_ + "garbage.bmp") << "not an image";
     for (const Case& c : cases) {
@@ -411,8 +412,8 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(broken.load(path.c_str(), 2, 1, 0.1f, 1), 0);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        // The missing-texture box names the file, under its caption.
-        EXPECT_NE(err.find("Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: " + dir_ + c.bitmap), std::string::npos) << err;
+        // The box names the file, under its caption.
+        EXPECT_NE(err.find(c.box + dir_ + c.bitmap), std::string::npos) << err;
         EXPECT_NE(std::string(broken.lastError).find(c.reason), std::string::npos) << broken.lastError;
     }
 }

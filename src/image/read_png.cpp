@@ -55,10 +55,16 @@ Image decode(spng_ctx* ctx, const unsigned char* header, std::size_t headerSize,
         return refuseSize(status, be32(header + 16), be32(header + 20), 4);
     if (error) return refuseDecoder(status, error);
 
+    // The size is judged on the header alone first, so that nothing past it
+    // is read for an image that is refused anyway; a tRNS chunk may then
+    // add the fourth byte.
+    bool alpha = ihdr.color_type == kColourTypeGreyAlpha || ihdr.color_type == kColourTypeRgba;
+    if (!imageSizeAcceptable(ihdr.width, ihdr.height, alpha ? 4 : 3))
+        return refuseSize(status, ihdr.width, ihdr.height, alpha ? 4 : 3);
     spng_trns trns;
     error = spng_get_trns(ctx, &trns);  // reads every chunk up to the image data
     if (error && error != SPNG_ECHUNKAVAIL) return refuseDecoder(status, error);
-    const bool alpha = error == 0 || ihdr.color_type == kColourTypeGreyAlpha || ihdr.color_type == kColourTypeRgba;
+    alpha = alpha || error == 0;
     const int bytesPerPixel = alpha ? 4 : 3;
     if (!imageSizeAcceptable(ihdr.width, ihdr.height, bytesPerPixel))
         return refuseSize(status, ihdr.width, ihdr.height, bytesPerPixel);

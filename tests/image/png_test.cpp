@@ -1,0 +1,422 @@
+// PNG files of every colour type, depth and interlacing, written in the
+// test, read to the pixels their samples say and, where ImageMagick is
+// installed (LUMIVAR_CONVERT), to the pixels it reads from the same files;
+// damaged files with the decoder's reason; images read from memory; formats
+// not read, told by their signature.
+#include <gtest/gtest.h>
+
+#include <spng.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "image/image.h"
+#include "image_files.h"
+#include "imagemagick_run.h"
+#include "jpeg_writer.h"
+#include "png_writer.h"
+
+namespace {
+
+struct Kind {
+    const char* name;
+    int colourType;
+    int bitDepth;
+    bool interlaced = false;
+    bool trns = false;
+    int width = 13;  // odd, and not a multiple of 8: rows end inside a byte and every pass has pixels
+    int height = 11;
+};
+
+// Samples that change from pixel to pixel and channel to channel, each below 2^depth.
+PngSpec specFor(const Kind& k) {
+    PngSpec s;
+    s.width = k.width;
+    s.height = k.height;
+    s.bitDepth = k.bitDepth;
+    s.colourType = k.colourType;
+    s.interlaced = k.interlaced;
+    const int channels = pngChannels(k.colourType);
+    const uint32_t limit = 1u << k.bitDepth;
+    const int entries = k.bitDepth < 8 ? int(limit) : 200;  // fewer than 256: indices stay inside the palette
+    for (int y = 0; y < k.height; ++y)
+        for (int x = 0; x < k.width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const uint32_t v = uint32_t(x * 7919 + y * 104729 + c * 15485863) * 2654435761u >> 7;
+                s.samples.push_back(uint16_t(k.colourType == 3 ? v % entries : v % limit));
+            }
+    if (k.colourType == 3)
+        for (int i = 0; i < entries; ++i) {
+            s.palette.push_back(uint8_t(i * 37 + 5));
+            s.palette.push_back(uint8_t(255 - i * 11));
+            s.palette.push_back(uint8_t(i * i));
+        }
+    if (k.trns) {
+        // The colour of the first pixel becomes transparent wherever it occurs;
+        // a palette gives alpha to its first entries only.
+        if (k.colourType == 3) {
+            const int alphas = entries < 5 ? entries - 1 : 5;
+            for (int i = 0; i < alphas; ++i) s.trns.push_back(uint8_t(i * 60));
+        } else {
+            for (int c = 0; c < channels; ++c) {
+                s.trns.push_back(uint8_t(s.samples[c] >> 8));
+                s.trns.push_back(uint8_t(s.samples[c]));
+            }
+        }
+    }
+    return s;
+}
+
+bool hasAlpha(const Kind& k) { return k.trns || k.colourType == 4 || k.colourType == 6; }
+
+// A sample at its depth as 8 bits: low depths scaled to 0-255, 16 bits cut to their high byte.
+uint8_t to8(uint16_t v, int depth) {
+    if (depth == 16) return uint8_t(v >> 8);
+    return uint8_t(v * 255 / ((1u << depth) - 1));
+}
+
+// Red, green, blue, alpha of every pixel, top row first, from the samples alone.
+Bytes expectedRgba(const PngSpec& s) {
+    const int channels = pngChannels(s.colourType);
+    Bytes out;
+    for (int i = 0; i < s.width * s.height; ++i) {
+        const uint16_t* p = &s.samples[size_t(i) * channels];
+        uint8_t rgba[4] = {0, 0, 0, 255};
+        switch (s.colourType) {
+            case 0:
+            case 4:
+                rgba[0] = rgba[1] = rgba[2] = to8(p[0], s.bitDepth);
+                if (s.colourType == 4) rgba[3] = to8(p[1], s.bitDepth);
+                break;
+            case 3:
+                std::memcpy(rgba, &s.palette[size_t(p[0]) * 3], 3);
+                if (p[0] < s.trns.size()) rgba[3] = s.trns[p[0]];
+                break;
+            default:
+                for (int c = 0; c < channels; ++c) rgba[c] = to8(p[c], s.bitDepth);
+        }
+        if (!s.trns.empty() && (s.colourType == 0 || s.colourType == 2)) {
+            bool same = true;
+            for (int c = 0; c < channels; ++c) same = same && p[c] == s.samples[c];
+            if (same) rgba[3] = 0;
+        }
+        out.insert(out.end(), rgba, rgba + 4);
+    }
+    return out;
+}
+
+// The image's pixels top row first, as red, green, blue, alpha (255 where it has none).
+Bytes topFirstRgba(const Image& image) {
+    Bytes out;
+    for (int y = image.height - 1; y >= 0; --y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.pixels + (size_t(y) * image.width + x) * image.bytesPerPixel;
+            out.insert(out.end(), p, p + 3);
+            out.push_back(image.bytesPerPixel == 4 ? p[3] : 255);
+        }
+    return out;
+}
+
+const Kind kKinds[] = {
+    {"grey 1 bit", 0, 1},
+    {"grey 2 bits", 0, 2},
+    {"grey 4 bits", 0, 4},
+    {"grey 8 bits", 0, 8},
+    {"grey 16 bits", 0, 16},
+    {"grey 8 bits with tRNS", 0, 8, false, true},
+    {"grey 16 bits with tRNS", 0, 16, false, true},
+    {"grey and alpha 8 bits", 4, 8},
+    {"grey and alpha 16 bits", 4, 16},
+    {"palette 1 bit", 3, 1},
+    {"palette 2 bits", 3, 2},
+    {"palette 4 bits", 3, 4},
+    {"palette 8 bits", 3, 8},
+    {"palette 4 bits with tRNS", 3, 4, false, true},
+    {"palette 8 bits with tRNS", 3, 8, false, true},
+    {"colour 8 bits", 2, 8},
+    {"colour 16 bits", 2, 16},
+    {"colour 8 bits with tRNS", 2, 8, false, true},
+    {"colour and alpha 8 bits", 6, 8},
+    {"colour and alpha 16 bits", 6, 16},
+    {"interlaced grey 1 bit", 0, 1, true},
+    {"interlaced grey 4 bits", 0, 4, true},
+    {"interlaced palette 2 bits with tRNS", 3, 2, true, true},
+    {"interlaced colour 16 bits", 2, 16, true},
+    {"interlaced colour and alpha 8 bits", 6, 8, true},
+    {"interlaced grey and alpha 16 bits", 4, 16, true},
+    {"interlaced 3 x 2: passes without pixels", 2, 8, true, false, 3, 2},
+    {"interlaced 1 x 1", 6, 16, true, false, 1, 1},
+    {"one row 1 x 9 grey 2 bits", 0, 2, false, false, 1, 9},
+};
+
+TEST(Png, EveryKindReadsToItsSamples) {
+    TempDir dir;
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const PngSpec spec = specFor(k);
+        const std::string path = dir.write("kind.png", makePng(spec));
+        ImageStatus status;
+        Image image = readImage(path.c_str(), &status);
+        ASSERT_NE(image.pixels, nullptr) << imageFaultCode(status.fault) << ": " << status.message;
+        EXPECT_EQ(image.width, k.width);
+        EXPECT_EQ(image.height, k.height);
+        EXPECT_EQ(image.bytesPerPixel, hasAlpha(k) ? 4 : 3);
+        EXPECT_EQ(image.bgrOrder, 0);
+        EXPECT_EQ(topFirstRgba(image), expectedRgba(spec));
+        std::free(image.pixels);
+    }
+}
+
+#ifdef LUMIVAR_CONVERT
+// ImageMagick's 16-bit output cut to its high byte is each sample as this
+// reader gives it, for every depth (a 1-bit 1 is 65535, an 8-bit v is v x 257).
+TEST(Png, EveryKindReadsAsImageMagickReadsIt) {
+    TempDir dir;
+    const std::string convert = LUMIVAR_CONVERT;
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const std::string path = dir.write("kind.png", makePng(specFor(k)));
+        Image image = readImage(path.c_str());
+        ASSERT_NE(image.pixels, nullptr);
+        const imagemagick::Outcome read =
+            imagemagick::execute(convert + " " + imagemagick::quoted(path) + " -depth 16 -endian MSB rgba:-", dir);
+        ASSERT_TRUE(read.ok) << read.report;
+        ASSERT_EQ(read.output.size(), size_t(k.width) * k.height * 8) << read.report;
+        Bytes theirs;
+        for (size_t i = 0; i < read.output.size(); i += 2) theirs.push_back(read.output[i]);
+        EXPECT_EQ(topFirstRgba(image), theirs);
+        std::free(image.pixels);
+    }
+}
+#endif
+
+// A copy of `png` whose chunk of `type` has a wrong CRC (its data intact).
+Bytes breakCrc(Bytes png, const char* type) {
+    for (size_t at = 8; at + 8 <= png.size();) {
+        const uint32_t length = (uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+        if (std::memcmp(&png[at + 4], type, 4) == 0) {
+            png[at + 8 + length] ^= 0x55;
+            return png;
+        }
+        at += 12 + length;
+    }
+    return png;
+}
+
+Bytes cut(Bytes b, size_t n) {
+    b.resize(n);
+    return b;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A header alone: the size is judged before the pixels are looked for.
+Bytes headerOnly(uint32_t width, uint32_t height, int depth, int colourType) {
+    return concat({pngSignature(), pngHeader(width, height, depth, colourType, false), pngChunk("IEND", {})});
+}
+
+TEST(Png, DamagedFilesSayWhy) {
+    TempDir dir;
+    Kind k{"colour", 2, 8, false, false, 64, 64};
+    const Bytes good = makePng(specFor(k));
+    PngSpec palette = specFor({"palette", 3, 8});
+    palette.palette.clear();
+    Bytes badStream = good;
+    {
+        // Zlib's header survives; the deflate data after it does not.
+        PngSpec one = specFor(k);
+        one.idatChunks = 1;
+        const Bytes data = pngImageData(one);
+        Bytes broken = data;
+        for (size_t i = 2; i < broken.size(); ++i) broken[i] = uint8_t(0xFF - i);
+        badStream = concat({pngSignature(), pngHeader(64, 64, 8, 2, false), pngChunk("IDAT", broken),
+                            pngChunk("IEND", {})});
+    }
+    const struct {
+        const char* name;
+        Bytes file;
+        ImageFault fault;
+        int decoderError;  // PngDecoder: libspng's error number
+        long long width = 0, height = 0;  // size faults: the sides the reason names
+    } cases[] = {
+        {"cut inside the image data", cut(good, good.size() * 2 / 3), ImageFault::PngDecoder, SPNG_IO_EOF},
+        {"cut inside the header", cut(good, 20), ImageFault::PngDecoder, SPNG_IO_EOF},
+        {"signature alone", pngSignature(), ImageFault::PngDecoder, SPNG_IO_EOF},
+        {"header CRC wrong", breakCrc(good, "IHDR"), ImageFault::PngDecoder, SPNG_ECHUNK_CRC},
+        {"image data CRC wrong", breakCrc(good, "IDAT"), ImageFault::PngDecoder, SPNG_ECHUNK_CRC},
+        {"deflate data damaged", badStream, ImageFault::PngDecoder, SPNG_EIDAT_STREAM},
+        {"palette image without a palette", makePng(palette), ImageFault::PngDecoder, SPNG_ENOPLTE},
+        {"width 0", headerOnly(0, 5, 8, 2), ImageFault::PngDecoder, SPNG_EWIDTH},
+        {"bit depth 3", headerOnly(5, 5, 3, 0), ImageFault::PngDecoder, SPNG_EBIT_DEPTH},
+        {"100000 x 100000: refused before decoding", headerOnly(100000, 100000, 8, 6), ImageFault::SidesTooLarge, 0,
+         100000, 100000},
+        {"2^31 - 1 square: the largest header PNG allows", headerOnly(0x7FFFFFFF, 0x7FFFFFFF, 16, 6),
+         ImageFault::SidesTooLarge, 0, 0x7FFFFFFF, 0x7FFFFFFF},
+        {"16000 x 16000 colour and alpha: more bytes than an image may take", headerOnly(16000, 16000, 8, 6),
+         ImageFault::TooManyBytes, 0, 16000, 16000},
+        {"16000 x 16000 grey: 3 bytes a pixel once read", headerOnly(16000, 16000, 1, 0), ImageFault::TooManyBytes, 0,
+         16000, 16000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("damaged.png", c.file);
+        for (int fromMemory = 0; fromMemory < 2; ++fromMemory) {
+            SCOPED_TRACE(fromMemory ? "from memory" : "from the file");
+            ImageStatus status;
+            Image image = fromMemory ? readImageMemory(c.file.data(), c.file.size(), "damaged.png", &status)
+                                     : readImage(path.c_str(), &status);
+            EXPECT_EQ(image.pixels, nullptr);
+            std::free(image.pixels);
+            char words[256];
+            describeImageStatus(status, words, sizeof words);
+            EXPECT_EQ(status.fault, c.fault) << words;
+            if (c.fault == ImageFault::PngDecoder) {
+                // A cut file reads to its end from memory as from the file.
+                EXPECT_EQ(status.value, c.decoderError) << words;
+                EXPECT_EQ(std::string(words), "PNG decoding error: " + std::string(spng_strerror(c.decoderError)));
+                EXPECT_STREQ(imageFaultCode(status.fault), "png-decoder");
+            } else {
+                EXPECT_EQ(status.width, c.width);
+                EXPECT_EQ(status.height, c.height);
+            }
+        }
+    }
+}
+
+// A TGA 2.0 file: the old one followed by the footer that marks it.
+Bytes withTgaFooter(Bytes tga) {
+    const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0};
+    tga.insert(tga.end(), footer.begin(), footer.end());
+    const char mark[] = "TRUEVISION-XFILE.";
+    tga.insert(tga.end(), mark, mark + sizeof mark);
+    return tga;
+}
+
+TEST(ImageMemory, ReadsEachSignatureAsItsFileReads) {
+    TempDir dir;
+    JpegSpec jpeg;
+    jpeg.width = 9;
+    jpeg.height = 5;
+    Bytes jpegPixels(size_t(9) * 5 * 3);
+    for (size_t i = 0; i < jpegPixels.size(); ++i) jpegPixels[i] = uint8_t(i * 13);
+    const Bytes tga = makeTga(2, 3, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    const struct {
+        const char* name;  // as a file: the name that reads it
+        Bytes bytes;
+        ImageFault fault;
+    } cases[] = {
+        {"a.png", makePng(specFor({"interlaced palette", 3, 4, true, true})), ImageFault::None},
+        {"a.jpg", encodeJpeg(jpeg, jpegPixels), ImageFault::None},
+        {"a.bmp", makeRgbBmp(3, {Bytes(9, 40), Bytes(9, 80)}), ImageFault::None},
+        {"a.tga", withTgaFooter(tga), ImageFault::None},
+        {"", tga, ImageFault::UnknownSignature},  // an old TGA carries no mark at all
+        {"", Bytes{'D', 'D', 'S', ' ', 124, 0, 0, 0}, ImageFault::UnreadFormat},
+        {"", Bytes{}, ImageFault::ShortHeader},
+        {"", cut(makePng(specFor({"colour", 2, 8})), 40), ImageFault::PngDecoder},
+        {"", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, ImageFault::JpegDecoder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name[0] ? c.name : imageFaultCode(c.fault));
+        ImageStatus status;
+        Image image = readImageMemory(c.bytes.data(), c.bytes.size(), "picture", &status);
+        EXPECT_EQ(status.fault, c.fault) << status.message;
+        if (c.fault == ImageFault::None) {
+            ASSERT_NE(image.pixels, nullptr);
+            Image file = readImage(dir.write(c.name, c.bytes).c_str());
+            ASSERT_NE(file.pixels, nullptr);
+            EXPECT_EQ(image.width, file.width);
+            EXPECT_EQ(image.height, file.height);
+            EXPECT_EQ(image.bytesPerPixel, file.bytesPerPixel);
+            EXPECT_EQ(image.bgrOrder, file.bgrOrder);
+            const size_t bytes = size_t(image.width) * image.height * image.bytesPerPixel;
+            EXPECT_EQ(Bytes(image.pixels, image.pixels + bytes), Bytes(file.pixels, file.pixels + bytes));
+            std::free(file.pixels);
+        } else {
+            EXPECT_EQ(image.pixels, nullptr);
+        }
+        std::free(image.pixels);
+    }
+    EXPECT_EQ(readImageMemory(nullptr, 5, "null").pixels, nullptr);
+}
+
+TEST(ReadImage, ContentWinsOverAWrongExtension) {
+    // What users' tools write under the wrong name is read for what it is;
+    // only TGA, which has no mark, still goes by its name.
+    TempDir dir;
+    JpegSpec jpeg;
+    const Bytes jpegFile = encodeJpeg(jpeg, Bytes(8 * 8 * 3, 90));
+    const Bytes pngFile = makePng(specFor({"grey and alpha", 4, 8}));
+    const struct {
+        const char* name;
+        const Bytes* bytes;
+        int bytesPerPixel;
+    } cases[] = {
+        {"photo.png", &jpegFile, 3},
+        {"photo.tga", &jpegFile, 3},
+        {"alpha.jpg", &pngFile, 4},
+        {"alpha.bmp", &pngFile, 4},
+        {"alpha", &pngFile, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageStatus status;
+        Image image = readImage(dir.write(c.name, *c.bytes).c_str(), &status);
+        ASSERT_NE(image.pixels, nullptr) << imageFaultCode(status.fault);
+        EXPECT_EQ(image.bytesPerPixel, c.bytesPerPixel);
+        std::free(image.pixels);
+    }
+}
+
+TEST(ReadImage, FormatsNotReadAreNamedByTheirSignature) {
+    TempDir dir;
+    auto bytes = [](const char* text, size_t size) { return Bytes(text, text + size); };
+    const struct {
+        const char* file;
+        Bytes start;
+        const char* format;
+        const char* words;
+    } cases[] = {
+        {"wall.dds", bytes("DDS |\0\0\0\x07\x10\0\0", 12), "DDS", "a DDS image"},
+        {"wall.psd", bytes("8BPS\0\x01\0\0\0\0\0\0", 12), "Photoshop (PSD)", "a Photoshop (PSD) image"},
+        {"wall.ktx", bytes("\xABKTX 11\xBB\r\n\x1A\n\x01\x02\x03\x04", 16), "KTX", "a KTX image"},
+        {"wall.ktx2", bytes("\xABKTX 20\xBB\r\n\x1A\n\0\0\0\0", 16), "KTX2", "a KTX2 image"},
+        {"wall.webp", bytes("RIFF\x24\0\0\0WEBPVP8 ", 16), "WebP", "a WebP image"},
+        {"wall.gif", bytes("GIF89a\x01\0\x01\0\0\0", 12), "GIF", "a GIF image"},
+        {"wall.tif", bytes("II*\0\x08\0\0\0", 8), "TIFF", "a TIFF image"},
+        {"wall.tiff", bytes("MM\0*\0\0\0\x08", 8), "TIFF", "a TIFF image"},
+        {"wall.exr", bytes("v/1\x01\x02\0\0\0", 8), "OpenEXR", "an OpenEXR image"},
+        {"sky.hdr", bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n", 34), "Radiance HDR", "a Radiance HDR image"},
+        {"sky.hdr", bytes("#?RGBE\n", 7), "Radiance HDR", "a Radiance HDR image"},
+        {"wall.basis", bytes("sB\x13\0\x4D\0\0\0", 8), "Basis Universal", "a Basis Universal image"},
+        {"wall.avif", bytes("\0\0\0\x1C" "ftypavif\0\0\0\0", 16), "AVIF", "an AVIF image"},
+        // The signature is believed over the name, and a name the readers
+        // take does not make it readable.
+        {"wall.png", bytes("DDS |\0\0\0", 8), "DDS", "a DDS image"},
+        {"wall.tga", bytes("GIF87a\x01\0", 8), "GIF", "a GIF image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.format);
+        Bytes file = c.start;
+        file.resize(file.size() + 64, 0);
+        ImageStatus status;
+        EXPECT_EQ(readImage(dir.write(c.file, file).c_str(), &status).pixels, nullptr);
+        EXPECT_EQ(status.fault, ImageFault::UnreadFormat);
+        EXPECT_STREQ(status.message, c.format);
+        EXPECT_STREQ(imageFaultCode(status.fault), "unread-format");
+        char words[256];
+        describeImageStatus(status, words, sizeof words);
+        EXPECT_EQ(std::string(words),
+                  std::string(c.words) + ", a format the program does not read: save it as PNG, JPEG, BMP or TGA");
+        ImageStatus memory;
+        EXPECT_EQ(readImageMemory(file.data(), file.size(), c.file, &memory).pixels, nullptr);
+        EXPECT_EQ(memory.fault, ImageFault::UnreadFormat);
+        EXPECT_STREQ(memory.message, c.format);
+    }
+}
+
+}  // namespace

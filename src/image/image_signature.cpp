@@ -84,8 +84,8 @@ Sniffed sniffImage(const unsigned char* head, std::size_t headSize, const unsign
         if (has(head, headSize, format.first) && (format.second.size == 0 || has(head, headSize, format.second)))
             return {Signature::Unread, format.name};
     static const char kTgaFooter[] = "TRUEVISION-XFILE.";  // and its terminating zero
-    if (tailSize >= sizeof kTgaFooter && std::memcmp(tail + tailSize - sizeof kTgaFooter, kTgaFooter, sizeof kTgaFooter) == 0)
-        return {Signature::Tga};
+    const std::size_t footer = sizeof kTgaFooter;
+    if (tailSize >= footer && std::memcmp(tail + tailSize - footer, kTgaFooter, footer) == 0) return {Signature::Tga};
     return {};
 }
 

@@ -120,8 +120,10 @@ inline Bytes makePng(const PngSpec& s) {
     const Bytes data = pngImageData(s);
     const int parts = s.idatChunks < 1 ? 1 : s.idatChunks;
     const size_t step = (data.size() + parts - 1) / parts;
-    for (size_t at = 0; at < data.size(); at += step)
-        add(pngChunk("IDAT", Bytes(data.begin() + at, data.begin() + (at + step < data.size() ? at + step : data.size()))));
+    for (size_t at = 0; at < data.size(); at += step) {
+        const size_t end = at + step < data.size() ? at + step : data.size();
+        add(pngChunk("IDAT", Bytes(data.begin() + at, data.begin() + end)));
+    }
     add(pngChunk("IEND", {}));
     return out;
 }

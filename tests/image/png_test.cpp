@@ -189,6 +189,55 @@ TEST(Png, EveryKindReadsAsImageMagickReadsIt) {
         std::free(image.pixels);
     }
 }
+
+// What a real encoder writes (libpng through ImageMagick, with its adaptive
+// row filters, which the test's own files never use) reads as ImageMagick
+// reads it.
+TEST(Png, FilesImageMagickWritesReadAsItReadsThem) {
+    TempDir dir;
+    const std::string convert = LUMIVAR_CONVERT;
+    std::string ppm = "P6\n37 23\n255\n";
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            ppm += char(x * 7);
+            ppm += char(y * 11);
+            ppm += char((x * y * 5 + 40) % 256);
+        }
+    const std::string source = dir.write("source.ppm", ppm);
+    const struct {
+        const char* name;
+        const char* options;
+        const char* coder;  // ImageMagick's output coder: PNG48 and PNG64 keep 16 bits
+        int bytesPerPixel;
+    } cases[] = {
+        {"colour", "", "", 3},
+        {"colour 16 bits", "", "PNG48:", 3},
+        {"colour and alpha", "-alpha on -channel A -fx 0.5 +channel", "", 4},
+        {"colour and alpha 16 bits, interlaced", "-alpha on -channel A -fx 0.3 +channel -interlace PNG", "PNG64:", 4},
+        {"grey", "-colorspace Gray -define png:color-type=0", "", 3},
+        {"grey 16 bits", "-colorspace Gray -define png:color-type=0 -define png:bit-depth=16", "", 3},
+        {"palette", "-colors 16 -define png:color-type=3", "", 3},
+        {"palette, interlaced", "-colors 200 -define png:color-type=3 -interlace PNG", "", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("written.png");
+        const imagemagick::Outcome written = imagemagick::execute(
+            convert + " " + imagemagick::quoted(source) + " " + c.options + " " + imagemagick::quoted(c.coder + file),
+            dir);
+        ASSERT_TRUE(written.ok) << written.report;
+        Image image = readImage(file.c_str());
+        ASSERT_NE(image.pixels, nullptr);
+        EXPECT_EQ(image.bytesPerPixel, c.bytesPerPixel);
+        const imagemagick::Outcome read =
+            imagemagick::execute(convert + " " + imagemagick::quoted(file) + " -depth 16 -endian MSB rgba:-", dir);
+        ASSERT_TRUE(read.ok) << read.report;
+        Bytes theirs;
+        for (size_t i = 0; i < read.output.size(); i += 2) theirs.push_back(read.output[i]);
+        EXPECT_EQ(topFirstRgba(image), theirs);
+        std::free(image.pixels);
+    }
+}
 #endif
 
 // A copy of `png` whose chunk of `type` has a wrong CRC (its data intact).

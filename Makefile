@@ -14,10 +14,10 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-
 # framed windows as a desktop shows them; weston runs the program natively on
 # Wayland (nested in Xvfb) and as a compositor without an input seat, which
 # SDL's Wayland driver crashes on; ImageMagick is the other image decoder the
-# readers are checked against.
-TEST_PACKAGES = x11-utils openbox weston imagemagick
+# readers are checked against; zlib compresses the PNG files the tests write.
+TEST_PACKAGES = x11-utils openbox weston imagemagick zlib1g-dev
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
-FUZZ_PACKAGES  = clang libclang-rt-14-dev
+FUZZ_PACKAGES  = clang libclang-rt-14-dev zlib1g-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize
 

@@ -16,6 +16,7 @@
 #include "gl/extensions.h"
 #include "image/texture.h"
 #include "image/image_files.h"
+#include "image/png_writer.h"
 #include "model/model.h"
 #include "support/gl_context.h"
 
@@ -374,6 +375,31 @@ TEST_F(ModelDrawTest, NormalLinesRunFromFaceCentresAndVertices) {
     model_->objects[0].mesh.faceCount = 0;
     EXPECT_TRUE(captureLines(*model_, 1.0f, 1).empty());
     model_->objects[0].mesh.faceCount = 1;
+}
+
+TEST_F(ModelDrawTest, APngNamedByAnotherMachinesPathIsFoundBesideTheScene) {
+    // A game-folder path and a Windows path to the same file, which lies
+    // beside the scene: one texture, and one note for the path that the
+    // ASCII export's own rule would not have found.
+    PngSpec png;
+    png.width = 2;
+    png.height = 2;
+    png.colourType = 6;
+    png.samples.assign(16, 200);
+    temp_.write("wall.png", makePng(png));
+    Model model;
+    const std::string path = dir_ + "other.ase";
+    std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" << mapBlock("models/mapobjects/wall.png")
+                        << "\t}\n\t*MATERIAL 1 {\n" << mapBlock("C:\\Users\\me\\maps\\wall.png") << "\t}\n}\n";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(model.load(path.c_str(), 2, 1, 0.1f, 1), 1) << model.lastError;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(model.textureNames.size(), 1u);
+    EXPECT_EQ(std::string(model.textureNames[0]), dir_ + "wall.png");
+    EXPECT_NE(model.textures[0].textureName, 0u);
+    EXPECT_EQ(model.textures[0].image.bytesPerPixel, 4);
+    EXPECT_EQ(err, "Note: texture \"models/mapobjects/wall.png\" is not where the scene names it; using " + dir_ +
+                       "wall.png beside the scene\n");
 }
 
 TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {

@@ -16,6 +16,7 @@
 #include "gl/extensions.h"
 #include "image/texture.h"
 #include "image/image_files.h"
+#include "image/png_writer.h"
 #include "model/model.h"
 #include "support/gl_context.h"
 
@@ -376,6 +377,31 @@ TEST_F(ModelDrawTest, NormalLinesRunFromFaceCentresAndVertices) {
     model_->objects[0].mesh.faceCount = 1;
 }
 
+TEST_F(ModelDrawTest, APngNamedByAnotherMachinesPathIsFoundBesideTheScene) {
+    // A game-folder path and a Windows path to the same file, which lies
+    // beside the scene: one texture, and one note for the path that the
+    // ASCII export's own rule would not have found.
+    PngSpec png;
+    png.width = 2;
+    png.height = 2;
+    png.colourType = 6;
+    png.samples.assign(16, 200);
+    temp_.write("wall.png", makePng(png));
+    Model model;
+    const std::string path = dir_ + "other.ase";
+    std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" << mapBlock("models/mapobjects/wall.png")
+                        << "\t}\n\t*MATERIAL 1 {\n" << mapBlock("C:\\Users\\me\\maps\\wall.png") << "\t}\n}\n";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(model.load(path.c_str(), 2, 1, 0.1f, 1), 1) << model.lastError;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(model.textureNames.size(), 1u);
+    EXPECT_EQ(std::string(model.textureNames[0]), dir_ + "wall.png");
+    EXPECT_NE(model.textures[0].textureName, 0u);
+    EXPECT_EQ(model.textures[0].image.bytesPerPixel, 4);
+    EXPECT_EQ(err, "Note: texture \"models/mapobjects/wall.png\" is not where the scene names it; using " + dir_ +
+                       "wall.png beside the scene\n");
+}
+
 TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
     // No bitmaps: no textures, and the load succeeds.
     {
@@ -396,11 +422,12 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
     struct Case {
         const char* bitmap;
         const char* reason;
+        const char* box;  // a missing file's box has its own caption; a file that is there, "Error"
     } cases[] = {
-        {"folder.bmp", "not a regular file"},
-        {"pipe.bmp", "not a regular file"},
-        {"absent.bmp", "no such file"},
-        {"garbage.bmp", "could not be loaded"},
+        {"folder.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"pipe.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"absent.bmp", "no such file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"garbage.bmp", "could not be loaded", "Error: "},
     };
     std::ofstream(dir_ + "garbage.bmp") << "not an image";
     for (const Case& c : cases) {
@@ -411,8 +438,8 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(broken.load(path.c_str(), 2, 1, 0.1f, 1), 0);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        // The missing-texture box names the file, under its caption.
-        EXPECT_NE(err.find("Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: " + dir_ + c.bitmap), std::string::npos) << err;
+        // The box names the file, under its caption.
+        EXPECT_NE(err.find(c.box + dir_ + c.bitmap), std::string::npos) << err;
         EXPECT_NE(std::string(broken.lastError).find(c.reason), std::string::npos) << broken.lastError;
     }
 }

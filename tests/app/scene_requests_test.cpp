@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/scene_requests.h"
 #include "camera/camera.h"
+#include "image/texture.h"
 #include "menu/menu.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -264,9 +265,11 @@ TEST_F(SceneRequests, WatchReloadsOnceAfterABurstOfSaves) {
     EXPECT_EQ(scene->model.revision, reloaded);
 }
 
-// --watch after a reload that failed on a texture not written yet: the
-// files that scene names are watched, so writing the texture reloads it once.
-TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten) {
+// --watch over a scene whose texture is not written yet: the reload opens
+// it without the texture (a named scene draws that surface in its colour),
+// the texture's file is watched, so writing it reloads the scene once, and
+// the surface then has its texture.
+TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureIsWritten) {
     FakeClock clock;
     ScopedClock scopedClock(&clock);
     watchSceneFiles(true);
@@ -275,17 +278,24 @@ TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten)
     iterate();
     clock.advance(0.5);
     std::string messages;
-    expectFirstRoomKept(iterate(&messages), messages, {"new.bmp"});
-    const uint64_t failed = scene->model.revision;
+    iterate(&messages);
+    EXPECT_EQ(objectName(), "Second");
+    EXPECT_NE(messages.find("new.bmp"), std::string::npos) << messages;
+    ASSERT_EQ(scene->model.textureNames.size(), 1u);
+    ASSERT_NE(scene->model.textures, nullptr);
+    EXPECT_EQ(scene->model.textures[0].textureName, 0u) << "drawn without its texture";
+    const uint64_t opened = scene->model.revision;
     clock.advance(1.0);
     iterate();
-    EXPECT_EQ(scene->model.revision, failed) << "no retries while nothing changes";
+    EXPECT_EQ(scene->model.revision, opened) << "no retries while nothing changes";
 
     writeTexture("maps/new.bmp", 90);
     iterate();
     clock.advance(0.5);
     iterate();
-    EXPECT_EQ(objectName(), "Second") << "the scene with its texture now shows";
+    EXPECT_NE(scene->model.revision, opened) << "the written texture reloads the scene";
+    ASSERT_NE(scene->model.textures, nullptr);
+    EXPECT_NE(scene->model.textures[0].textureName, 0u) << "the scene with its texture now shows";
     const uint64_t reloaded = scene->model.revision;
     EXPECT_TRUE(iterate().framed);
     clock.advance(1.0);

@@ -55,7 +55,7 @@ void Scene::construct() {
 
     camera = std::make_unique<Camera>();
 
-    if (!scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, model, sceneInfo)) {
+    if (!scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, model, sceneInfo)) {
         sceneFailed = 1;
         return;
     }
@@ -114,7 +114,7 @@ bool Scene::reloadModel(Model& aside) {
     // A texture that fails marks the start-up as failed; a reload is no start-up.
     const int failedBefore = sceneFailed;
     scenefile::SceneInfo info;
-    const int loaded = scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, aside, info);
+    const int loaded = scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, aside, info);
     sceneFailed = failedBefore;
     if (!loaded) return false;
     model.swap(aside);

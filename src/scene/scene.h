@@ -56,6 +56,7 @@ struct ScenePaths {
     const char* font = "data/font.bmp";
     const char* model = "data/027model/room.ase";
     const char* screenshotDirectory = "";  // empty, or ending in '/'
+    scenefile::ReadOptions readOptions;    // how the scene file is read (OBJ's up axis), reloads too
 };
 
 class Scene {

@@ -429,7 +429,7 @@ case_drop() {
   still english_box seen
   expect_changed slovak_box_seen english_box "the menu was still Slovak after the drop"
   "$drop" "$WINDOW" "$WORK/rooms/wall.bmp" || fail "the window did not take the dropped picture"
-  wait_until "the line about the dropped picture" stderr_has "is not a scene file (.ase); nothing changes"
+  wait_until "the line about the dropped picture" stderr_has "is not a scene file (the formats read are"
   still english_box_again seen
   expect_same english_box english_box_again "a dropped picture changes nothing"
   end_with_escape

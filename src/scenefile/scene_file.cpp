@@ -48,9 +48,15 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
         if (format != Format::Ase && model.lastError[0]) showModelMessage(model.lastError, "Error");
         return 0;
     }
+    if (format != Format::Ase) markMaterialsWithoutLightmap(model);
     if (!model.prepareGeometry(info.swapAxes, info.scale)) return 0;
     info.bounds = sceneBounds(model);
     return 1;
+}
+
+void markMaterialsWithoutLightmap(Model& model) {
+    for (Material& m : model.materials)
+        m.noLightmap = m.subMaterialCount >= 2 && m.subMaterials && m.subMaterials[1].textureIndex < 0 ? 1 : 0;
 }
 
 SceneBounds sceneBounds(const Model& model) {

@@ -28,6 +28,10 @@
 //   (diffuse colour x factor, base texture, self-illumination), 1 the
 //   lightmap (its texture, or textureIndex -1 when the scene carries none,
 //   diffuse white), so the program's two-channel drawing serves every scene.
+//   readScene marks a material whose sub-material 1 names no texture
+//   Material::noLightmap: drawing then shows it as the base pass alone
+//   shows it, in every path. Material::doubleSided is drawn from both sides
+//   whatever the cull-face setting.
 // - Textures are not created here (that needs GL: Model::createTextures);
 //   textureNames hold resolved paths, textureData the bytes of images the
 //   scene file holds itself (glTF buffer views, data URIs).

@@ -27,6 +27,11 @@ int readAssimpScene(const char* path, const ReadOptions& options, Model& model, 
 // when absent, for readers that give vertex normals of their own.
 bool fillFaceNormals(GeomObject& object);
 
+// Material::noLightmap for every material whose sub-material 1 names no
+// texture (the formats other than the ASCII export, whose drawing is as the
+// program's own reader has always given it).
+void markMaterialsWithoutLightmap(Model& model);
+
 // model.directory from the scene's path (up to and including its last '/').
 void setDirectory(Model& model, const char* path);
 

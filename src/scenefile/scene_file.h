@@ -21,7 +21,9 @@
 // - Units and axes of everything returned: the program's world, metres, y up,
 //   right-handed (math/vec3.h). The ASCII export is read in its own z-up
 //   tenths of a metre and turned by preparation (swap and 0.1); glTF and OBJ
-//   are metres with y up already (OBJ's --up z turns z-up files).
+//   are metres with y up already (OBJ's --up z turns z-up files). Through
+//   assimp: metres (FBX by the unit it names) and y up where the format
+//   says its axes (COLLADA, FBX); PLY, STL and OFF are taken as OBJ is.
 // - Every object of the Model has at most kMaxObjectVertices vertices;
 //   readers split larger meshes into several objects.
 // - Materials of the new formats always have two sub-materials: 0 the base
@@ -60,6 +62,9 @@ const char* formatName(Format format);
 // The formats the program reads, for the one line a file no reader takes gets.
 const char* formatsRead();
 
+// Whether this build reads the other formats through assimp.
+bool assimpAvailable();
+
 // Which reader takes the file. Unknown with a reason in `error` when none
 // does (or the file cannot be opened).
 Format detectFormat(const char* path, std::string& error);
@@ -68,7 +73,7 @@ enum class UpAxis { Y, Z };
 
 struct ReadOptions {
     int loadLightmaps = 1;     // 0: the lightmap slot is not registered as a texture
-    UpAxis objUp = UpAxis::Y;  // OBJ files from tools that write z up: UpAxis::Z
+    UpAxis objUp = UpAxis::Y;  // OBJ (and PLY, STL, OFF) files from tools that write z up: UpAxis::Z
     bool useAssimp = true;     // the long tail through assimp, when built with it
 };
 

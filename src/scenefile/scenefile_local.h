@@ -17,8 +17,7 @@ namespace scenefile {
 int readAseScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
 int readGltfScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
 int readObjScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
-// False when the build has no assimp; then readAssimpScene always fails.
-bool assimpAvailable();
+// Without assimp (assimpAvailable() false) readAssimpScene always fails.
 // Whether assimp has an importer for files named *.EXT (lower case, no dot).
 bool assimpReadsExtension(const std::string& ext);
 int readAssimpScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);

@@ -49,6 +49,7 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
         return 0;
     }
     if (format != Format::Ase) markMaterialsWithoutLightmap(model);
+    for (const GeomObject& o : model.objects) info.normalsGiven.push_back(o.mesh.faceNormals && o.mesh.vertexNormals);
     if (!model.prepareGeometry(info.swapAxes, info.scale)) return 0;
     info.bounds = sceneBounds(model);
     return 1;

@@ -117,6 +117,9 @@ struct SceneInfo {
     // Every file the read opened besides the scene file itself (.bin, .mtl,
     // textures it resolved), for --watch and the inspector.
     std::vector<std::string> files;
+    // Per object: whether the file gave both its face and vertex normals
+    // (preparation computed the others' from the positions).
+    std::vector<bool> normalsGiven;
     // How preparation turned the reader's coordinates (the ASCII export: 1
     // and 0.1; the others give world coordinates: 0 and 1).
     int swapAxes = 0;

@@ -6,14 +6,18 @@
 // holds '{', closes one when it holds '}'; light and camera objects count at
 // the top level and directly inside a group at the top level. A file that
 // names neither keyword anywhere is not walked at all, so scenes without
-// lights cost one search of their bytes.
+// lights cost one quick search of their bytes.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "model/model.h"
@@ -53,8 +57,49 @@ private:
     size_t size_ = 0;
 };
 
-bool mentions(const char* data, size_t size, const char* word) {
-    return ::memmem(data, size, word, std::strlen(word)) != nullptr;
+// Whether "*LIGHTOBJECT" or "*CAMERAOBJECT" occurs anywhere. Both hold a
+// 'J', which the rest of an export almost never does, so one memchr pass
+// finds every candidate; a large file is searched in pieces on several
+// threads, as the model's reader reads it, so that the look costs a few per
+// cent of the read.
+bool hasAt(const char* data, size_t size, size_t j, const char* word, size_t jAt) {
+    const size_t n = std::strlen(word);
+    return j >= jAt && j - jAt + n <= size && std::memcmp(data + j - jAt, word, n) == 0;
+}
+
+bool mentionsIn(const char* data, size_t size, size_t begin, size_t end) {
+    const char* p = data + begin;
+    const char* stop = data + end;
+    while ((p = static_cast<const char*>(std::memchr(p, 'J', static_cast<size_t>(stop - p))))) {
+        const size_t j = static_cast<size_t>(p - data);
+        if (hasAt(data, size, j, "*LIGHTOBJECT", 8) || hasAt(data, size, j, "*CAMERAOBJECT", 9)) return true;
+        ++p;
+    }
+    return false;
+}
+
+constexpr size_t kBytesPerSearchThread = 8u << 20;
+constexpr unsigned kMaxSearchThreads = 8;
+
+bool mentionsNodes(const char* data, size_t size) {
+    unsigned threads = std::min(kMaxSearchThreads, std::max(1u, std::thread::hardware_concurrency()));
+    threads = static_cast<unsigned>(std::min<size_t>(threads, size / kBytesPerSearchThread + 1));
+    if (threads <= 1) return mentionsIn(data, size, 0, size);
+    std::atomic<bool> found{false};
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                if (mentionsIn(data, size, size * t / threads, size * (t + 1) / threads)) found = true;
+            });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: the pieces of those not started are searched here.
+        for (unsigned t = static_cast<unsigned>(workers.size()) + 1; t < threads; ++t)
+            if (mentionsIn(data, size, size * t / threads, size * (t + 1) / threads)) found = true;
+    }
+    if (mentionsIn(data, size, 0, size / threads)) found = true;
+    for (std::thread& w : workers) w.join();
+    return found;
 }
 
 // The lines of the file, one after another, without their line ends (a
@@ -179,8 +224,7 @@ bool startsWith(const std::string& line, const char* keyword) {
 void readAseNodes(const char* path, SceneInfo& info) {
     const MappedFile file(path);
     if (!file.data()) return;
-    if (!mentions(file.data(), file.size(), "*LIGHTOBJECT") && !mentions(file.data(), file.size(), "*CAMERAOBJECT"))
-        return;
+    if (!mentionsNodes(file.data(), file.size())) return;
     Lines lines(file.data(), file.size());
     Walk(path, lines, info).run();
 }
@@ -189,10 +233,27 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     info.format = Format::Ase;
     info.swapAxes = 1;
     info.scale = kAseScale;
-    if (!model.readFile(path, options.loadLightmaps)) return 0;
+    // The search for light and camera objects runs beside the model's read
+    // of the same bytes, so that on a machine with cores to spare it costs
+    // no time; the walk over their blocks (rare, and short) comes after.
+    const MappedFile file(path);
+    bool mentioned = false;
+    std::thread search;
+    if (file.data()) {
+        try {
+            search = std::thread([&] { mentioned = mentionsNodes(file.data(), file.size()); });
+        } catch (const std::system_error&) {
+            mentioned = mentionsNodes(file.data(), file.size());
+        }
+    }
+    const int read = model.readFile(path, options.loadLightmaps);
+    if (search.joinable()) search.join();
+    if (!read) return 0;
     for (const char* name : model.textureNames) info.files.emplace_back(name);
+    if (!mentioned) return 1;
     try {
-        readAseNodes(path, info);
+        Lines lines(file.data(), file.size());
+        Walk(path, lines, info).run();
     } catch (const std::bad_alloc&) {
         info.warnings.push_back(std::string(path) + ": out of memory for the lights and cameras");
     }

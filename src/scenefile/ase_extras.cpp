@@ -8,12 +8,13 @@
 // names neither keyword anywhere is not walked at all, so scenes without
 // lights cost one quick search of their bytes.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -28,52 +29,65 @@ namespace scenefile {
 
 namespace {
 
-// The file's bytes, mapped read-only for the one pass.
-class MappedFile {
+// The scene file, open for the search: read with pread, never mapped, so
+// that a file rewritten while it is read (an exporter saving as --watch
+// reloads) cannot fault the process.
+class SceneBytes {
 public:
-    explicit MappedFile(const char* path) {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+    explicit SceneBytes(const char* path) {
+        fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                data_ = static_cast<const char*>(p);
-                size_ = static_cast<size_t>(st.st_size);
-            }
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
         }
-        ::close(fd);
+        if (fd_ >= 0) size_ = static_cast<size_t>(st.st_size);
     }
-    ~MappedFile() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    ~SceneBytes() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    const char* data() const { return data_; }
+    SceneBytes(const SceneBytes&) = delete;
+    SceneBytes& operator=(const SceneBytes&) = delete;
+    bool open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     size_t size() const { return size_; }
 
 private:
-    const char* data_ = nullptr;
+    int fd_ = -1;
     size_t size_ = 0;
 };
 
 // Whether "*LIGHTOBJECT" or "*CAMERAOBJECT" occurs anywhere. Both hold a
 // 'J', which the rest of an export almost never does, so one memchr pass
 // finds every candidate; a large file is searched in pieces on several
-// threads, as the model's reader reads it, so that the look costs a few per
-// cent of the read.
+// threads, as the model's reader reads it.
 bool hasAt(const char* data, size_t size, size_t j, const char* word, size_t jAt) {
     const size_t n = std::strlen(word);
     return j >= jAt && j - jAt + n <= size && std::memcmp(data + j - jAt, word, n) == 0;
 }
 
-bool mentionsIn(const char* data, size_t size, size_t begin, size_t end) {
-    const char* p = data + begin;
-    const char* stop = data + end;
-    while ((p = static_cast<const char*>(std::memchr(p, 'J', static_cast<size_t>(stop - p))))) {
-        const size_t j = static_cast<size_t>(p - data);
-        if (hasAt(data, size, j, "*LIGHTOBJECT", 8) || hasAt(data, size, j, "*CAMERAOBJECT", 9)) return true;
-        ++p;
+constexpr size_t kSearchChunk = 1u << 20;
+constexpr size_t kKeywordReach = 16;  // bytes around a 'J' that the keywords span
+
+// Bytes [begin, end) of the file, read a chunk at a time with a little of
+// each neighbour, so that a keyword across a chunk's edge is seen.
+bool mentionsIn(int fd, size_t begin, size_t end) {
+    std::vector<char> buffer(kSearchChunk + 2 * kKeywordReach);
+    for (size_t at = begin; at < end; at += kSearchChunk) {
+        const size_t from = at >= kKeywordReach ? at - kKeywordReach : 0;
+        const size_t lead = at - from;
+        const ssize_t got = ::pread(fd, buffer.data(), std::min(buffer.size(), end - from + kKeywordReach),
+                                    static_cast<off_t>(from));
+        if (got <= static_cast<ssize_t>(lead)) return false;  // the file ended early
+        const size_t n = static_cast<size_t>(got);
+        const size_t stop = std::min(n, lead + std::min(kSearchChunk, end - at));
+        const char* p = buffer.data() + lead;
+        while ((p = static_cast<const char*>(std::memchr(p, 'J', static_cast<size_t>(buffer.data() + stop - p))))) {
+            const size_t j = static_cast<size_t>(p - buffer.data());
+            if (hasAt(buffer.data(), n, j, "*LIGHTOBJECT", 8) || hasAt(buffer.data(), n, j, "*CAMERAOBJECT", 9))
+                return true;
+            ++p;
+        }
     }
     return false;
 }
@@ -81,23 +95,23 @@ bool mentionsIn(const char* data, size_t size, size_t begin, size_t end) {
 constexpr size_t kBytesPerSearchThread = 8u << 20;
 constexpr unsigned kMaxSearchThreads = 8;
 
-bool mentionsNodes(const char* data, size_t size) {
+bool mentionsNodes(int fd, size_t size) {
     unsigned threads = std::min(kMaxSearchThreads, std::max(1u, std::thread::hardware_concurrency()));
     threads = static_cast<unsigned>(std::min<size_t>(threads, size / kBytesPerSearchThread + 1));
-    if (threads <= 1) return mentionsIn(data, size, 0, size);
+    if (threads <= 1) return mentionsIn(fd, 0, size);
     std::atomic<bool> found{false};
     std::vector<std::thread> workers;
     try {
         for (unsigned t = 1; t < threads; ++t)
             workers.emplace_back([&, t] {
-                if (mentionsIn(data, size, size * t / threads, size * (t + 1) / threads)) found = true;
+                if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
             });
     } catch (const std::system_error&) {
         // Fewer threads than asked: the pieces of those not started are searched here.
         for (unsigned t = static_cast<unsigned>(workers.size()) + 1; t < threads; ++t)
-            if (mentionsIn(data, size, size * t / threads, size * (t + 1) / threads)) found = true;
+            if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
     }
-    if (mentionsIn(data, size, 0, size / threads)) found = true;
+    if (mentionsIn(fd, 0, size / threads)) found = true;
     for (std::thread& w : workers) w.join();
     return found;
 }
@@ -106,23 +120,29 @@ bool mentionsNodes(const char* data, size_t size) {
 // '\r' before the '\n' is dropped, as the baker reads them).
 class Lines {
 public:
-    Lines(const char* data, size_t size) : p_(data), end_(data + size) {}
+    explicit Lines(const char* path) : file_(std::fopen(path, "rb")) {}
+    ~Lines() {
+        std::free(buffer_);
+        if (file_) std::fclose(file_);
+    }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
 
     // False at the end of the file.
     bool next(std::string& line, bool keep) {
-        if (p_ >= end_) return false;
-        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-        const char* stop = nl ? nl : end_;
-        size_t n = static_cast<size_t>(stop - p_);
-        if (n > 0 && p_[n - 1] == '\r') --n;
-        opens_ = std::memchr(p_, '{', n) != nullptr;
-        closes_ = std::memchr(p_, '}', n) != nullptr;
+        if (!file_) return false;
+        const ssize_t got = ::getline(&buffer_, &capacity_, file_);
+        if (got < 0) return false;
+        size_t n = static_cast<size_t>(got);
+        if (n > 0 && buffer_[n - 1] == '\n') --n;
+        if (n > 0 && buffer_[n - 1] == '\r') --n;
+        opens_ = std::memchr(buffer_, '{', n) != nullptr;
+        closes_ = std::memchr(buffer_, '}', n) != nullptr;
         if (keep)
-            line.assign(p_, n);
+            line.assign(buffer_, n);
         else
             line.clear();
         ++number_;
-        p_ = nl ? nl + 1 : end_;
         return true;
     }
     bool opens() const { return opens_; }
@@ -130,8 +150,9 @@ public:
     int number() const { return number_; }
 
 private:
-    const char* p_;
-    const char* end_;
+    std::FILE* file_;
+    char* buffer_ = nullptr;
+    size_t capacity_ = 0;
     bool opens_ = false, closes_ = false;
     int number_ = 0;
 };
@@ -222,10 +243,9 @@ bool startsWith(const std::string& line, const char* keyword) {
 }
 
 void readAseNodes(const char* path, SceneInfo& info) {
-    const MappedFile file(path);
-    if (!file.data()) return;
-    if (!mentionsNodes(file.data(), file.size())) return;
-    Lines lines(file.data(), file.size());
+    const SceneBytes file(path);
+    if (!file.open() || !mentionsNodes(file.fd(), file.size())) return;
+    Lines lines(path);
     Walk(path, lines, info).run();
 }
 
@@ -236,14 +256,14 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     // The search for light and camera objects runs beside the model's read
     // of the same bytes, so that on a machine with cores to spare it costs
     // no time; the walk over their blocks (rare, and short) comes after.
-    const MappedFile file(path);
+    const SceneBytes file(path);
     bool mentioned = false;
     std::thread search;
-    if (file.data()) {
+    if (file.open()) {
         try {
-            search = std::thread([&] { mentioned = mentionsNodes(file.data(), file.size()); });
+            search = std::thread([&] { mentioned = mentionsNodes(file.fd(), file.size()); });
         } catch (const std::system_error&) {
-            mentioned = mentionsNodes(file.data(), file.size());
+            mentioned = mentionsNodes(file.fd(), file.size());
         }
     }
     const int read = model.readFile(path, options.loadLightmaps);
@@ -252,7 +272,7 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     for (const char* name : model.textureNames) info.files.emplace_back(name);
     if (!mentioned) return 1;
     try {
-        Lines lines(file.data(), file.size());
+        Lines lines(path);
         Walk(path, lines, info).run();
     } catch (const std::bad_alloc&) {
         info.warnings.push_back(std::string(path) + ": out of memory for the lights and cameras");

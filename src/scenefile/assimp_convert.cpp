@@ -109,7 +109,7 @@ const char* lightTypeName(aiLightSourceType t) {
     }
 }
 
-void addLights(const aiScene& scene, float scale, SceneInfo& info) {
+void addLights(const aiScene& scene, const char* path, float scale, SceneInfo& info) {
     for (unsigned i = 0; scene.mLights && i < scene.mNumLights; ++i) {
         const aiLight& l = *scene.mLights[i];
         SceneLight out;
@@ -133,7 +133,8 @@ void addLights(const aiScene& scene, float scale, SceneInfo& info) {
             out.falloffDegrees = 2.0f * l.mAngleOuterCone * 180.0f / kPi;
         }
         if (!out.badValue.empty())
-            info.warnings.push_back(out.place + " \"" + out.name + "\": " + out.badValue + " is not a finite number");
+            info.warnings.push_back(std::string(path) + ", " + out.place + " \"" + out.name + "\": " + out.badValue +
+                                    " is not a finite number");
         info.lights.push_back(out);
     }
 }
@@ -181,7 +182,7 @@ int convertAssimpScene(const aiScene& scene, const char* path, const ReadOptions
                                 " mesh(es) of points or lines passed over");
     const float scale = unitScale(scene);
     info.scale = scale;
-    addLights(scene, scale, info);
+    addLights(scene, path, scale, info);
     addCameras(scene, scale, info);
     return 1;
 }

@@ -36,7 +36,10 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
         case Format::Gltf:
         case Format::Glb: ok = readGltfScene(path, options, model, info); break;
         case Format::Obj: ok = readObjScene(path, options, model, info); break;
-        case Format::Assimp: ok = readAssimpScene(path, options, model, info); break;
+        case Format::Assimp:
+            ok = options.useAssimp ? readAssimpScene(path, options, model, info)
+                                   : fail(model, path, "", "this file is for assimp, which this read leaves out");
+            break;
         case Format::Unknown:
             // The ASCII export's reader says "Unable to find the file" in its
             // own box for a file that is not there; keep that.

@@ -7,6 +7,7 @@
 //                          (glTF JSON, the "glTF" binary magic, OBJ, the ASCII
 //                          export), its name's extension only to break ties
 //   ReadOptions            what a caller may choose (lightmaps, OBJ's up axis)
+//   assimpAvailable        whether this build reads the other formats
 //   SceneLight, SceneCamera, SceneBounds, SceneInfo
 //   readScene              read + prepare (normals, axes, scale); no textures
 //   sceneBounds            the box of a prepared Model

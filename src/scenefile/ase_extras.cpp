@@ -8,6 +8,7 @@
 // names neither keyword anywhere is not walked at all, so scenes without
 // lights cost one quick search of their bytes.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,8 +96,16 @@ bool mentionsIn(int fd, size_t begin, size_t end) {
 constexpr size_t kBytesPerSearchThread = 8u << 20;
 constexpr unsigned kMaxSearchThreads = 8;
 
+// The processors this process may run on, as the model's reader counts them.
+unsigned usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return n > 0 ? static_cast<unsigned>(n) : 1u;
+}
+
 bool mentionsNodes(int fd, size_t size) {
-    unsigned threads = std::min(kMaxSearchThreads, std::max(1u, std::thread::hardware_concurrency()));
+    unsigned threads = std::min(kMaxSearchThreads, usableProcessors());
     threads = static_cast<unsigned>(std::min<size_t>(threads, size / kBytesPerSearchThread + 1));
     if (threads <= 1) return mentionsIn(fd, 0, size);
     std::atomic<bool> found{false};

@@ -42,7 +42,13 @@
 //   text formats, a JSON path or byte offset for glTF); never a crash or a
 //   hang on any input. Warnings do not fail a read: one line each in
 //   info.warnings, in the same form.
-// - Pure: no GL, no SDL. Cost: one pass over the file per reader.
+// - Pure: no GL, no SDL. Cost: one pass over the file per reader; the ASCII
+//   export adds a search of its bytes for light and camera objects, beside
+//   the model's read (a walk of their blocks only when there are any).
+// - Lights and cameras of the ASCII export: *LIGHTOBJECT and *CAMERAOBJECT
+//   at the top level or directly in a top-level *GROUP, read and turned as
+//   the lightmap baker reads them. A block that never closes ends the search
+//   with a warning; the read itself still succeeds when the model's does.
 #pragma once
 
 #include <string>

@@ -46,8 +46,9 @@ TEST(AssimpScene, BlenderExportsInTheProgramsWorld) {
         ASSERT_EQ(scenefile::readScene(path.c_str(), options, model, info), 1) << model.lastError;
         EXPECT_EQ(info.format, scenefile::Format::Assimp);
         EXPECT_FALSE(info.bounds.empty);
-        EXPECT_TRUE(near(info.bounds.lo, c.lo)) << info.bounds.lo.x << " " << info.bounds.lo.y << " " << info.bounds.lo.z;
-        EXPECT_TRUE(near(info.bounds.hi, c.hi)) << info.bounds.hi.x << " " << info.bounds.hi.y << " " << info.bounds.hi.z;
+        const Vec3 &lo = info.bounds.lo, &hi = info.bounds.hi;
+        EXPECT_TRUE(near(lo, c.lo)) << lo.x << " " << lo.y << " " << lo.z;
+        EXPECT_TRUE(near(hi, c.hi)) << hi.x << " " << hi.y << " " << hi.z;
         ASSERT_FALSE(model.objects.empty());
         for (const GeomObject& o : model.objects) {
             EXPECT_LE(o.mesh.vertexCount, kMaxObjectVertices);

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "app/app.h"
@@ -15,6 +14,7 @@
 #include "platform/virtual_keys.h"
 #include "scene/scene.h"
 #include "scene/viewer_motion.h"
+#include "scenefile/scene_file.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ struct ProgramFiles {
     bool named = false;  // the user named the scene (command line, drop)
     ScenePaths paths;
     // One place names the files inside a data folder, the fallback included.
-    ProgramFiles() { choose("data", ""); }
-    void choose(const std::string& dataFolder, const std::string& scene) {
+    ProgramFiles() { choose("data", "", false); }
+    void choose(const std::string& dataFolder, const std::string& scene, bool zUp) {
+        paths.readOptions.objUp = zUp ? scenefile::UpAxis::Z : scenefile::UpAxis::Y;
         config = dataFolder + "/init.txt";
         font = dataFolder + "/font.bmp";
         model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
@@ -66,12 +67,14 @@ void setSceneFile(const std::string& path, bool named) {
     files().point();
 }
 
-// The scene file and every texture of the room, and of a failed attempt,
-// whose missing texture may be the next file the author saves.
-void watchFilesOf(const Model& room, const Model* attempt = nullptr) {
+// The scene file and every file its read opened (.bin, .mtl, textures),
+// and the textures of a failed attempt, whose missing texture may be the
+// next file the author saves.
+void watchFilesOf(const Scene& shown, const Model* attempt = nullptr) {
     if (!watching) return;
     std::vector<std::string> names{files().model};
-    for (const char* name : room.textureNames) names.push_back(name);
+    for (const std::string& name : shown.sceneInfo.files) names.push_back(name);
+    for (const char* name : shown.model.textureNames) names.push_back(name);
     if (attempt)
         for (const char* name : attempt->textureNames) names.push_back(name);
     if (!fileWatch().watch(names))
@@ -81,12 +84,12 @@ void watchFilesOf(const Model& room, const Model* attempt = nullptr) {
 void reloadScene() {
     Model aside;
     if (scene->reloadModel(aside)) {
-        watchFilesOf(scene->model);
+        watchFilesOf(*scene);
         return;
     }
     std::fprintf(stderr, "lumivar: %s was not reloaded (%s); the previous scene stays\n", files().model.c_str(),
                  aside.lastError[0] ? aside.lastError : "see the message before");
-    watchFilesOf(scene->model, &aside);
+    watchFilesOf(*scene, &aside);
 }
 
 // A box of the drop's own in the user's language; standard error gets the
@@ -97,9 +100,6 @@ void tellAboutDrop(const std::string& english, const std::string& slovak) {
                          platform::Icon::Information, line.c_str());
 }
 
-bool isSceneFile(const std::string& path) {
-    return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".ase") == 0;
-}
 
 // The hot keys of both menus, by item: the same driver gives the same items.
 struct HotKeys {
@@ -131,10 +131,14 @@ Scene* buildScene() {
 }
 
 bool openScene(const std::string& path) {
-    if (!isSceneFile(path)) {
-        // Slovak in Windows-1250: "... nie je súbor scény (.ase); nič sa nemení".
-        tellAboutDrop(path + " is not a scene file (.ase); nothing changes",
-                      path + " nie je s\xFA" "bor sc\xE9ny (.ase); ni\xE8 sa nemen\xED");
+    // A file no reader takes leaves the room as it is; one that cannot be
+    // opened goes on, so that the reader names it as for the command line.
+    std::string why;
+    if (scenefile::detectFormat(path.c_str(), why) == scenefile::Format::Unknown && !why.empty()) {
+        // Slovak in Windows-1250: "... nie je súbor scény (čítajú sa ...); nič sa nemení".
+        tellAboutDrop(path + " is not a scene file (the formats read are " + scenefile::formatsRead() + "); nothing changes",
+                      path + " nie je s\xFA" "bor sc\xE9ny (\xE8\xEDtaj\xFA sa " + scenefile::formatsRead() +
+                          "); ni\xE8 sa nemen\xED");
         return true;
     }
     HotKeys hotKeys;
@@ -159,21 +163,21 @@ bool openScene(const std::string& path) {
     }
     hotKeys.restore(*scene);
     resetJumpState(physicsState);  // the viewer starts at rest, as the camera starts at the start
-    watchFilesOf(scene->model);
+    watchFilesOf(*scene);
     return true;
 }
 
 }  // namespace
 
-void chooseProgramFiles(const std::string& dataFolder, const std::string& scene) {
-    files().choose(dataFolder, scene);
+void chooseProgramFiles(const std::string& dataFolder, const std::string& scene, bool zUp) {
+    files().choose(dataFolder, scene, zUp);
 }
 
 const ScenePaths& programScenePaths() { return files().paths; }
 
 void watchSceneFiles(bool on) {
     watching = on;
-    if (on && scene) watchFilesOf(scene->model);
+    if (on && scene) watchFilesOf(*scene);
 }
 
 void requestSceneFile(const char* path) { droppedFile = path ? path : ""; }

@@ -39,7 +39,7 @@ int appMain(const StartOptions& options) {
     // Without a display no window, question or box can be shown: one line
     // says so, before anything else happens.
     if (!openDisplay()) return 1;
-    chooseProgramFiles(dataFolder(), options.scene);
+    chooseProgramFiles(dataFolder(), options.scene, options.zUp);
     if (readStartupConfigFile(programScenePaths().config)) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";

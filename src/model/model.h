@@ -53,6 +53,10 @@ struct Material {
     int32_t subMaterialCount = 0;
     Material* subMaterials = nullptr;  // owned; sub-material 0 base texture, 1 lightmap
     int32_t doubleSided = 0;     // 1: drawn from both sides whatever face culling says (glTF)
+    // 1: the scene carries no lightmap for it (sub-material 1 has no texture,
+    // a scene of the layer's other formats): every path draws it as the
+    // base-texture-only view does, the lightmap counting as white.
+    int32_t noLightmap = 0;
 };
 
 struct Mesh {

@@ -55,7 +55,7 @@ void Scene::construct() {
     camera = std::make_unique<Camera>();
 
     if (paths_.namedScene) model.textureFaults = TextureFaults::DrawUntextured;
-    if (!scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, model, sceneInfo)) {
+    if (!scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, model, sceneInfo)) {
         sceneFailed = 1;
         return;
     }
@@ -117,7 +117,7 @@ bool Scene::reloadModel(Model& aside) {
     const int failedBefore = sceneFailed;
     scenefile::SceneInfo info;
     aside.textureFaults = model.textureFaults;
-    const int loaded = scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, aside, info);
+    const int loaded = scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, aside, info);
     sceneFailed = failedBefore;
     if (!loaded) return false;
     model.swap(aside);

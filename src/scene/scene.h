@@ -65,6 +65,7 @@ struct ScenePaths {
     // view (startAtSceneView) and opens with the textures that cannot be read
     // drawn in their materials' colours. 0: the shipped room's rules.
     int namedScene = 0;
+    scenefile::ReadOptions readOptions;    // how the scene file is read (OBJ's up axis), reloads too
 };
 
 class Scene {

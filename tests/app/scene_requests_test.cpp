@@ -217,6 +217,25 @@ TEST_F(SceneRequests, DroppedSceneRebuildsInTheSameWindow) {
     EXPECT_EQ(objectName(), "Dropped");
 }
 
+// A drop is read by its content, whatever its name, and with the command
+// line's reading options (--up z), which F5 and F4 keep as well.
+TEST_F(SceneRequests, DropByContentKeepsTheReadingOptions) {
+    chooseProgramFiles("data", path("room.ase"), true);
+    write("export.txt", roomText("Dropped", "maps/tiles.bmp"));
+    pushDrop(path("export.txt"));
+    iterate();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(objectName(), "Dropped");
+    EXPECT_EQ(scene->files().readOptions.objUp, scenefile::UpAxis::Z);
+    for (SDL_Keycode key : {SDLK_F5, SDLK_F4}) {
+        pushKey(key);
+        iterate();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(objectName(), "Dropped");
+        EXPECT_EQ(scene->files().readOptions.objUp, scenefile::UpAxis::Z);
+    }
+}
+
 TEST_F(SceneRequests, DropsThatOpenNothing) {
     write("broken.ase", "*GEOMOBJECT {\n");
     write("notes.txt", "not a scene");
@@ -225,7 +244,7 @@ TEST_F(SceneRequests, DropsThatOpenNothing) {
         std::string file;
         const char* said;
     } cases[] = {
-        {"not a scene file", path("notes.txt"), "is not a scene file (.ase); nothing changes"},
+        {"not a scene file", path("notes.txt"), "is not a scene file (the formats read are "},
         {"a scene that does not load", path("broken.ase"), "could not be opened; back to"},
         {"a scene that is not there", path("gone.ase"), "Unable to find the file"},
     };

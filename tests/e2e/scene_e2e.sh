@@ -338,6 +338,36 @@ case_scene_watch() {
   end_with_escape
 }
 
+# A scene of another format given on the command line (the COLLADA room
+# Blender wrote, read through assimp): it opens without a message and shows
+# its own room, not the shipped one; F5 reads it again; Escape ends with 0.
+case_other_format() {
+  local fixtures=$REPOSITORY/tests/scenefile/fixtures
+  mkdir -p "$WORK/rooms"
+  cp "$fixtures/door_room.dae" "$fixtures/wood.bmp" "$WORK/rooms/"
+  start_program
+  sleep 1
+  still shipped
+  end_with_escape
+  start_program "$WORK/rooms/door_room.dae"
+  sleep 1
+  if stderr_has "this build has no assimp" || stderr_has "no reader takes this file"; then
+    echo "skipped: this build reads no COLLADA"
+    tap_key Escape
+    exit $SKIP
+  fi
+  if stderr_has "Error"; then fail "the COLLADA scene did not open: $(cat "$ERR")"; fi
+  still door
+  expect_changed shipped door "the COLLADA room replaces the shipped one"
+  press_key F5 2
+  sleep 1
+  if stderr_has "was not reloaded"; then fail "F5 did not read the COLLADA scene again"; fi
+  running || fail "F5 ended the program"
+  still door_again
+  expect_same door door_again "F5 keeps the view of the same scene"
+  end_with_escape
+}
+
 # A scene dropped on the window (as a file manager drops it) replaces the
 # shipped room in the same window, the language stays; a dropped file that is
 # no scene changes nothing; Escape ends with 0.
@@ -359,7 +389,7 @@ case_drop() {
   still english_box seen
   expect_changed slovak_box_seen english_box "the menu was still Slovak after the drop"
   "$drop" "$WINDOW" "$WORK/rooms/wall.bmp" || fail "the window did not take the dropped picture"
-  wait_until "the line about the dropped picture" stderr_has "is not a scene file (.ase); nothing changes"
+  wait_until "the line about the dropped picture" stderr_has "is not a scene file (the formats read are"
   still english_box_again seen
   expect_same english_box english_box_again "a dropped picture changes nothing"
   end_with_escape

@@ -44,7 +44,7 @@ std::string mapBlock(const std::string& bitmap) {
 // base.bmp: yellow | blue. light.bmp: green | (255, 128, 255).
 const Rgb kYellow{255, 255, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kPink{255, 128, 255}, kWhite{255, 255, 255};
 
-enum MaterialIndex { kMulti, kPlain, kOneSub, kColoured, kOwnAndOneSub, kMaterialCount };
+enum MaterialIndex { kMulti, kPlain, kOneSub, kColoured, kOwnAndOneSub, kNoLightmap, kMaterialCount };
 
 const std::string kMaterials =
     "*MATERIAL_LIST {\n"
@@ -59,6 +59,9 @@ const std::string kMaterials =
     "\t\t*MATERIAL_SHINESTRENGTH 0.5\n\t}\n"
     "\t*MATERIAL 4 {\n\t\t*MATERIAL_NAME \"OwnAndOneSub\"\n" + mapBlock("light.bmp") + "\t\t*NUMSUBMTLS 1\n"
     "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n\t}\n"
+    "\t*MATERIAL 5 {\n\t\t*MATERIAL_NAME \"NoLightmap\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t*NUMSUBMTLS 2\n"
+    "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n" + mapBlock("base.bmp") + "\t\t}\n"
+    "\t\t*SUBMATERIAL 1 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t}\n\t}\n"
     "}\n";
 
 std::string channelBlock(float u, const char* indent) {
@@ -252,6 +255,74 @@ TEST_F(ModelDrawTest, MultitexturedIsBaseTimesLightmap) {
         ext::glActiveTextureARB(GL_TEXTURE1_ARB);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+    }
+}
+
+// A scene without a lightmap (as the scene layer marks the other formats'
+// materials) looks in every path as the base pass alone: the lightmap pass
+// multiplies by white whatever colour is current, the lightmap view is
+// white, the one-pass path draws the base.
+TEST_F(ModelDrawTest, WithoutALightmapEveryPathShowsTheBase) {
+    struct Case {
+        const char* what;
+        int path;  // 0 base, 1 lightmap, 2 multitextured, 3 base then blended lightmap
+        Rgb expected;
+    } cases[] = {
+        {"base pass", 0, kYellow},
+        {"lightmap view: white", 1, kWhite},
+        {"multitextured: the base alone", 2, kYellow},
+        {"blended lightmap pass over a grey current colour leaves the base", 3, kYellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model& model = loadScene(quad(kNoLightmap, true, true));
+        model.materials[kNoLightmap].noLightmap = 1;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        switch (c.path) {
+            case 0: model.draw(1, 0, 0, 0, 0); break;
+            case 1:
+                glColor3f(0.5f, 0.5f, 0.5f);
+                model.draw(1, 0, 1, 0, 0);
+                break;
+            case 2: model.drawMultitextured(1, 1, 0, 0); break;
+            case 3:
+                model.draw(1, 1, 0, 0, 0);
+                glColor3f(0.5f, 0.5f, 0.5f);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_DST_COLOR, GL_ZERO);
+                model.draw(1, 0, 1, 0, 0);
+                glDisable(GL_BLEND);
+                break;
+        }
+        expectNear(centre(), c.expected);
+        if (c.path == 1 || c.path == 3) {
+            GLfloat colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_FLOAT_EQ(colour[0], 0.5f) << "the current colour is left as it was";
+        }
+    }
+}
+
+// A double-sided material shows its back under face culling, and culling
+// stays on for what comes after.
+TEST_F(ModelDrawTest, DoubleSidedIgnoresFaceCulling) {
+    for (int doubleSided : {0, 1}) {
+        SCOPED_TRACE(doubleSided);
+        Model& model = loadScene(quad(kPlain, true, false));
+        model.materials[kPlain].doubleSided = doubleSided;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        glEnable(GL_CULL_FACE);
+        glPushMatrix();
+        glTranslatef(1, 0, 0);
+        glScalef(-1, 1, 1);  // the quad turned to show its back
+        model.draw(1, 0, 0, 0, 0);
+        if (ext::hasMultitexture) model.drawMultitextured(1, 0, 0, 0);
+        glPopMatrix();
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        glDisable(GL_CULL_FACE);
+        expectNear(centre(), doubleSided ? kYellow : Rgb{0, 0, 0});
     }
 }
 

@@ -221,10 +221,11 @@ TEST(InspectReasons, JsonIsTheSameReportAsOneDocument) {
     EXPECT_EQ(run.out,
               "{\"kind\":\"scene\",\"file\":\"" + dir.path() + "/odd.ase\",\"ok\":true,\"failure\":null,"
               "\"warnings\":[{\"code\":\"no-geometry\",\"text\":\"the scene yields no geometry: no object has faces "
-              "(*MESH_FACE_LIST)\"}],\"read\":true,"
+              "(*MESH_FACE_LIST)\"}],\"read\":true,\"format\":\"ASCII scene export\",\"bounds\":{\"empty\":true},"
               "\"objects\":[{\"index\":0,\"name\":\"a\\\\b\\u0009c\",\"vertices\":0,\"faces\":0,\"tverts0\":0,"
               "\"tverts1\":0,\"material\":0,\"materialFound\":true,\"normals\":\"none\"}],"
-              "\"totals\":{\"objects\":1,\"vertices\":0,\"faces\":0,\"materials\":1,\"submaterials\":0,\"textures\":1},"
+              "\"totals\":{\"objects\":1,\"vertices\":0,\"faces\":0,\"materials\":1,\"submaterials\":0,\"textures\":1,"
+              "\"lights\":0,\"cameras\":0},"
               "\"textures\":[{\"index\":0,\"path\":\"" + dir.path() + "/caf\\ufffd.bmp\",\"checked\":false,"
               "\"ok\":false,\"code\":\"not-checked\",\"state\":\"not checked (--no-textures)\"}]}\n");
 

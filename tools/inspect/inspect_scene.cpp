@@ -109,6 +109,7 @@ void loadScene(const InspectOptions& options, SceneReport& report) {
         return;
     }
     report.read = true;
+    for (const std::string& w : model.warnings) report.verdict.warnings.push_back({"scene-reader", w});
     std::vector<bool> normalsRead;
     for (const GeomObject& o : model.objects) normalsRead.push_back(o.mesh.faceNormals && o.mesh.vertexNormals);
     const bool withTextures = !options.noTextures;

@@ -10,7 +10,7 @@
 class Model;
 
 // Why a scene whose objects have no faces yields no geometry, when the file
-// shows it: UTF-16 text, a tab after every keyword, no *GEOMOBJECT.
+// or the reader shows it: UTF-16 text, no *GEOMOBJECT, the reader's first warning.
 Warning noGeometryWarning(const std::string& path, const Model& model);
 
 // Objects under a material with a lightmap that have no second-channel

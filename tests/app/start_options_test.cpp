@@ -41,6 +41,8 @@ TEST(CommandLine, TableOfArguments) {
         {{"--fullscreen"}, Action::Misused, "", false, "unknown option --fullscreen"},
         {{"a.ase", "b.ase"}, Action::Misused, "a.ase", false, "more than one scene given"},
         {{"--", "--help"}, Action::Run, "--help", false, ""},
+        {{"--version"}, Action::Version, "", false, ""},
+        {{"--watch", "-x"}, Action::Misused, "", true, "unknown option -x"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"lumivar"};
@@ -65,7 +67,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     std::fclose(out);
     const std::string usage(text, size);
     free(text);
-    for (const char* option : {"--watch", "--timedemo", "--help", "SCENE.ase", "F5"}) {
+    for (const char* option : {"--watch", "--timedemo", "--help", "--version", "SCENE.ase", "F5"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -43,8 +43,10 @@ struct Options {
     lightbake::BakeSettings quality;
 };
 
-// Parses argv. False with a message for the user (or `help` set for --help).
-bool parseOptions(int argc, char** argv, Options& options, bool& help, std::string& error);
+// Parses argv. False with a message for the user; true with `request` Help
+// or Version for --help and --version.
+enum class Request { Bake, Help, Version };
+bool parseOptions(int argc, char** argv, Options& options, Request& request, std::string& error);
 const char* usageText();
 
 // Where each face corner of an object landed: the patch and its vertex.

@@ -8,8 +8,8 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: lumivar [--watch] [SCENE.ase]\n"
-    "       lumivar --timedemo\n"
-    "       lumivar --help | --version\n";
+    "   or: lumivar --timedemo\n"
+    "   or: lumivar --help | --version\n";
 
 const char kDescription[] =
     "\n"

@@ -31,7 +31,7 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 const char* usageText() {
-    return "usage: lumivar-bake IN.ase OUT_DIR [options]\n"
+    return "Usage: lumivar-bake IN.ase OUT_DIR [options]\n"
            "\n"
            "Bakes lightmaps for a scene and writes OUT_DIR/<name>.ase, the scene with\n"
            "lightmap coordinates and lightmap maps added, beside the lightmaps (24-bit\n"
@@ -43,7 +43,7 @@ const char* usageText() {
            "directional one. Materials with self-illumination glow and light the scene.\n"
            "A scene with no light at all gets one omni light above its middle.\n"
            "\n"
-           "options:\n"
+           "Options:\n"
            "  --texel M           metres per lightmap texel (default 0.05)\n"
            "  --unwrap            make new charts for every object, not only for those\n"
            "                      without lightmap coordinates\n"

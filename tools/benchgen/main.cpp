@@ -14,8 +14,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumivar-benchgen SOURCE.ase OUTDIR [FACES...]\n"
-    "       lumivar-benchgen --help | --version\n"
+    "Usage: lumivar-benchgen SOURCE.ase OUTDIR [FACES...]\n"
+    "   or: lumivar-benchgen --help | --version\n"
     "\n"
     "Writes OUTDIR/scene_<FACES>.ase for each face count (default 10000, 200000\n"
     "and 2000000): grids of copies of SOURCE in its own export layout, for the\n"

@@ -41,13 +41,13 @@ fontgen::GlyphStyle defaultStyle(int size) {
 }
 
 const char kUsage[] =
-    "usage: lumivar-fontgen [--size 256|512] [--regular FILE] [--bold FILE] OUTPUT.bmp\n"
-    "       lumivar-fontgen --help | --version\n"
+    "Usage: lumivar-fontgen [--size 256|512] [--regular FILE] [--bold FILE] OUTPUT.bmp\n"
+    "   or: lumivar-fontgen --help | --version\n"
     "\n"
     "Renders the font image (data/font.bmp): DejaVu Sans Mono upright for glyph\n"
     "set 0, DejaVu Sans Mono Bold for set 1, and the menu frame pieces.\n"
     "\n"
-    "options:\n"
+    "Options:\n"
     "  --size N         the image's side, 256 or 512 (default 512)\n"
     "  --regular FILE   the upright face (default: Debian's DejaVu Sans Mono)\n"
     "  --bold FILE      the bold face (default: Debian's DejaVu Sans Mono Bold)\n"

@@ -10,10 +10,15 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumivar-inspect [--json] [--no-textures] SCENE.ase\n"
-    "       lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
-    "       lumivar-inspect [--json] --config init.txt\n"
-    "       lumivar-inspect --help | --version\n"
+    "Usage: lumivar-inspect [--json] [--no-textures] SCENE.ase\n"
+    "   or: lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
+    "   or: lumivar-inspect [--json] --config init.txt\n"
+    "   or: lumivar-inspect --help | --version\n"
+    "\n"
+    "Reads a scene, an image or a settings file the way lumivar does and says\n"
+    "what it found, and for anything lumivar would refuse, why.\n"
+    "\n"
+    "Options:\n"
     "  --no-textures  read the scene alone; do not look at its texture files\n"
     "  --ppm OUT      write the image's pixels as PPM (PGM when grey), top row first\n"
     "  --config FILE  read FILE as the program reads data/init.txt\n"

@@ -36,14 +36,14 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 const char kUsage[] =
-    "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects] [--grain]\n"
-    "       lumivar-roomgen --help | --version\n"
+    "Usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects] [--grain]\n"
+    "   or: lumivar-roomgen --help | --version\n"
     "\n"
     "Builds the shipped room, makes its textures, packs and bakes its lightmaps\n"
     "and writes room.ase with every image into OUTPUT_DIR (created when\n"
     "missing). The bytes written do not depend on the number of threads.\n"
     "\n"
-    "options:\n"
+    "Options:\n"
     "  --threads N      threads of the bake (default: all)\n"
     "  --preview DIR    also write ray-cast views of the room (base texture,\n"
     "                   lightmap, both) and the lightmap atlases as BMP files\n"

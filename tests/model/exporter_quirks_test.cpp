@@ -141,8 +141,8 @@ TEST_F(AseTest, FilesOfOtherToolsLoadWithWhatTheyHold) {
              EXPECT_STREQ(m.materials[0].name, "last");
          }},
         {"3ds Max Physical Material: the base colour in *MAP_GENERIC",
-         physicalMaterial(genericMap("Roughness Map", "rough.png") + genericMap("Diffuse Texture", "C:\\Users\\a\\stair_T.png") +
-                          genericMap("Bump Map", "bump.png")),
+         physicalMaterial(genericMap("Roughness Map", "rough.png") +
+                          genericMap("Diffuse Texture", "C:\\Users\\a\\stair_T.png") + genericMap("Bump Map", "bump.png")),
          "",
          [](const Model& m, const std::string& dir) {
              ASSERT_EQ(m.textureNames.size(), 1u);
@@ -150,7 +150,8 @@ TEST_F(AseTest, FilesOfOtherToolsLoadWithWhatTheyHold) {
              EXPECT_EQ(m.materials.at(0).textureIndex, 0);
          }},
         {"*MAP_GENERIC: without one named for diffuse, the first with a bitmap",
-         physicalMaterial(genericMap("Noise", "") + genericMap("Map #4", "stone.png") + genericMap("Map #5", "other.png")),
+         physicalMaterial(genericMap("Noise", "") + genericMap("Map #4", "stone.png") +
+                          genericMap("Map #5", "other.png")),
          "",
          [](const Model& m, const std::string& dir) {
              ASSERT_EQ(m.textureNames.size(), 1u);

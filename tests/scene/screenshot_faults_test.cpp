@@ -122,7 +122,8 @@ TEST(ScreenshotFaults, EachFaultLeavesNoFileAndSaysWhy) {
         EXPECT_EQ(dir.read("pictures/screen000.bmp").size(), pixels.size() + kBmpHeaderBytes);
         // Nowhere to go.
         line = storeScreenshot(readOnly.path + "/", "", pixels.data(), kWidth, kHeight);
-        EXPECT_TRUE(contains(line, "Screenshot: not saved: cannot create " + readOnly.path + "/screen000.bmp: ")) << line;
+        EXPECT_TRUE(contains(line, "Screenshot: not saved: cannot create " + readOnly.path + "/screen000.bmp: "))
+            << line;
         EXPECT_TRUE(filesIn(readOnly.path).empty());
     }
     // Room for the headers and part of the pixels: the write fails part-way.

@@ -62,7 +62,11 @@ TEST(ScreenshotFile, ProbingTakesTheFirstFreeName) {
     ASSERT_EQ(a.result, ScreenshotAttempt::Result::Saved);
     EXPECT_EQ(a.path, prefix + "screen000.bmp");
 
-    for (int i = 1; i < 11; ++i) dir.write("screen" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + ".bmp", "x");
+    for (int i = 1; i < 11; ++i) {
+        char name[kScreenshotNameSize];
+        screenshotName(i, name);
+        dir.write(name, "x");
+    }
     a = writeNextScreenshot(prefix, pixels.data(), 2, 2);
     EXPECT_EQ(a.path, prefix + "screen011.bmp");
 

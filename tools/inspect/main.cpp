@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
             options.kind = InspectOptions::Kind::Image;
         } else {
             // A file the program does not read, rather than a misused command line.
-            std::fprintf(stderr, "lumivar-inspect: the file is neither a scene (.ase) nor an image (.bmp, .tga, .jpg, .jpeg)\n");
+            std::fprintf(stderr, "lumivar-inspect: the file is neither a scene (.ase) nor an image "
+                                 "(.bmp, .tga, .jpg, .jpeg)\n");
             return 1;
         }
     }

@@ -77,12 +77,12 @@ bool writePicture(int fd, const uint8_t* pixels, int width, int height) {
     uint8_t header[kBmpHeaderBytes];
     writeScreenshotHeader(header, width, height);
     const size_t imageSize = static_cast<size_t>(screenshotStride(width)) * static_cast<size_t>(height);
-    bool ok = writeAll(fd, header, sizeof header) && writeAll(fd, pixels, imageSize);
-    const int writeError = errno;
+    const bool written = writeAll(fd, header, sizeof header) && writeAll(fd, pixels, imageSize);
+    const int writeError = written ? 0 : errno;
     // A file system that defers its errors reports them here.
-    ok = (::close(fd) == 0) && ok;
-    if (!ok && writeError != 0) errno = writeError;
-    return ok;
+    const bool closed = ::close(fd) == 0;
+    if (!written) errno = writeError;
+    return written && closed;
 }
 
 // Created only where nothing of the name exists: a dangling link is not
@@ -138,24 +138,22 @@ ScreenshotAttempt writeNextScreenshot(const std::string& directory, const uint8_
         char name[kScreenshotNameSize];
         screenshotName(i, name);
         attempt.path = directory + name;
-        const int fd = ::open(attempt.path.c_str(), kCreateFlags, kCreateMode);
-        if (fd < 0 && errno == EINTR) {
-            --i;
-            continue;
-        }
+        int fd;
+        do {
+            fd = ::open(attempt.path.c_str(), kCreateFlags, kCreateMode);
+        } while (fd < 0 && errno == EINTR);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
             attempt.result = ScreenshotAttempt::Result::CannotCreate;
             attempt.error = errno;
             return attempt;
         }
-        errno = 0;
         if (writePicture(fd, pixels, width, height)) {
             attempt.result = ScreenshotAttempt::Result::Saved;
             return attempt;
         }
         attempt.result = ScreenshotAttempt::Result::CannotWrite;
-        attempt.error = errno != 0 ? errno : EIO;
+        attempt.error = errno;
         ::unlink(attempt.path.c_str());  // the name was free before: what is there is ours
         return attempt;
     }

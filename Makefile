@@ -8,7 +8,8 @@ CMAKE_ARGS ?=
 # Debian packages the build, the program and the headless tests need.
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev libspng-dev googletest libgtest-dev \
-           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool libassimp-dev
+           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool libassimp-dev \
+           libcli11-dev help2man
 # Only the tests need these, so `make run` does not install them: openbox and
 # x11-utils (xprop, xwininfo) let the end-to-end tests see full-screen and
 # framed windows as a desktop shows them; weston runs the program natively on
@@ -20,7 +21,7 @@ TEST_PACKAGES = x11-utils openbox weston imagemagick zlib1g-dev nlohmann-json3-d
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
 FUZZ_PACKAGES  = clang libclang-rt-14-dev zlib1g-dev
 
-.PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize
+.PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize uninstall
 
 all: build
 
@@ -54,8 +55,15 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone (its data is committed), not the tools, tests and pages.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lumivar
 	./$(BUILD)/lumivar
+
+# Removes what the last `cmake --install $(BUILD)` wrote (its manifest) and
+# the folders it made; with sudo for a system prefix.
+uninstall:
+	cmake --build $(BUILD) --target uninstall
 
 test: setup-test build
 	LUMIVAR_NONINTERACTIVE=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

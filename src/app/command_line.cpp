@@ -1,13 +1,15 @@
 #include "app/command_line.h"
 
-#include <cstring>
+#include <vector>
+
+#include "app/option_parser.h"
 
 namespace {
 
 const char kSynopsis[] =
     "Usage: lumivar [--watch] [--up z] [SCENE]\n"
-    "       lumivar --timedemo\n"
-    "       lumivar --help\n";
+    "   or: lumivar --timedemo\n"
+    "   or: lumivar --help | --version\n";
 
 const char kDescription[] =
     "\n"
@@ -27,6 +29,7 @@ const char kDescription[] =
     "  --timedemo   walk a recorded path through the shipped room, print the\n"
     "               timing figures and end\n"
     "  -h, --help   print this text and end\n"
+    "  --version    print the version and end\n"
     "\n"
     "While it runs: F5 reloads the scene and its textures, keeping the view and\n"
     "the menu settings; dropping a scene file on the window opens that scene.\n"
@@ -43,44 +46,39 @@ const char kDescription[] =
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     bool timedemo = false;
-    bool upGiven = false;
-    bool optionsOver = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        const bool option = !optionsOver && argument[0] == '-' && argument[1] != '\0';
-        if (!option) {
-            if (!line.scene.empty()) {
-                line.action = CommandLine::Action::Misused;
-                line.problem = "more than one scene given";
-                return line;
-            }
-            line.scene = argument;
-            continue;
-        }
-        if (std::strcmp(argument, "--") == 0) {
-            optionsOver = true;
-        } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            line.action = CommandLine::Action::Help;
-            return line;
-        } else if (std::strcmp(argument, "--watch") == 0) {
-            line.watch = true;
-        } else if (std::strcmp(argument, "--up") == 0 || std::strncmp(argument, "--up=", 5) == 0) {
-            const char* axis = argument[4] == '=' ? argument + 5 : i + 1 < argc ? argv[++i] : "";
-            if (std::strcmp(axis, "z") != 0 && std::strcmp(axis, "y") != 0) {
-                line.action = CommandLine::Action::Misused;
-                line.problem = std::string("--up takes y or z, not '") + axis + "'";
-                return line;
-            }
-            line.zUp = axis[0] == 'z';
-            upGiven = true;
-        } else if (std::strcmp(argument, "--timedemo") == 0) {
-            timedemo = true;
-        } else {
+    std::vector<std::string> scenes;
+    std::string up;
+    CLI::App app;
+    cli::prepare(app);
+    // One line per option.
+    app.add_flag("--watch", line.watch);
+    app.add_option("--up", up);
+    app.add_flag("--timedemo", timedemo);
+    app.add_option("scene", scenes);
+
+    const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
+    if (!scenes.empty()) line.scene = scenes.front();
+    switch (parsed.request) {
+        case cli::Parsed::Request::Help: line.action = CommandLine::Action::Help; return line;
+        case cli::Parsed::Request::Version: line.action = CommandLine::Action::Version; return line;
+        case cli::Parsed::Request::Misused:
             line.action = CommandLine::Action::Misused;
-            line.problem = std::string("unknown option ") + argument;
+            line.problem = parsed.problem;
             return line;
-        }
+        case cli::Parsed::Request::Run: break;
     }
+    if (scenes.size() > 1) {
+        line.action = CommandLine::Action::Misused;
+        line.problem = "more than one scene given";
+        return line;
+    }
+    const bool upGiven = app.count("--up") > 0;
+    if (upGiven && up != "z" && up != "y") {
+        line.action = CommandLine::Action::Misused;
+        line.problem = "--up takes y or z, not '" + up + "'";
+        return line;
+    }
+    line.zUp = up == "z";
     if (timedemo) {
         // The walk's recorded path belongs to the shipped room alone.
         if (line.watch || upGiven || !line.scene.empty()) {

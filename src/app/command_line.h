@@ -1,5 +1,6 @@
 // The command line: `lumivar [--watch] [--up z] [SCENE]`, `lumivar --timedemo`,
-// `lumivar --help`. Pure: reads the arguments, prints nothing itself.
+// `lumivar --help`, `lumivar --version`. Pure: reads the arguments (through
+// app/option_parser.h, as every program does), prints nothing itself.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +10,7 @@ struct CommandLine {
     enum class Action {
         Run,       // walk through `scene`, or the shipped room when it is empty
         Help,      // print the usage on standard output, status 0
+        Version,   // print cli::versionLine("lumivar") on standard output, status 0
         Timedemo,  // the benchmark walk (timedemo.h)
         Misused,   // `problem` says what is wrong; usage on standard error, status 2
     };
@@ -29,4 +31,4 @@ void printUsage(FILE* out);
 void printShortUsage(FILE* out);
 
 // The exit status for a misused command line, as shells and getopt programs use it.
-constexpr int kUsageStatus = 2;
+constexpr int kUsageStatus = 2;  // cli::kUsageStatus

@@ -1,8 +1,9 @@
-// `lumivar [--watch] [--up z] [SCENE]`, `lumivar --timedemo`, `lumivar --help`.
+// `lumivar [--watch] [--up z] [SCENE]`, `lumivar --timedemo`, `lumivar --help`, `lumivar --version`.
 #include <cstdio>
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/option_parser.h"
 #include "app/scene_requests.h"
 #include "app/timedemo.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
         case CommandLine::Action::Help: printUsage(stdout); return 0;
+        case CommandLine::Action::Version: std::printf("%s\n", cli::versionLine("lumivar").c_str()); return 0;
         case CommandLine::Action::Misused:
             std::fprintf(stderr, "lumivar: %s\n", line.problem.c_str());
             printShortUsage(stderr);

@@ -39,7 +39,9 @@ int appMain(const StartOptions& options) {
     // Without a display no window, question or box can be shown: one line
     // says so, before anything else happens.
     if (!openDisplay()) return 1;
-    chooseProgramFiles(dataFolder(), options.scene, options.zUp);
+    const std::string data = dataFolder();
+    chooseProgramFiles(data, options.scene, options.zUp);
+    platform::setWindowIconFile((data + "/lumivar.bmp").c_str());
     if (readStartupConfigFile(programScenePaths().config)) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";

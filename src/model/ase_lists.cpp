@@ -15,16 +15,16 @@ namespace {
 constexpr long kMaxIndex = 65535;  // faces hold 16-bit indices
 
 const Key kVertexItem[] = {key("*MESH_VERTEX ")};
-const Block kVertexListBlock = {"*MESH_VERTEX_LIST", kVertexItem, 1, false};
+const Block kVertexListBlock = {"*MESH_VERTEX_LIST", kVertexItem, 1, false, false};
 const Key kFaceItem[] = {key("*MESH_FACE ")};
-const Block kFaceListBlock = {"*MESH_FACE_LIST", kFaceItem, 1, false};
+const Block kFaceListBlock = {"*MESH_FACE_LIST", kFaceItem, 1, false, false};
 const Key kTFaceItem[] = {key("*MESH_TFACE ")};
-const Block kTFaceListBlock = {"*MESH_TFACELIST", kTFaceItem, 1, false};
+const Block kTFaceListBlock = {"*MESH_TFACELIST", kTFaceItem, 1, false, false};
 const Key kTVertItem[] = {key("*MESH_TVERT ")};
-const Block kTVertListBlock = {"*MESH_TVERTLIST", kTVertItem, 1, false};
+const Block kTVertListBlock = {"*MESH_TVERTLIST", kTVertItem, 1, false, false};
 enum NormalKey { kFaceNormal, kVertexNormal };
 const Key kNormalItems[] = {key("*MESH_FACENORMAL "), key("*MESH_VERTEXNORMAL ")};
-const Block kNormalsBlock = {"*MESH_NORMALS", kNormalItems, countOf(kNormalItems), false};
+const Block kNormalsBlock = {"*MESH_NORMALS", kNormalItems, countOf(kNormalItems), false, false};
 
 template <typename T>
 T* allocate(int32_t count) {
@@ -74,7 +74,7 @@ int Reader::readFaceList(int32_t count, Face*& faces, bool geometry) {
         long corner[3] = {0, 0, 0};
         Scan scan(line);
         if (geometry) {
-            scan.integer(number).literal(':').blank().literal('A').literal(':').blank().integer(corner[0]);
+            scan.integer(number).optional(':').blank().literal('A').literal(':').blank().integer(corner[0]);
             scan.blank().literal('B').literal(':').blank().integer(corner[1]);
             scan.blank().literal('C').literal(':').blank().integer(corner[2]);
         } else {

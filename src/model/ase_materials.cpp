@@ -1,5 +1,10 @@
 // Materials: the material list, materials and their sub-materials, diffuse
 // maps and the texture names they register.
+//
+// 3ds Max's Physical Material has no diffuse slot in the export: its base
+// colour map comes as a *MAP_GENERIC block (named "Diffuse Texture" by the
+// exporter). A material without *MAP_DIFFUSE takes that map instead: the
+// generic map whose name speaks of diffuse, else the first with a bitmap.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +23,45 @@ namespace {
 constexpr long kMinSubMaterialLine = sizeof("*SUBMATERIAL ") - 1;
 
 const Key kMaterialListKeys[] = {key("*MATERIAL ")};
-const Block kMaterialList = {"*MATERIAL_LIST", kMaterialListKeys, countOf(kMaterialListKeys), true};
+const Block kMaterialList = {"*MATERIAL_LIST", kMaterialListKeys, countOf(kMaterialListKeys), true, true};
 
 enum MaterialKey {
     kName, kAmbient, kDiffuse, kSpecular, kShine, kShineStrength, kTransparency, kWireSize,
-    kSelfIllum, kMapDiffuse, kNumSubMaterials, kSubMaterial
+    kSelfIllum, kMapDiffuse, kMapGeneric, kNumSubMaterials, kSubMaterial
 };
 const Key kMaterialKeys[] = {
     key("*MATERIAL_NAME "),         key("*MATERIAL_AMBIENT "),      key("*MATERIAL_DIFFUSE "),  key("*MATERIAL_SPECULAR "),
     key("*MATERIAL_SHINE "),        key("*MATERIAL_SHINESTRENGTH "), key("*MATERIAL_TRANSPARENCY "), key("*MATERIAL_WIRESIZE "),
-    key("*MATERIAL_SELFILLUM "),    key("*MAP_DIFFUSE "),           key("*NUMSUBMTLS "),        key("*SUBMATERIAL ")};
-const Block kMaterial = {"*MATERIAL", kMaterialKeys, countOf(kMaterialKeys), true};
-// A sub-material knows the keywords up to the map, and no sub-materials.
-const Block kSubMaterialBlock = {"*SUBMATERIAL", kMaterialKeys, kMapDiffuse + 1, true};
+    key("*MATERIAL_SELFILLUM "),    key("*MAP_DIFFUSE "),           key("*MAP_GENERIC "),
+    key("*NUMSUBMTLS "),            key("*SUBMATERIAL ")};
+const Block kMaterial = {"*MATERIAL", kMaterialKeys, countOf(kMaterialKeys), true, false};
+// A sub-material knows the keywords up to the maps, and no sub-materials.
+const Block kSubMaterialBlock = {"*SUBMATERIAL", kMaterialKeys, kMapGeneric + 1, true, false};
 
 const Key kMapKeys[] = {key("*BITMAP ")};
-const Block kMap = {"*MAP_DIFFUSE", kMapKeys, countOf(kMapKeys), true};
+const Block kMap = {"*MAP_DIFFUSE", kMapKeys, countOf(kMapKeys), true, false};
+enum GenericMapKey { kGenericBitmap, kGenericName };
+const Key kGenericMapKeys[] = {key("*BITMAP "), key("*MAP_NAME ")};
+const Block kGenericMap = {"*MAP_GENERIC", kGenericMapKeys, countOf(kGenericMapKeys), true, false};
+
+bool speaksOfDiffuse(const char* name) {
+    const char word[] = "diffuse";
+    for (const char* p = name; *p; ++p) {
+        size_t k = 0;
+        while (word[k] && p[k] && (p[k] | 0x20) == word[k]) ++k;
+        if (!word[k]) return true;
+    }
+    return false;
+}
 
 }  // namespace
+
+// The maps of one material or sub-material, settled when its block closes.
+struct Reader::MapChoice {
+    bool diffuseRead = false;
+    char generic[kNameCapacity] = {};  // the bitmap of the generic map chosen so far
+    bool genericIsDiffuse = false;
+};
 
 int Reader::readMaterialList() {
     return readBlock(kMaterialList, [&](int, const char*) {
@@ -55,14 +81,16 @@ int Reader::readMaterialList() {
 }
 
 int Reader::readMaterial(Material& material) {
-    return readBlock(kMaterial, [&](int key, const char* line) {
+    MapChoice maps;
+    const int ok = readBlock(kMaterial, [&](int key, const char* line) {
         if (key == kNumSubMaterials) return readSubMaterialCount(line, material);
-        if (key != kSubMaterial) return readMaterialField(key, line, material, -1);
+        if (key != kSubMaterial) return readMaterialField(key, line, material, -1, maps);
         int32_t k = -1;
         if (!readInt(line, k)) k = -1;
         if (k >= 0 && k < material.subMaterialCount) return readSubMaterial(material.subMaterials[k], k);
         return skipBlock();
     });
+    return ok && settleMaps(maps, material, -1);
 }
 
 int Reader::readSubMaterialCount(const char* line, Material& material) {
@@ -85,12 +113,20 @@ int Reader::readSubMaterialCount(const char* line, Material& material) {
 }
 
 int Reader::readSubMaterial(Material& material, int slot) {
-    return readBlock(kSubMaterialBlock,
-                     [&](int key, const char* line) { return readMaterialField(key, line, material, slot); });
+    MapChoice maps;
+    const int ok = readBlock(kSubMaterialBlock, [&](int key, const char* line) {
+        return readMaterialField(key, line, material, slot, maps);
+    });
+    return ok && settleMaps(maps, material, slot);
+}
+
+int Reader::settleMaps(const MapChoice& maps, Material& material, int slot) {
+    if (maps.diffuseRead || maps.generic[0] == '\0') return 1;
+    return registerTexture(maps.generic, material, slot);
 }
 
 // The keywords a material and a sub-material share, from the name to the map.
-int Reader::readMaterialField(int key, const char* line, Material& m, int slot) {
+int Reader::readMaterialField(int key, const char* line, Material& m, int slot, MapChoice& maps) {
     float* colour = nullptr;
     switch (key) {
         case kName: readQuoted(line, m.name, kNameCapacity); return 1;
@@ -102,7 +138,10 @@ int Reader::readMaterialField(int key, const char* line, Material& m, int slot) 
         case kTransparency: m.transparency = readFloat(line); return 1;
         case kWireSize: m.wireSize = readFloat(line); return 1;
         case kSelfIllum: m.selfIllum = readFloat(line); return 1;
-        case kMapDiffuse: return readMapDiffuse(m, slot);
+        case kMapDiffuse:
+            maps.diffuseRead = true;
+            return readMapDiffuse(m, slot);
+        case kMapGeneric: return readMapGeneric(maps);
         default: return 1;
     }
     Scan(line).real(colour[0]).blank().real(colour[1]).blank().real(colour[2]);
@@ -120,6 +159,23 @@ int Reader::readMapDiffuse(Material& material, int slot) {
     if (!ok) return 0;
     if (bitmap[0] == '\0') return fail(opened, "*MAP_DIFFUSE without a *BITMAP file name");
     return registerTexture(bitmap, material, slot);
+}
+
+// A generic map without a bitmap (a procedural one) is no diffuse map: passed over.
+int Reader::readMapGeneric(MapChoice& maps) {
+    char bitmap[kNameCapacity] = {};
+    char name[kNameCapacity] = {};
+    const int ok = readBlock(kGenericMap, [&](int key, const char* line) {
+        readQuoted(line, key == kGenericBitmap ? bitmap : name, kNameCapacity);
+        return 1;
+    });
+    if (!ok || bitmap[0] == '\0' || maps.genericIsDiffuse) return ok;
+    const bool diffuse = speaksOfDiffuse(name);
+    if (maps.generic[0] == '\0' || diffuse) {
+        std::memcpy(maps.generic, bitmap, sizeof bitmap);
+        maps.genericIsDiffuse = diffuse;
+    }
+    return 1;
 }
 
 int Reader::registerTexture(const char* bitmap, Material& material, int slot) {

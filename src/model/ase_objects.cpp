@@ -18,14 +18,14 @@ constexpr long kMinFaceLine = sizeof("*MESH_FACE ") - 1;
 constexpr long kMinTVertLine = sizeof("*MESH_TVERT ") - 1;
 
 const Key kGroupKeys[] = {key("*GEOMOBJECT ")};
-const Block kGroup = {"*GROUP", kGroupKeys, countOf(kGroupKeys), true};
+const Block kGroup = {"*GROUP", kGroupKeys, countOf(kGroupKeys), true, true};
 
 enum ObjectKey { kNodeName, kNodeTm, kMesh, kMaterialRef };
 const Key kObjectKeys[] = {key("*NODE_NAME "), key("*NODE_TM "), key("*MESH "), key("*MATERIAL_REF ")};
-const Block kObject = {"*GEOMOBJECT", kObjectKeys, countOf(kObjectKeys), true};
+const Block kObject = {"*GEOMOBJECT", kObjectKeys, countOf(kObjectKeys), true, true};
 
 const Key kNodeTmKeys[] = {key("*TM_ROW0 "), key("*TM_ROW1 "), key("*TM_ROW2 ")};
-const Block kNodeTmBlock = {"*NODE_TM", kNodeTmKeys, countOf(kNodeTmKeys), true};
+const Block kNodeTmBlock = {"*NODE_TM", kNodeTmKeys, countOf(kNodeTmKeys), true, false};
 
 // The channel keywords come in the same order in both blocks that hold them.
 enum ChannelKey { kNumTVertex, kTVertList, kTFaceList };
@@ -33,8 +33,8 @@ enum MeshKey { kNumVertex, kNumFaces, kVertexList, kFaceList, kChannel0, kNormal
 const Key kMeshKeys[] = {key("*MESH_NUMVERTEX "), key("*MESH_NUMFACES "),  key("*MESH_VERTEX_LIST "),
                                  key("*MESH_FACE_LIST "), key("*MESH_NUMTVERTEX "), key("*MESH_TVERTLIST "),
                                  key("*MESH_TFACELIST "), key("*MESH_NORMALS "),   key("*MESH_MAPPINGCHANNEL 3 ")};
-const Block kMeshBlock = {"*MESH", kMeshKeys, countOf(kMeshKeys), true};
-const Block kMappingChannelBlock = {"*MESH_MAPPINGCHANNEL 3", kMeshKeys + kChannel0, 3, true};
+const Block kMeshBlock = {"*MESH", kMeshKeys, countOf(kMeshKeys), true, false};
+const Block kMappingChannelBlock = {"*MESH_MAPPINGCHANNEL 3", kMeshKeys + kChannel0, 3, true, false};
 
 bool finite3(const float r[3]) { return std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]); }
 

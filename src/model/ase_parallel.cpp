@@ -77,8 +77,6 @@ struct Reader::Speculation {
     bool reachedEnd = false;
     long end = 0;    // where the top level stood when it stopped
     long lines = 0;  // line breaks read
-    long tabLines = 0;
-    long firstTabLine = 0;  // counted from 1 at `begin`
     long long claimed = 0;
     // Only for reading the piece.
     int fd = -1;
@@ -98,8 +96,6 @@ void Reader::speculate(Speculation& piece) {
         piece.reachedEnd = reader.reachedEnd_;
         piece.end = reader.lines_.offset();
         piece.lines = reader.nextLineNumber_ - 1;
-        piece.tabLines = reader.tabLines_;
-        piece.firstTabLine = reader.firstTabLine_;
         piece.claimed = reader.claimed_;
     } catch (...) {  // out of memory: nothing may leave a helper thread; the piece is read again in order
         piece.usable = false;
@@ -114,8 +110,6 @@ bool Reader::adopt(Speculation& piece) {
     model_.objects.reserve(model_.objects.size() + objects.size());  // may throw: the piece still owns them
     model_.objects.insert(model_.objects.end(), objects.begin(), objects.end());
     objects.clear();  // now owned by model_
-    if (piece.tabLines > 0 && tabLines_ == 0) firstTabLine_ = nextLineNumber_ + piece.firstTabLine - 1;
-    tabLines_ += piece.tabLines;
     nextLineNumber_ += piece.lines;
     lineNumber_ = nextLineNumber_ - 1;
     claimed_ += piece.claimed;

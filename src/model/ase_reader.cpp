@@ -23,7 +23,7 @@ namespace {
 
 // The top level has no trailing spaces in its keywords and no end of its own.
 const Key kTopKeys[] = {key("*MATERIAL_LIST"), key("*GEOMOBJECT"), key("*GROUP")};
-const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true};
+const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true, false};
 
 }  // namespace
 
@@ -55,25 +55,48 @@ int Reader::fail(long line, const char* format, ...) {
     return 0;
 }
 
+void Reader::warn(long line, const char* format, ...) {
+    if (speculative_) return;
+    char reason[384];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    char text[sizeof model_.lastError];
+    std::snprintf(text, sizeof text, "%s, line %ld: %s", path_, line, reason);
+    std::fprintf(stderr, "Warning: %s\n", text);
+    model_.warnings.emplace_back(text);
+}
+
+int Reader::endOfFile(long opened, const Block& block) {
+    if (!block.closedByEnd) return fail(opened, "end of file inside the %s block that opens here", block.name);
+    // A piece read ahead leaves the warning to the reading in order.
+    if (speculative_) {
+        unusable_ = failed_ = true;
+        return 0;
+    }
+    // The innermost block names the place; the blocks around it close with it.
+    if (!endWarned_)
+        warn(opened, "the file ends inside the %s block that opens here; everything in it is whole, so it is "
+                     "taken as closed at the end of the file",
+             block.name);
+    endWarned_ = true;
+    return 1;
+}
+
 int Reader::match(const char*& line, const Block& block) {
     if (*line != '*') return -1;  // as every keyword begins
     for (int i = 0; i < block.keyCount; ++i)
         if (matchKeyword(line, block.keys[i])) return i;
+    // Rare in files with spaces (an unknown keyword), so the cost stays off
+    // the lines that match.
     for (int i = 0; i < block.keyCount; ++i) {
         if (matchesWithTab(line, block.keys[i].text)) {
-            if (tabLines_++ == 0) firstTabLine_ = lineNumber_;
-            break;
+            line += block.keys[i].length;
+            return i;
         }
     }
     return -1;
-}
-
-void Reader::warnAboutTabs() const {
-    if (tabLines_ == 0) return;
-    std::fprintf(stderr,
-                 "Warning: %s: %ld line(s) passed over because a tab, not a space, follows the keyword "
-                 "(first at line %ld)\n",
-                 path_, tabLines_, firstTabLine_);
 }
 
 // Passes over the block that the current line opens, nested blocks included. Counts
@@ -182,6 +205,5 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
         ok = 0;
     }
     std::fclose(file);
-    reader.warnAboutTabs();
     return ok;
 }

@@ -3,10 +3,17 @@
 // ase_objects.cpp, ase_lists.cpp). Private to src/model.
 //
 // A block reader is entered after the line that opened its block has been
-// consumed. It reads lines until one holds '}' (end of file fails the block),
-// tests the block's keywords in table order on each, performs the action of
-// the first that matches, and passes any other line to skipBlock (blocks) or
-// ignores it (lists). A failing action fails the block and all around it.
+// consumed. It reads lines until one holds '}' (end of file fails the block,
+// except for the outermost ones, below), tests the block's keywords in table
+// order on each, performs the action of the first that matches, and passes
+// any other line to skipBlock (blocks) or ignores it (lists). A failing
+// action fails the block and all around it.
+//
+// Files that real tools write, read beyond the letter of the format: a tab
+// after a keyword counts as its blank (Q3Map2's -convert writes one after
+// every keyword), and a file that ends inside a top-level block, with every
+// block within it whole, is taken as closed there with a warning (exports
+// that lose their last '}').
 #pragma once
 
 #include <atomic>
@@ -26,6 +33,7 @@ struct Block {
     const Key* keys;
     int keyCount;
     bool skipsOthers;  // false for lists: their other lines are ignored
+    bool closedByEnd;  // top-level blocks: the end of the file may close them (with a warning)
 };
 
 template <size_t N>
@@ -79,7 +87,6 @@ public:
 
     // The whole file: the top level, on several threads when it is large.
     int readAll();
-    void warnAboutTabs() const;
 
 private:
     struct Speculation;
@@ -96,9 +103,10 @@ private:
     // file. It stays valid until the next line is read; facts_ tell its braces.
     char* nextLine();
     int fail(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    int endOfFile(long opened, const char* block) {
-        return fail(opened, "end of file inside the %s block that opens here", block);
-    }
+    // What loads but was taken on trust: on standard error and in Model::warnings.
+    void warn(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // 1 when the block may end with the file (the warning said so), else the failure.
+    int endOfFile(long opened, const Block& block);
     // Index of the first of the block's keywords that starts `line`, which
     // then points past it; -1 when none does.
     int match(const char*& line, const Block& block);
@@ -116,8 +124,11 @@ private:
     int readMaterial(Material& material);
     int readSubMaterialCount(const char* line, Material& material);
     int readSubMaterial(Material& material, int slot);
-    int readMaterialField(int key, const char* line, Material& material, int slot);
+    struct MapChoice;
+    int readMaterialField(int key, const char* line, Material& material, int slot, MapChoice& maps);
     int readMapDiffuse(Material& material, int slot);
+    int readMapGeneric(MapChoice& maps);
+    int settleMaps(const MapChoice& maps, Material& material, int slot);
     int registerTexture(const char* bitmap, Material& material, int slot);
 
     // ase_objects.cpp
@@ -145,9 +156,8 @@ private:
     LineFacts facts_ = {};
     long lineNumber_ = 0;    // physical line where the last read began
     long nextLineNumber_ = 1;
-    long tabLines_ = 0;
-    long firstTabLine_ = 0;
     bool failed_ = false;
+    bool endWarned_ = false;  // the blocks the end of the file closed: told once
     long long claimed_ = 0;  // bytes of arrays allocated from counts so far
     long stopAt_ = LONG_MAX;
     bool reachedEnd_ = false;
@@ -168,7 +178,7 @@ int Reader::readBlock(const Block& block, Action action) {
     const long opened = lineNumber_;
     for (;;) {
         const char* line = nextLine();
-        if (!line) return endOfFile(opened, block.name);
+        if (!line) return endOfFile(opened, block);
         const int key = match(line, block);
         // Taken before the action, which reads lines of its own over this one.
         const bool closes = facts_.closes;

@@ -80,6 +80,12 @@ public:
             while (isSpace(*p_)) ++p_;
         return *this;
     }
+    // A character that may be missing: Q3Map2 writes face lines without the
+    // colon after the face's number.
+    Scan& optional(char c) {
+        if (ok_ && *p_ == c) ++p_;
+        return *this;
+    }
     Scan& literal(char c) {
         if (ok_) {
             if (*p_ == c)

@@ -164,6 +164,9 @@ public:
 
     // Why the last load failed ("FILE, line N: reason"); empty after success.
     char lastError[512] = {};
+    // What the last load took on trust or passed over while it still
+    // succeeded, in the same form; each was also written to standard error.
+    std::vector<std::string> warnings;
 
     // Bumped by every clear (so by every load): what was built from the
     // model's arrays, such as a collision index, knows it is stale.

@@ -48,6 +48,7 @@ void Model::clear() {
     for (char* name : textureNames) std::free(name);
     textureNames.clear();
     textureData.clear();
+    warnings.clear();
     delete[] textures;
     textures = nullptr;
     unreadableTextures.clear();
@@ -63,5 +64,6 @@ void Model::swap(Model& other) {
     std::swap(loadLightmaps, other.loadLightmaps);
     std::swap(directory, other.directory);
     std::swap(lastError, other.lastError);
+    warnings.swap(other.warnings);
     revision = other.revision = std::max(revision, other.revision) + 1;
 }

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // Sanitizer builds: a program that opens an OpenGL window skips the leak
 // check at exit. The driver (Mesa) keeps allocations until then and unloads
 // itself before the check runs, so its leaks cannot be told from ours by
@@ -17,6 +19,7 @@ namespace {
 
 SDL_Window* mainSdlWindow = nullptr;
 bool videoStarted = false;
+std::string iconFile;
 
 const char* const kFullscreenStyle = "lumivar.fullscreen";
 
@@ -63,6 +66,12 @@ Window* createWindow(const char* title, int width, int height, int colorBits, bo
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullscreenStyle ? 0 : SDL_WINDOW_RESIZABLE);
     SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
     if (!window) return nullptr;
+    if (!iconFile.empty()) {
+        if (SDL_Surface* icon = SDL_LoadBMP(iconFile.c_str())) {
+            SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
+            SDL_FreeSurface(icon);
+        }
+    }
     if (fullscreenStyle) {
         SDL_DisplayMode mode;
         if (internal::fullscreenMode(mode)) SDL_SetWindowDisplayMode(window, &mode);
@@ -72,6 +81,8 @@ Window* createWindow(const char* title, int width, int height, int colorBits, bo
     internal::setMainWindow(window);
     return reinterpret_cast<Window*>(window);
 }
+
+void setWindowIconFile(const char* path) { iconFile = path ? path : ""; }
 
 void showWindow(Window* window) {
     SDL_Window* w = sdl(window);

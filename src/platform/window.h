@@ -46,6 +46,10 @@ void restoreDisplayMode();
 // puts its frame at the top-left corner (windowed), raises it and gives it
 // the keyboard focus.
 Window* createWindow(const char* title, int width, int height, int colorBits, bool fullscreenStyle);
+// The icon that windows created from now on carry (in the task bar, the
+// window list, the title bar): a BMP file, the data folder's lumivar.bmp. A
+// file that cannot be read leaves the desktop's default icon.
+void setWindowIconFile(const char* path);
 void showWindow(Window* window);
 void destroyWindow(Window* window);  // null is ignored
 Window* mainWindow();                // null while no window exists

@@ -1,5 +1,9 @@
 #include "scene/screenshot_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -40,19 +44,6 @@ void screenshotName(int index, char name[kScreenshotNameSize]) {
     std::snprintf(name, kScreenshotNameSize, "screen%03d.bmp", index);
 }
 
-bool chooseScreenshotPath(const char* directory, char* path, int size) {
-    for (int i = 0; i < kScreenshotNames; ++i) {
-        char name[kScreenshotNameSize];
-        screenshotName(i, name);
-        const int n = std::snprintf(path, static_cast<size_t>(size), "%s%s", directory, name);
-        if (n < 0 || n >= size) return false;
-        FILE* existing = std::fopen(path, "rb");
-        if (!existing) return true;
-        std::fclose(existing);
-    }
-    return true;  // every name taken: the last one is overwritten
-}
-
 void swapRedBlueRows(uint8_t* pixels, int width, int height, int stride) {
     for (int y = 0; y < height; ++y) {
         uint8_t* p = pixels + static_cast<size_t>(y) * stride;
@@ -64,14 +55,121 @@ void swapRedBlueRows(uint8_t* pixels, int width, int height, int stride) {
     }
 }
 
-bool writeScreenshotFile(const char* path, const uint8_t* pixels, int width, int height) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
+namespace {
+
+// Writes all of it, through interruptions and short writes.
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Headers and pixels into an open file, which is closed; errno tells a failure.
+bool writePicture(int fd, const uint8_t* pixels, int width, int height) {
     uint8_t header[kBmpHeaderBytes];
     writeScreenshotHeader(header, width, height);
     const size_t imageSize = static_cast<size_t>(screenshotStride(width)) * static_cast<size_t>(height);
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    ok = ok && std::fwrite(pixels, 1, imageSize, file) == imageSize;
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
+    const bool written = writeAll(fd, header, sizeof header) && writeAll(fd, pixels, imageSize);
+    const int writeError = written ? 0 : errno;
+    // A file system that defers its errors reports them here.
+    const bool closed = ::close(fd) == 0;
+    if (!written) errno = writeError;
+    return written && closed;
+}
+
+// Created only where nothing of the name exists: a dangling link is not
+// followed, another file is not overwritten.
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr mode_t kCreateMode = 0666;  // less the umask, as any new file
+
+std::string folderName(const std::string& directory) {
+    if (!directory.empty()) return directory.size() > 1 ? directory.substr(0, directory.size() - 1) : directory;
+    char here[4096];
+    return ::getcwd(here, sizeof here) ? std::string(here) : std::string("the working directory");
+}
+
+std::string shown(const std::string& directory, const std::string& path) {
+    if (!directory.empty()) return path;
+    const std::string folder = folderName(directory);
+    return folder == "/" ? "/" + path : folder + "/" + path;
+}
+
+// The folder itself refuses new files: pictures may go elsewhere.
+bool folderRefuses(const ScreenshotAttempt& a) {
+    return a.result == ScreenshotAttempt::Result::CannotCreate &&
+           (a.error == EACCES || a.error == EPERM || a.error == EROFS);
+}
+
+std::string why(const ScreenshotAttempt& a, const std::string& directory) {
+    switch (a.result) {
+        case ScreenshotAttempt::Result::Saved: return "";
+        case ScreenshotAttempt::Result::NamesRunOut:
+            return "screen000.bmp to screen998.bmp all exist in " + folderName(directory) +
+                   ": the numbers have run out (move some pictures away)";
+        case ScreenshotAttempt::Result::CannotCreate:
+            return "cannot create " + shown(directory, a.path) + ": " + std::strerror(a.error);
+        case ScreenshotAttempt::Result::CannotWrite:
+            return "cannot write " + shown(directory, a.path) + ": " + std::strerror(a.error) + " (nothing was kept)";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool writeScreenshotFile(const char* path, const uint8_t* pixels, int width, int height) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kCreateMode);
+    if (fd < 0) return false;
+    if (writePicture(fd, pixels, width, height)) return true;
+    ::unlink(path);
+    return false;
+}
+
+ScreenshotAttempt writeNextScreenshot(const std::string& directory, const uint8_t* pixels, int width, int height) {
+    ScreenshotAttempt attempt;
+    for (int i = 0; i < kScreenshotNames; ++i) {
+        char name[kScreenshotNameSize];
+        screenshotName(i, name);
+        attempt.path = directory + name;
+        int fd;
+        do {
+            fd = ::open(attempt.path.c_str(), kCreateFlags, kCreateMode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            attempt.result = ScreenshotAttempt::Result::CannotCreate;
+            attempt.error = errno;
+            return attempt;
+        }
+        if (writePicture(fd, pixels, width, height)) {
+            attempt.result = ScreenshotAttempt::Result::Saved;
+            return attempt;
+        }
+        attempt.result = ScreenshotAttempt::Result::CannotWrite;
+        attempt.error = errno;
+        ::unlink(attempt.path.c_str());  // the name was free before: what is there is ours
+        return attempt;
+    }
+    attempt.result = ScreenshotAttempt::Result::NamesRunOut;
+    return attempt;
+}
+
+std::string storeScreenshot(const std::string& directory, const std::string& fallback, const uint8_t* pixels,
+                           int width, int height) {
+    const ScreenshotAttempt first = writeNextScreenshot(directory, pixels, width, height);
+    if (first.result == ScreenshotAttempt::Result::Saved) return "Screenshot: saved " + shown(directory, first.path);
+    if (!folderRefuses(first) || fallback.empty() || fallback == directory)
+        return "Screenshot: not saved: " + why(first, directory);
+    const std::string refused = folderName(directory) + " cannot be written (" + std::strerror(first.error) + ")";
+    const ScreenshotAttempt second = writeNextScreenshot(fallback, pixels, width, height);
+    if (second.result == ScreenshotAttempt::Result::Saved)
+        return "Screenshot: " + refused + "; saved " + shown(fallback, second.path) + " instead";
+    return "Screenshot: not saved: " + refused + ", and in " + folderName(fallback) + ": " + why(second, fallback);
 }

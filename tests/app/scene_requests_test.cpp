@@ -155,8 +155,8 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
     } cases[] = {
         {"scene removed", [](SceneRequests& t) { std::filesystem::remove(t.path("room.ase")); },
          "Unable to find the file"},
-        {"scene cut short", [](SceneRequests& t) { t.write("room.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Cut\"\n"); },
-         "room.ase"},
+        {"scene cut short",
+         [](SceneRequests& t) { t.write("room.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Cut\"\n\t*MESH {\n"); }, "room.ase"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +237,7 @@ TEST_F(SceneRequests, DropByContentKeepsTheReadingOptions) {
 }
 
 TEST_F(SceneRequests, DropsThatOpenNothing) {
-    write("broken.ase", "*GEOMOBJECT {\n");
+    write("broken.ase", "*GEOMOBJECT {\n\t*MESH {\n");
     write("notes.txt", "not a scene");
     const struct {
         const char* name;

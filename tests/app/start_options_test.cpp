@@ -45,9 +45,11 @@ TEST(CommandLine, TableOfArguments) {
         {{"--up", "z", "hall.obj"}, Action::Run, "hall.obj", false, "", true},
         {{"hall.obj", "--up=z", "--watch"}, Action::Run, "hall.obj", true, "", true},
         {{"--up", "y", "hall.obj"}, Action::Run, "hall.obj", false, "", false},
-        {{"--up", "x", "hall.obj"}, Action::Misused, "", false, "--up takes y or z, not 'x'"},
-        {{"hall.obj", "--up"}, Action::Misused, "hall.obj", false, "--up takes y or z, not ''"},
+        {{"--up", "x", "hall.obj"}, Action::Misused, "hall.obj", false, "--up takes y or z, not 'x'"},
+        {{"hall.obj", "--up"}, Action::Misused, "", false, "--up needs a value"},
         {{"--timedemo", "--up", "z"}, Action::Misused, "", false, "--timedemo takes no scene and no other option", true},
+        {{"--version"}, Action::Version, "", false, ""},
+        {{"--watch", "-x"}, Action::Misused, "", true, "unknown option -x"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"lumivar"};
@@ -73,7 +75,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     std::fclose(out);
     const std::string usage(text, size);
     free(text);
-    for (const char* option : {"--watch", "--up z", "--timedemo", "--help", "SCENE", ".gltf", ".obj", "F5"}) {
+    for (const char* option : {"--watch", "--up z", "--timedemo", "--help", "--version", "SCENE", ".gltf", ".obj", "F5"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -150,10 +150,14 @@ case_installed() {
   build=$(dirname "$BINARY")
   # The install lists what it wrote in the build folder, which is what a
   # user's uninstall reads: the list of a real install stays as it was.
-  local manifest=$build/install_manifest.txt status=0
-  [ -f "$manifest" ] && cp "$manifest" "$WORK/manifest.saved"
+  local list status=0
+  for list in install_manifest.txt install_folders.txt; do
+    [ -f "$build/$list" ] && cp "$build/$list" "$WORK/$list.saved"
+  done
   cmake --install "$build" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 || status=$?
-  if [ -f "$WORK/manifest.saved" ]; then mv "$WORK/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  for list in install_manifest.txt install_folders.txt; do
+    if [ -f "$WORK/$list.saved" ]; then mv "$WORK/$list.saved" "$build/$list"; else rm -f "$build/$list"; fi
+  done
   [ "$status" = 0 ] || fail "cmake --install failed: $(cat "$WORK/install.log")"
   prefix=$WORK/moved
   mv "$WORK/prefix" "$prefix"
@@ -168,8 +172,36 @@ case_installed() {
   BINARY=$prefix/bin/lumivar
   RUN_DIR=/
   start_program
+  # The window carries the program's icon (where xprop can tell).
+  if command -v xprop >/dev/null 2>&1; then
+    xprop -id "$WINDOW" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' || fail "the window carries no icon"
+  fi
   end_with_escape
   if stderr_has "no data folder"; then fail "the installed program did not find its data"; fi
+
+  # Started where it cannot write (as a launcher may start it), F12 puts the
+  # picture into the pictures folder and says so. Root writes anywhere, so
+  # the folder is then a read-only mount, when one can be made.
+  local unwritable=$WORK/unwritable home=$WORK/home
+  mkdir -p "$unwritable" "$home/Pictures" "$home/.config"
+  printf 'XDG_PICTURES_DIR="$HOME/Pictures"\n' >"$home/.config/user-dirs.dirs"
+  if [ "$(id -u)" != 0 ]; then
+    chmod 555 "$unwritable"
+  elif mount -t tmpfs -o ro,size=64k tmpfs "$unwritable" 2>/dev/null; then
+    before_cleanup() { umount -l "$WORK/unwritable" 2>/dev/null; }
+  else
+    echo "F12 in an unwritable folder not checked: no read-only mount can be made here"
+    unwritable=""
+  fi
+  if [ -n "$unwritable" ]; then
+    RUN_DIR=$unwritable
+    HOME=$home XDG_CONFIG_HOME=$home/.config start_program
+    tap_key F12
+    wait_until "the line about the screenshot" stderr_has "Screenshot: $unwritable cannot be written ("
+    stderr_has "saved $home/Pictures/screen000.bmp instead" || fail "the line does not say where the picture went"
+    [ -s "$home/Pictures/screen000.bmp" ] || fail "no picture in the pictures folder"
+    end_with_escape
+  fi
 
   mkdir "$WORK/lonely"
   cp "$prefix/bin/lumivar" "$WORK/lonely/lumivar"
@@ -189,7 +221,7 @@ case_scene_status() {
   code=$?
   [ "$code" = 1 ] || fail "a named scene that does not exist: status $code, expected 1"
   stderr_has "lumivar: $WORK/no-such-scene.ase could not be opened" || fail "no line says the scene did not open"
-  printf '*GEOMOBJECT {\n' >"$WORK/broken.ase"
+  printf '*GEOMOBJECT {\n*MESH {\n' >"$WORK/broken.ase"
   (cd "$RUN_DIR" && exec "$BINARY" "$WORK/broken.ase") >"$OUT" 2>"$ERR"
   code=$?
   [ "$code" = 1 ] || fail "a named scene that is broken: status $code, expected 1"

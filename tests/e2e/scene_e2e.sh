@@ -329,7 +329,7 @@ case_scene_watch() {
   cp "$REPOSITORY/data/027model/iron.bmp" "$WORK/rooms/wall.bmp"
   shot_until_changed iron plaster
   still iron_settled
-  printf '*GEOMOBJECT {\n' >"$WORK/rooms/box.ase"
+  printf '*GEOMOBJECT {\n\t*MESH {\n' >"$WORK/rooms/box.ase"
   wait_until "the line about the failed reload" stderr_has "was not reloaded"
   stderr_has "the previous scene stays" || fail "the failed reload does not say the previous scene stays"
   running || fail "a failed reload ended the program"

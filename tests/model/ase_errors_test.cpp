@@ -36,16 +36,16 @@ const std::string kTwoVertices =
 
 TEST_F(AseTest, RefusesScenesThatContradictThemselvesAndSaysWhere) {
     const FailCase cases[] = {
-        // End of file inside each kind of block: the message names the block's first line.
+        // End of file inside each kind of block: the message names the block's first line. (A top-level
+        // block whose contents are whole is taken as closed: see exporter_quirks_test.cpp.)
         {"inside a skipped block", "*COMMENT\n*SCENE {\n\t*INNER {\n\t}\n", 2, "end of file inside a block"},
-        {"inside *MATERIAL_LIST", "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 0\n", 1, "end of file inside the *MATERIAL_LIST"},
         {"inside *MATERIAL", "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n", 2, "end of file inside the *MATERIAL block"},
         {"inside *SUBMATERIAL", "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n", 4,
          "end of file inside the *SUBMATERIAL"},
         {"inside *MAP_DIFFUSE", "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"a.bmp\"\n", 3,
          "end of file inside the *MAP_DIFFUSE"},
-        {"inside *GEOMOBJECT", "\n*GEOMOBJECT {\n\t*NODE_NAME \"x\"\n", 2, "end of file inside the *GEOMOBJECT"},
-        {"inside *GROUP", "*GROUP \"g\" {\n", 1, "end of file inside the *GROUP"},
+        {"inside *MESH in a *GROUP", "*GROUP \"g\" {\n*GEOMOBJECT {\n\t*MESH {\n", 3,
+         "end of file inside the *MESH block"},
         {"inside *NODE_TM", "*GEOMOBJECT {\n\t*NODE_TM {\n\t\t*TM_ROW0 1 0 0\n", 2, "end of file inside the *NODE_TM"},
         {"inside *MESH", "*GEOMOBJECT {\n\t*MESH {\n", 2, "end of file inside the *MESH block"},
         {"inside *MESH_VERTEX_LIST", "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_VERTEX_LIST {\n", 4,

@@ -64,6 +64,7 @@ protected:
         ::testing::internal::CaptureStderr();
         o.result = model.readFile(path.c_str(), 1);
         o.warnings = ::testing::internal::GetCapturedStderr();
+        for (const std::string& w : model.warnings) o.warnings += w + "\n";
         o.records = records(model);
         o.lastError = model.lastError;
         for (const CapturedMessage& m : messages) o.messages += m.caption + ": " + m.text + "\n";
@@ -109,7 +110,8 @@ TEST_F(AseParallelTest, PiecesReadAheadGiveWhatReadingInOrderGives) {
         {"many objects", objects(40), false},
         {"materials first, between and after the objects", kMaterials + objects(15) + kMaterials + objects(15) + kMaterials, false},
         {"a failure late in the file names its line", objects(30) + triangleObject("bad", badFace) + objects(5), true},
-        {"an end of file inside the last object", objects(30) + "*GEOMOBJECT {\n\t*NODE_NAME \"cut\"\n", true},
+        {"an end of file inside the last object", objects(30) + "*GEOMOBJECT {\n\t*NODE_NAME \"cut\"\n", false},
+        {"an end of file inside the last object's mesh", objects(30) + "*GEOMOBJECT {\n\t*MESH {\n", true},
         {"tabs after keywords in later pieces", objects(20) + "*GEOMOBJECT {\n\t*NODE_NAME\t\"t\"\n}\n" + objects(20) +
                                                     "*GEOMOBJECT {\n\t*MATERIAL_REF\t2\n}\n", false},
         {"object lines inside a skipped block are no place to start",

@@ -47,8 +47,15 @@ TEST_F(AseTest, ReadsWhatItRecognisesAndPassesOverTheRest) {
              EXPECT_STREQ(m.objects[0].name, "Mixed");
              EXPECT_EQ(m.objects[0].materialRef, 4);
          }},
-        {"a tab after a keyword that ends in a space is not that keyword",
+        {"a tab after a keyword counts as its blank (more in exporter_quirks_test.cpp)",
          "*GEOMOBJECT {\n\t*NODE_NAME\t\"Tabbed\"\n\t*MATERIAL_REF\t3\n}\n",
+         [](const Model& m) {
+             ASSERT_EQ(m.objects.size(), 1u);
+             EXPECT_STREQ(m.objects[0].name, "Tabbed");
+             EXPECT_EQ(m.objects[0].materialRef, 3);
+         }},
+        {"a tab does not stand for other characters of a keyword",
+         "*GEOMOBJECT {\n\t*NODE\tNAME \"Tabbed\"\n\t*MATERIAL_REFS\t3\n}\n",
          [](const Model& m) {
              ASSERT_EQ(m.objects.size(), 1u);
              EXPECT_STREQ(m.objects[0].name, "");
@@ -231,26 +238,6 @@ TEST_F(AseTest, ReadsWhatItRecognisesAndPassesOverTheRest) {
         EXPECT_STREQ(model.lastError, "");
         c.check(model);
     }
-}
-
-TEST_F(AseTest, WarnsOncePerFileAboutLinesWithATabAfterTheKeyword) {
-    const std::string text = "*GEOMOBJECT {\n"
-                             "\t*NODE_NAME\t\"A\"\n"
-                             "\t*MESH\t{\n"
-                             "\t\t*MESH_NUMVERTEX 1\n"
-                             "\t}\n"
-                             "\t*MATERIAL_REF\t1\n"
-                             "}\n";
-    ::testing::internal::CaptureStderr();
-    ASSERT_EQ(read(text), 1);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("3 line(s)"), std::string::npos) << err;
-    EXPECT_NE(err.find("first at line 2"), std::string::npos) << err;
-    EXPECT_EQ(err.find("Warning"), err.rfind("Warning")) << err;
-
-    ::testing::internal::CaptureStderr();
-    ASSERT_EQ(read(triangleObject("Clean")), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(AseTest, TexturePathsAreResolvedAndShared) {

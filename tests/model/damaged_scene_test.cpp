@@ -40,7 +40,7 @@ TEST_F(AseTest, DamagedScenesLoadConsistentlyOrSayWhy) {
     for (int copy = 0; copy < kCopies; ++copy) {
         SCOPED_TRACE(copy);
         messages.clear();
-        ::testing::internal::CaptureStderr();  // tab warnings
+        ::testing::internal::CaptureStderr();  // the reader's warnings
         const int ok = load(damage(scene, rng), 1, 0.1f);
         ::testing::internal::GetCapturedStderr();
         if (!ok) {

@@ -163,11 +163,15 @@ TEST(InspectReasons, ScenesThatLoadButLookWrongAreWarnedAbout) {
         std::string why;
     } empty[] = {
         {"utf16.ase", utf16, "the file is UTF-16 text (save it as ASCII)"},
-        {"tabs.ase", "*GEOMOBJECT\t{\n\t*NODE_NAME\t\"Box\"\n\t*MESH\t{\n\t\t*MESH_NUMVERTEX\t3\n\t}\n}\n",
-         "a tab follows every keyword, and the reader needs a space (\"*MESH {\")"},
+        {"tabs.ase", "*GEOMOBJECT\t{\n\t*NODE_NAME\t\"Box\"\n\t*MESH\t{\n\t\t*TIMEVALUE\t0\n\t}\n}\n",
+         "no object has faces (*MESH_FACE_LIST)"},
         {"nothing.ase", "*3DSMAX_ASCIIEXPORT\t200\n*SCENE {\n\t*SCENE_FILENAME \"x.max\"\n}\n",
          "the file has no *GEOMOBJECT"},
         {"faceless.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Empty\"\n}\n", "no object has faces (*MESH_FACE_LIST)"},
+        // The reader's own warning, not only on standard error.
+        {"unclosed.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Empty\"\n",
+         dir.path() + "/unclosed.ase, line 1: the file ends inside the *GEOMOBJECT block that opens here; everything "
+                      "in it is whole, so it is taken as closed at the end of the file"},
     };
     for (const auto& c : empty) {
         SCOPED_TRACE(c.name);
@@ -176,6 +180,10 @@ TEST(InspectReasons, ScenesThatLoadButLookWrongAreWarnedAbout) {
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(contains(run.out, "warning: the scene yields no geometry: " + c.why + "\n")) << run.out;
     }
+    run = inspect("--json --no-textures " + dir.path() + "/unclosed.ase");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(contains(run.out, "\"code\":\"scene-reader\"")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\"code\":\"no-geometry-reader\"")) << run.out;
 }
 
 TEST(InspectReasons, TexturesOfAScene) {

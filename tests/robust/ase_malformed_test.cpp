@@ -155,8 +155,14 @@ TEST_F(AseTest, MalformedScenesTable) {
         // NUL bytes end a line's text where they stand.
         {"a NUL byte after a count", triangleObject("After", "\t\t*MESH_NUMTVERTEX 0" + std::string(1, '\0') + "7\n"),
          1, "", onlyTheTriangle},
-        {"a NUL byte hides a closing brace",
-         "*GEOMOBJECT {\n\t*NODE_NAME \"x\"\n" + std::string(1, '\0') + "}\n", 0, "end of file inside the *GEOMOBJECT",
+        {"a NUL byte hides a closing brace: the object ends with the file",
+         "*GEOMOBJECT {\n\t*NODE_NAME \"x\"\n" + std::string(1, '\0') + "}\n", 1, "",
+         [](const Model& m) {
+             ASSERT_EQ(m.objects.size(), 1u);
+             EXPECT_EQ(m.warnings.size(), 1u);
+         }},
+        {"a NUL byte hides a mesh's closing brace",
+         "*GEOMOBJECT {\n\t*MESH {\n" + std::string(1, '\0') + "}\n", 0, "end of file inside the *MESH block",
          nullptr},
         {"NUL bytes between lines", std::string(64, '\0') + "\n" + kTriangle, 1, "", onlyTheTriangle},
         // Braces.
@@ -166,8 +172,10 @@ TEST_F(AseTest, MalformedScenesTable) {
          onlyTheTriangle},
         {"100 000 nested blocks never closed", "*X {\n" + deepOpen, 0, "end of file inside a block", nullptr},
         {"a closing brace too many at the top level", "}\n}\n" + kTriangle, 1, "", onlyTheTriangle},
-        {"an object never closed", "*GEOMOBJECT {\n\t*NODE_NAME \"x\"\n\t*MESH {\n\t}\n", 0,
-         "end of file inside the *GEOMOBJECT", nullptr},
+        {"an object never closed, its mesh whole", "*GEOMOBJECT {\n\t*NODE_NAME \"x\"\n\t*MESH {\n\t}\n", 1, "",
+         [](const Model& m) { EXPECT_EQ(m.objects.size(), 1u); }},
+        {"an object and its mesh never closed", "*GEOMOBJECT {\n\t*NODE_NAME \"x\"\n\t*MESH {\n", 0,
+         "end of file inside the *MESH block", nullptr},
         {"a vertex list never closed",
          "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_VERTEX_LIST {\n\t\t\t*MESH_VERTEX 0 1 2 3\n", 0,
          "end of file inside the *MESH_VERTEX_LIST", nullptr},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/pictures_folder.h"
 #include "scene/screenshot_file.h"
 #include "support/temp_dir.h"
 
@@ -56,34 +57,25 @@ TEST(ScreenshotFile, NamesHaveThreeDigits) {
 TEST(ScreenshotFile, ProbingTakesTheFirstFreeName) {
     TempDir dir;
     const std::string prefix = dir.path() + "/";
-    char path[512];
-    ASSERT_TRUE(chooseScreenshotPath(prefix.c_str(), path, sizeof path));
-    EXPECT_EQ(std::string(path), prefix + "screen000.bmp");
+    const std::vector<uint8_t> pixels(screenshotStride(2) * 2, 0);
+    ScreenshotAttempt a = writeNextScreenshot(prefix, pixels.data(), 2, 2);
+    ASSERT_EQ(a.result, ScreenshotAttempt::Result::Saved);
+    EXPECT_EQ(a.path, prefix + "screen000.bmp");
 
-    for (int i = 0; i < 11; ++i) dir.write("screen" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + ".bmp", "x");
-    ASSERT_TRUE(chooseScreenshotPath(prefix.c_str(), path, sizeof path));
-    EXPECT_EQ(std::string(path), prefix + "screen011.bmp");
-
-    // A deleted name comes back at the next press.
-    std::remove((prefix + "screen003.bmp").c_str());
-    ASSERT_TRUE(chooseScreenshotPath(prefix.c_str(), path, sizeof path));
-    EXPECT_EQ(std::string(path), prefix + "screen003.bmp");
-
-    // A path that does not fit is refused rather than cut.
-    char tiny[8];
-    EXPECT_FALSE(chooseScreenshotPath(prefix.c_str(), tiny, sizeof tiny));
-}
-
-TEST(ScreenshotFile, AllNamesTakenOverwritesTheLast) {
-    TempDir dir;
-    for (int i = 0; i < kScreenshotNames; ++i) {
+    for (int i = 1; i < 11; ++i) {
         char name[kScreenshotNameSize];
         screenshotName(i, name);
         dir.write(name, "x");
     }
-    char path[512];
-    ASSERT_TRUE(chooseScreenshotPath((dir.path() + "/").c_str(), path, sizeof path));
-    EXPECT_EQ(std::string(path), dir.path() + "/screen998.bmp");
+    a = writeNextScreenshot(prefix, pixels.data(), 2, 2);
+    EXPECT_EQ(a.path, prefix + "screen011.bmp");
+
+    // A deleted name comes back at the next press.
+    std::remove((prefix + "screen003.bmp").c_str());
+    a = writeNextScreenshot(prefix, pixels.data(), 2, 2);
+    EXPECT_EQ(a.path, prefix + "screen003.bmp");
+    EXPECT_EQ(dir.read("screen003.bmp").size(), size_t(54 + 8 * 2));
+    EXPECT_EQ(dir.read("screen004.bmp").size(), 1u) << "a taken name is never written over";
 }
 
 TEST(ScreenshotFile, WritesHeaderAndPaddedRows) {

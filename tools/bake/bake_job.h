@@ -49,8 +49,10 @@ struct Options {
 // Threads of the bake when --threads is not given: the CPUs the process may run on.
 int defaultThreads();
 
-// Parses argv. False with a message for the user (or `help` set for --help).
-bool parseOptions(int argc, char** argv, Options& options, bool& help, std::string& error);
+// Parses argv. False with a message for the user; true with `request` Help
+// or Version for --help and --version.
+enum class Request { Bake, Help, Version };
+bool parseOptions(int argc, char** argv, Options& options, Request& request, std::string& error);
 const char* usageText();
 
 // Where each face corner of an object landed: the patch and its vertex.

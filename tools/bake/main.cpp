@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/option_parser.h"
 #include "bake_job.h"
 #include "model/model.h"
 
@@ -41,14 +42,18 @@ float texelThatFits(float density) {
 
 int main(int argc, char** argv) {
     Options options;
-    bool help = false;
+    Request request = Request::Bake;
     std::string error;
-    if (!parseOptions(argc, argv, options, help, error)) {
+    if (!parseOptions(argc, argv, options, request, error)) {
         std::fprintf(stderr, "lumivar-bake: %s\n%s", error.c_str(), usageText());
-        return 2;
+        return cli::kUsageStatus;
     }
-    if (help) {
+    if (request == Request::Help) {
         std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (request == Request::Version) {
+        std::printf("%s\n", cli::versionLine("lumivar-bake").c_str());
         return 0;
     }
 

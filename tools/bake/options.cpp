@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/option_parser.h"
 #include "bake_job.h"
 
 namespace bake {
@@ -30,7 +31,7 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 const char* usageText() {
-    return "usage: lumivar-bake IN.ase OUT_DIR [options]\n"
+    return "Usage: lumivar-bake IN.ase OUT_DIR [options]\n"
            "\n"
            "Bakes lightmaps for a scene and writes OUT_DIR/<name>.ase, the scene with\n"
            "lightmap coordinates and lightmap maps added, beside the lightmaps (24-bit\n"
@@ -42,7 +43,7 @@ const char* usageText() {
            "directional one. Materials with self-illumination glow and light the scene.\n"
            "A scene with no light at all gets one omni light above its middle.\n"
            "\n"
-           "options:\n"
+           "Options:\n"
            "  --texel M           metres per lightmap texel (default 0.05)\n"
            "  --unwrap            make new charts for every object, not only for those\n"
            "                      without lightmap coordinates\n"
@@ -53,88 +54,86 @@ const char* usageText() {
            "  --max-atlas N       largest atlas side, a power of two (default 1024)\n"
            "  --threads N         threads of the bake (default: all); the result is the\n"
            "                      same for any N\n"
-           "  --help              this text\n"
+           "  -h, --help          this text\n"
+           "  --version           the version\n"
            "\n"
            "Exit status 0 when everything was written, 1 on bad input (nothing is written\n"
            "then), 2 on a bad command line.\n";
 }
 
-bool parseOptions(int argc, char** argv, Options& options, bool& help, std::string& error) {
-    help = false;
+bool parseOptions(int argc, char** argv, Options& options, Request& request, std::string& error) {
+    request = Request::Bake;
     options.threads = defaultThreads();
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
-            help = true;
-            return true;
-        }
-        if (!std::strcmp(a, "--unwrap")) {
-            options.unwrap = true;
-            continue;
-        }
-        const bool takesValue = !std::strcmp(a, "--texel") || !std::strcmp(a, "--sky") || !std::strcmp(a, "--sun") ||
-                                !std::strcmp(a, "--light-radius") || !std::strcmp(a, "--max-atlas") ||
-                                !std::strcmp(a, "--threads");
-        if (!takesValue) {
-            if (a[0] == '-' && a[1] != '\0') {
-                error = std::string("unknown option ") + a;
-                return false;
-            }
-            positional.push_back(a);
-            continue;
-        }
-        const char* v = value();
-        if (!v) {
-            error = std::string(a) + " needs a value";
+    std::vector<std::string> positional, suns;
+    std::string texel, sky, lightRadius, maxAtlas, threads;
+    CLI::App app;
+    cli::prepare(app);
+    // One line per option; each value is checked below, in the baker's own words.
+    app.add_option("--texel", texel);
+    app.add_flag("--unwrap", options.unwrap);
+    app.add_option("--sky", sky);
+    app.add_option("--sun", suns)->allow_extra_args(false);  // one value each time, any number of times
+    app.add_option("--light-radius", lightRadius);
+    app.add_option("--max-atlas", maxAtlas);
+    app.add_option("--threads", threads);
+    app.add_option("files", positional);
+
+    const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
+    switch (parsed.request) {
+        case cli::Parsed::Request::Help: request = Request::Help; return true;
+        case cli::Parsed::Request::Version: request = Request::Version; return true;
+        case cli::Parsed::Request::Misused: error = parsed.problem; return false;
+        case cli::Parsed::Request::Run: break;
+    }
+    float n[6];
+    if (app.count("--texel")) {
+        if (!readNumbers(texel.c_str(), n, 1) || n[0] <= 0.0f) {
+            error = "--texel needs a size in metres above 0";
             return false;
         }
-        float n[6];
-        if (!std::strcmp(a, "--texel")) {
-            if (!readNumbers(v, n, 1) || n[0] <= 0.0f) {
-                error = "--texel needs a size in metres above 0";
-                return false;
-            }
-            options.texel = n[0];
-        } else if (!std::strcmp(a, "--light-radius")) {
-            if (!readNumbers(v, n, 1) || n[0] < 0.0f) {
-                error = "--light-radius needs a size in metres, 0 or more";
-                return false;
-            }
-            options.lightRadius = n[0];
-        } else if (!std::strcmp(a, "--sky")) {
-            if (!readNumbers(v, n, 3) || n[0] < 0 || n[1] < 0 || n[2] < 0) {
-                error = "--sky needs R,G,B, each 0 or more";
-                return false;
-            }
-            options.skyGiven = true;
-            options.sky = {n[0], n[1], n[2]};
-        } else if (!std::strcmp(a, "--sun")) {
-            if (!readNumbers(v, n, 6) || n[3] < 0 || n[4] < 0 || n[5] < 0 ||
-                lightbake::length(V3{n[0], n[1], n[2]}) <= 0.0f) {
-                error = "--sun needs X,Y,Z,R,G,B: a direction towards the sun and its irradiance";
-                return false;
-            }
-            lightbake::Sun sun;
-            sun.toSun = lightbake::normalize(V3{n[0], n[1], n[2]});
-            sun.irradiance = {n[3], n[4], n[5]};
-            options.suns.push_back(sun);
-        } else if (!std::strcmp(a, "--max-atlas")) {
-            const int side = std::atoi(v);
-            if (!isPowerOfTwo(side) || side < 16 || side > lightbake::kLargestAtlasSide) {
-                error = "--max-atlas needs a power of two from 16 to " + std::to_string(lightbake::kLargestAtlasSide);
-                return false;
-            }
-            options.maxAtlas = side;
-        } else {
-            const int threads = std::atoi(v);
-            if (threads < 1) {
-                error = "--threads needs a number of threads, 1 or more";
-                return false;
-            }
-            options.threads = threads;
+        options.texel = n[0];
+    }
+    if (app.count("--light-radius")) {
+        if (!readNumbers(lightRadius.c_str(), n, 1) || n[0] < 0.0f) {
+            error = "--light-radius needs a size in metres, 0 or more";
+            return false;
         }
+        options.lightRadius = n[0];
+    }
+    if (app.count("--sky")) {
+        if (!readNumbers(sky.c_str(), n, 3) || n[0] < 0 || n[1] < 0 || n[2] < 0) {
+            error = "--sky needs R,G,B, each 0 or more";
+            return false;
+        }
+        options.skyGiven = true;
+        options.sky = {n[0], n[1], n[2]};
+    }
+    for (const std::string& text : suns) {
+        if (!readNumbers(text.c_str(), n, 6) || n[3] < 0 || n[4] < 0 || n[5] < 0 ||
+            lightbake::length(V3{n[0], n[1], n[2]}) <= 0.0f) {
+            error = "--sun needs X,Y,Z,R,G,B: a direction towards the sun and its irradiance";
+            return false;
+        }
+        lightbake::Sun sun;
+        sun.toSun = lightbake::normalize(V3{n[0], n[1], n[2]});
+        sun.irradiance = {n[3], n[4], n[5]};
+        options.suns.push_back(sun);
+    }
+    if (app.count("--max-atlas")) {
+        const int side = std::atoi(maxAtlas.c_str());
+        if (!isPowerOfTwo(side) || side < 16 || side > lightbake::kLargestAtlasSide) {
+            error = "--max-atlas needs a power of two from 16 to " + std::to_string(lightbake::kLargestAtlasSide);
+            return false;
+        }
+        options.maxAtlas = side;
+    }
+    if (app.count("--threads")) {
+        const int count = std::atoi(threads.c_str());
+        if (count < 1) {
+            error = "--threads needs a number of threads, 1 or more";
+            return false;
+        }
+        options.threads = count;
     }
     if (positional.size() != 2) {
         error = "expected IN.ase and OUT_DIR";

@@ -8,36 +8,61 @@
 #include <string>
 #include <vector>
 
+#include "app/option_parser.h"
 #include "scene_grid.h"
 
+namespace {
+
+const char kUsage[] =
+    "Usage: lumivar-benchgen SOURCE.ase OUTDIR [FACES...]\n"
+    "   or: lumivar-benchgen --help | --version\n"
+    "\n"
+    "Writes OUTDIR/scene_<FACES>.ase for each face count (default 10000, 200000\n"
+    "and 2000000): grids of copies of SOURCE in its own export layout, for the\n"
+    "benchmarks. Prints one line per file: path and faces written.\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "lumivar-benchgen: %s\n%s", problem.c_str(), kUsage);
+    return cli::kUsageStatus;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SOURCE.ase OUTDIR [FACES...]\n", argv[0]);
-        return 2;
+    std::vector<std::string> arguments;
+    CLI::App app;
+    cli::prepare(app);
+    app.add_option("arguments", arguments);
+    const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
+    switch (parsed.request) {
+        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return 0;
+        case cli::Parsed::Request::Version:
+            std::printf("%s\n", cli::versionLine("lumivar-benchgen").c_str());
+            return 0;
+        case cli::Parsed::Request::Misused: return usage(parsed.problem);
+        case cli::Parsed::Request::Run: break;
     }
+    if (arguments.size() < 2) return usage("expected SOURCE.ase and OUTDIR");
     std::vector<long> targets;
-    for (int i = 3; i < argc; ++i) {
+    for (size_t i = 2; i < arguments.size(); ++i) {
         char* end = nullptr;
-        const long n = std::strtol(argv[i], &end, 10);
-        if (!end || *end || n <= 0) {
-            std::fprintf(stderr, "%s: not a face count: %s\n", argv[0], argv[i]);
-            return 2;
-        }
+        const long n = std::strtol(arguments[i].c_str(), &end, 10);
+        if (!end || *end || n <= 0) return usage("not a face count: " + arguments[i]);
         targets.push_back(n);
     }
     if (targets.empty()) targets = {10000, 200000, 2000000};
 
     benchgen::SourceScene scene;
     std::string reason;
-    if (!benchgen::readSource(argv[1], scene, reason)) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], reason.c_str());
+    if (!benchgen::readSource(arguments[0].c_str(), scene, reason)) {
+        std::fprintf(stderr, "lumivar-benchgen: %s\n", reason.c_str());
         return 1;
     }
     for (long target : targets) {
-        const std::string path = std::string(argv[2]) + "/scene_" + std::to_string(target) + ".ase";
+        const std::string path = arguments[1] + "/scene_" + std::to_string(target) + ".ase";
         const long written = benchgen::writeGrid(scene, target, path.c_str());
         if (written < 0) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+            std::fprintf(stderr, "lumivar-benchgen: cannot write %s\n", path.c_str());
             return 1;
         }
         std::printf("%s %ld\n", path.c_str(), written);

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/option_parser.h"
 #include "fontgen.h"
 
 namespace {
@@ -38,33 +40,58 @@ fontgen::GlyphStyle defaultStyle(int size) {
     return {14, 15, 12};
 }
 
-void usage() {
-    std::fprintf(stderr, "usage: lumivar-fontgen [--size 256|512] [--regular FILE] [--bold FILE] OUTPUT.bmp\n");
+const char kUsage[] =
+    "Usage: lumivar-fontgen [--size 256|512] [--regular FILE] [--bold FILE] OUTPUT.bmp\n"
+    "   or: lumivar-fontgen --help | --version\n"
+    "\n"
+    "Renders the font image (data/font.bmp): DejaVu Sans Mono upright for glyph\n"
+    "set 0, DejaVu Sans Mono Bold for set 1, and the menu frame pieces.\n"
+    "\n"
+    "Options:\n"
+    "  --size N         the image's side, 256 or 512 (default 512)\n"
+    "  --regular FILE   the upright face (default: Debian's DejaVu Sans Mono)\n"
+    "  --bold FILE      the bold face (default: Debian's DejaVu Sans Mono Bold)\n"
+    "  --pixel-size N, --pixel-width N, --baseline N\n"
+    "                   tuning of the glyphs' size and place in their cells\n"
+    "  -h, --help       print this text and end\n"
+    "  --version        print the version and end\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "lumivar-fontgen: %s\n%s", problem.c_str(), kUsage);
+    return cli::kUsageStatus;
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--size" && hasValue) {
-            o.size = std::atoi(argv[++i]);
-        } else if (arg == "--regular" && hasValue) {
-            o.regular = argv[++i];
-        } else if (arg == "--bold" && hasValue) {
-            o.bold = argv[++i];
-        } else if (arg == "--pixel-size" && hasValue) {
-            o.pixelSize = std::atoi(argv[++i]);
-        } else if (arg == "--pixel-width" && hasValue) {
-            o.pixelWidth = std::atoi(argv[++i]);
-        } else if (arg == "--baseline" && hasValue) {
-            o.baseline = std::atoi(argv[++i]);
-        } else if (!arg.empty() && arg[0] != '-' && o.output.empty()) {
-            o.output = arg;
-        } else {
-            return false;
-        }
+// 0 to go on; otherwise the exit status (help, version, a misused line).
+int parse(int argc, char** argv, Options& o) {
+    std::vector<std::string> outputs;
+    std::string size, pixelSize, pixelWidth, baseline;
+    CLI::App app;
+    cli::prepare(app);
+    // One line per option.
+    app.add_option("--size", size);
+    app.add_option("--regular", o.regular);
+    app.add_option("--bold", o.bold);
+    app.add_option("--pixel-size", pixelSize);
+    app.add_option("--pixel-width", pixelWidth);
+    app.add_option("--baseline", baseline);
+    app.add_option("output", outputs);
+    const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
+    switch (parsed.request) {
+        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return -1;
+        case cli::Parsed::Request::Version:
+            std::printf("%s\n", cli::versionLine("lumivar-fontgen").c_str());
+            return -1;
+        case cli::Parsed::Request::Misused: return usage(parsed.problem);
+        case cli::Parsed::Request::Run: break;
     }
-    return !o.output.empty() && (o.size == 256 || o.size == 512);
+    if (app.count("--size")) o.size = std::atoi(size.c_str());
+    if (app.count("--pixel-size")) o.pixelSize = std::atoi(pixelSize.c_str());
+    if (app.count("--pixel-width")) o.pixelWidth = std::atoi(pixelWidth.c_str());
+    if (app.count("--baseline")) o.baseline = std::atoi(baseline.c_str());
+    if (outputs.size() != 1) return usage(outputs.empty() ? "no OUTPUT.bmp given" : "one OUTPUT.bmp at a time");
+    o.output = outputs.front();
+    if (o.size != 256 && o.size != 512) return usage("--size is 256 or 512");
+    return 0;
 }
 
 bool findFace(std::string& path, const char* fileName) {
@@ -82,10 +109,7 @@ bool findFace(std::string& path, const char* fileName) {
 
 int main(int argc, char** argv) {
     Options options;
-    if (!parse(argc, argv, options)) {
-        usage();
-        return 2;
-    }
+    if (const int status = parse(argc, argv, options)) return status < 0 ? 0 : status;
     if (!findFace(options.regular, kRegularFace) || !findFace(options.bold, kBoldFace)) return 1;
 
     fontgen::GlyphStyle style = defaultStyle(options.size);

@@ -127,6 +127,7 @@ void loadScene(const InspectOptions& options, SceneReport& report) {
     report.lights = info.lights.size();
     report.cameras = info.cameras.size();
     for (const std::string& w : info.warnings) report.verdict.warnings.push_back({"scene", w});
+    for (const std::string& w : model.warnings) report.verdict.warnings.push_back({"scene-reader", w});
     const bool withTextures = !options.noTextures;
     const bool texturesOk = !withTextures || model.createTextures(kFilterType);
     const std::string textureError = texturesOk ? "" : model.lastError;

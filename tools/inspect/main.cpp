@@ -2,18 +2,30 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/option_parser.h"
 #include "inspect.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: lumivar-inspect [--json] [--no-textures] SCENE (.gltf, .glb, .obj, .ase, or what assimp reads)\n"
-    "       lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.png|.jpg|.jpeg|.bmp|.tga\n"
-    "       lumivar-inspect [--json] --config init.txt\n"
+    "Usage: lumivar-inspect [--json] [--no-textures] SCENE (.gltf, .glb, .obj, .ase, or what assimp reads)\n"
+    "   or: lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.png|.jpg|.jpeg|.bmp|.tga\n"
+    "   or: lumivar-inspect [--json] --config init.txt\n"
+    "   or: lumivar-inspect --help | --version\n"
+    "\n"
+    "Reads a scene, an image or a settings file the way lumivar does and says\n"
+    "what it found, and for anything lumivar would refuse, why.\n"
+    "\n"
+    "Options:\n"
     "  --no-textures  read the scene alone; do not look at its texture files\n"
     "  --ppm OUT      write the image's pixels as PPM (PGM when grey), top row first\n"
-    "  --json         the same report as one JSON document\n";
+    "  --config FILE  read FILE as the program reads data/init.txt\n"
+    "  --json         the same report as one JSON document\n"
+    "  -h, --help     print this text and end\n"
+    "  --version      print the version and end\n"
+    "Exit status 0 when the program could use the file, 1 when not, 2 on a bad command line.\n";
 
 bool endsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -26,42 +38,44 @@ bool endsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
-int usageError(const char* why) {
-    std::fprintf(stderr, "lumivar-inspect: %s\n%s", why, kUsage);
-    return 1;
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "lumivar-inspect: %s\n%s", why.c_str(), kUsage);
+    return cli::kUsageStatus;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     InspectOptions options;
-    bool kindGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--no-textures") {
-            options.noTextures = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--ppm" || arg == "--dump" || arg == "--config") {
-            // --dump: the option's first name, still understood.
-            if (i + 1 >= argc) return usageError((arg + " needs a file name").c_str());
-            if (arg != "--config") {
-                options.dumpPath = argv[++i];
-            } else {
-                options.kind = InspectOptions::Kind::Config;
-                options.path = argv[++i];
-                kindGiven = true;
-            }
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
+    std::vector<std::string> files;
+    std::string config;
+    CLI::App app;
+    cli::prepare(app);
+    // One line per option. --dump: the first name of --ppm, still understood.
+    app.add_flag("--no-textures", options.noTextures);
+    app.add_flag("--json", options.json);
+    app.add_option("--ppm,--dump", options.dumpPath);
+    app.add_option("--config", config);
+    app.add_option("file", files);
+
+    const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
+    switch (parsed.request) {
+        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return 0;
+        case cli::Parsed::Request::Version:
+            std::printf("%s\n", cli::versionLine("lumivar-inspect").c_str());
             return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return usageError(("unknown option " + arg).c_str());
-        } else if (!options.path.empty()) {
-            return usageError("one file at a time");
-        } else {
-            options.path = arg;
-        }
+        case cli::Parsed::Request::Misused: return usageError(parsed.problem);
+        case cli::Parsed::Request::Run: break;
+    }
+    const bool kindGiven = app.count("--config") > 0;
+    if (kindGiven) {
+        if (!files.empty()) return usageError("one file at a time");
+        options.kind = InspectOptions::Kind::Config;
+        options.path = config;
+    } else if (files.size() > 1) {
+        return usageError("one file at a time");
+    } else if (!files.empty()) {
+        options.path = files.front();
     }
     if (options.path.empty()) return usageError("no file given");
 

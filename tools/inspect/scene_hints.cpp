@@ -11,12 +11,9 @@ namespace {
 struct FileSigns {
     bool utf16 = false;
     bool geomObject = false;   // "*GEOMOBJECT" anywhere
-    long spaceAfterKeyword = 0;
-    long tabAfterKeyword = 0;
 };
 
-// The reader matches keywords with the space that follows them, and reads
-// 8-bit text: a file written otherwise is read as nothing.
+// The reader reads 8-bit text: a file written otherwise is read as nothing.
 FileSigns lookAt(const std::string& path) {
     FileSigns signs;
     std::ifstream in(path, std::ios::binary);
@@ -33,12 +30,6 @@ FileSigns lookAt(const std::string& path) {
             firstLine = false;
         }
         if (line.find("*GEOMOBJECT") != std::string::npos) signs.geomObject = true;
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] != '*') continue;
-        const size_t end = line.find_first_of(" \t\r", start);
-        if (end == std::string::npos) continue;
-        if (line[end] == ' ') ++signs.spaceAfterKeyword;
-        if (line[end] == '\t') ++signs.tabAfterKeyword;
     }
     return signs;
 }
@@ -54,9 +45,8 @@ Warning noGeometryWarning(const std::string& path, const Model& model, scenefile
     const FileSigns signs = lookAt(path);
     if (signs.utf16) return {"no-geometry-utf16", what + ": the file is UTF-16 text (save it as ASCII)"};
     if (!signs.geomObject) return {"no-geometry-no-geomobject", what + ": the file has no *GEOMOBJECT"};
-    if (signs.tabAfterKeyword > 0 && signs.spaceAfterKeyword == 0)
-        return {"no-geometry-tabs",
-                what + ": a tab follows every keyword, and the reader needs a space (\"*MESH {\")"};
+    // What the reader passed over or took on trust is the likeliest cause.
+    if (!model.warnings.empty()) return {"no-geometry-reader", what + ": " + model.warnings.front()};
     if (model.objects.empty()) return {"no-geometry", what + ": no *GEOMOBJECT was read (one inside a *GROUP in a *GROUP is skipped)"};
     return {"no-geometry", what + ": no object has faces (*MESH_FACE_LIST)"};
 }

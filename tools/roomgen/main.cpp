@@ -1,7 +1,7 @@
 // lumivar-roomgen: builds the room, makes its textures, packs and bakes its
 // lightmaps and writes room.ase with every image into one folder.
 //
-//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR] [--light-objects]
+//   lumivar-roomgen OUTPUT_DIR [--threads N] [--preview PREVIEW_DIR] [--light-objects] [--grain]
 //
 // Output bytes do not depend on the thread count. --preview also writes
 // ray-cast views (base texture, lightmap, both) as BMP files for a look.
@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/option_parser.h"
 #include "ase_writer.h"
 #include "baker.h"
 #include "charts.h"
@@ -33,9 +35,31 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects] [--grain]\n");
-    return 2;
+const char kUsage[] =
+    "Usage: lumivar-roomgen OUTPUT_DIR [--threads N] [--preview DIR] [--light-objects] [--grain]\n"
+    "   or: lumivar-roomgen --help | --version\n"
+    "\n"
+    "Builds the shipped room, makes its textures, packs and bakes its lightmaps\n"
+    "and writes room.ase with every image into OUTPUT_DIR (created when\n"
+    "missing). The bytes written do not depend on the number of threads.\n"
+    "\n"
+    "Options:\n"
+    "  --threads N      threads of the bake (default: all)\n"
+    "  --preview DIR    also write ray-cast views of the room (base texture,\n"
+    "                   lightmap, both) and the lightmap atlases as BMP files\n"
+    "  --light-objects  write the lamps and the sun into room.ase as light\n"
+    "                   objects too, for baking the room again with lumivar-bake\n"
+    "  --grain          bake a second time with other random numbers and print\n"
+    "                   how much the two disagree (the sampling grain)\n"
+    "  -h, --help       print this text and end\n"
+    "  --version        print the version and end\n"
+    "\n"
+    "Exit status 0 when everything was written, 1 when something could not be,\n"
+    "2 on a bad command line.\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "lumivar-roomgen: %s\n%s", problem.c_str(), kUsage);
+    return cli::kUsageStatus;
 }
 
 // Creates the folder (and its parents) when missing, so a minute's bake is
@@ -52,25 +76,31 @@ bool ensureFolder(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    const std::string outDir = argv[1];
-    std::string previewDir;
+    std::vector<std::string> folders;
+    std::string previewDir, threads;
     bool lightObjects = false, grain = false;
+    CLI::App app;
+    cli::prepare(app);
+    // One line per option.
+    app.add_option("--threads", threads);
+    app.add_option("--preview", previewDir);
+    app.add_flag("--light-objects", lightObjects);
+    app.add_flag("--grain", grain);
+    app.add_option("folder", folders);
+    const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
+    switch (parsed.request) {
+        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return 0;
+        case cli::Parsed::Request::Version:
+            std::printf("%s\n", cli::versionLine("lumivar-roomgen").c_str());
+            return 0;
+        case cli::Parsed::Request::Misused: return usage(parsed.problem);
+        case cli::Parsed::Request::Run: break;
+    }
+    if (folders.size() != 1) return usage(folders.empty() ? "no OUTPUT_DIR given" : "one OUTPUT_DIR at a time");
+    const std::string outDir = folders.front();
     BakeSettings settings;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) {
-            settings.threads = std::max(1, std::atoi(argv[++i]));
-        } else if (!std::strcmp(argv[i], "--light-objects")) {
-            lightObjects = true;
-        } else if (!std::strcmp(argv[i], "--grain")) {
-            grain = true;
-        } else if (!std::strcmp(argv[i], "--preview") && i + 1 < argc) {
-            previewDir = argv[++i];
-        } else {
-            return usage();
-        }
-    }
+    if (app.count("--threads")) settings.threads = std::max(1, std::atoi(threads.c_str()));
 
     if (!ensureFolder(outDir) || (!previewDir.empty() && !ensureFolder(previewDir))) return 1;
 

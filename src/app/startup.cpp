@@ -40,7 +40,12 @@ int appMain(const StartOptions& options) {
     // says so, before anything else happens.
     if (!openDisplay()) return 1;
     chooseProgramFiles(dataFolder(), options.scene);
-    if (readStartupConfigFile(programScenePaths().config)) {
+    std::vector<ConfigNote> notes;
+    const int ask = readStartupConfigFile(programScenePaths().config, &notes);
+    for (const ConfigNote& note : notes)
+        if (note.atStart)
+            std::fprintf(stderr, "lumivar: %s, line %d: %s\n", programScenePaths().config, note.line, note.text.c_str());
+    if (ask) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
         const char* caption = isEnglish ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";

@@ -51,7 +51,26 @@ TEST_F(InspectBadFiles, ConfigurationSettingsAsTheProgramTakesThem) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> expected = {
         "width=1280", "height=720", "colorbit=16", "fullscreen=1 (full-screen)", "language=1 (Slovak)",
-        "question=1 (asked at start)", "filterForTexture=2 (linear, nearest mipmap)"};
+        "question=1 (asked at start)", "filterForTexture=2 (linear, nearest mipmap)",
+        "warning: line 5: filterForTexture = 9: not 0 to 3: the default 2 (linear, nearest mipmap)"};
+    EXPECT_EQ(run.lines, expected);
+}
+
+// What the program cannot use is a warning naming the line, and the settings
+// are still those the program will take; the status stays 0.
+TEST_F(InspectBadFiles, ConfigurationWarningsForWhatTheProgramCannotUse) {
+    const std::string file = write("init.txt", "width = abc\nheight = -600\ncolorbit = 7\nfullscreen = N\n"
+                                               "depth = 24\n" + std::string(120, 'w') + "\n");
+    const Outcome run = inspect("--config " + file);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> expected = {
+        "width=800", "height=600", "colorbit=7", "fullscreen=0 (windowed)", "language=0 (English)",
+        "question=0 (not asked)", "filterForTexture=2 (linear, nearest mipmap)",
+        "warning: line 1: width = abc: not a number: the default 800",
+        "warning: line 2: height = -600: not a window height (1 to 16384 pixels); the default 600 instead",
+        "warning: line 3: colorbit = 7: displays offer 8, 15, 16, 24 or 32 bits: the nearest depth is taken",
+        "warning: line 5: depth = 24: unknown key, ignored",
+        "warning: line 6: a line longer than 99 characters: skipped whole"};
     EXPECT_EQ(run.lines, expected);
 }
 

@@ -129,6 +129,11 @@ bool openScene(const std::string& path) {
     scene = nullptr;
     setSceneFile(path);
     scene = buildScene();
+    if (scene && !hasGeometry(scene->model)) {
+        std::fprintf(stderr, "lumivar: %s yields no geometry (no object has faces)\n", path.c_str());
+        delete scene;
+        scene = nullptr;
+    }
     if (!scene) {
         std::fprintf(stderr, "lumivar: %s could not be opened; back to %s\n", path.c_str(), previous.c_str());
         setSceneFile(previous);

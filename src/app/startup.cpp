@@ -55,10 +55,14 @@ int appMain(const StartOptions& options) {
             fullscreen = 0;
         }
     }
+    // A failed start ends with 0, as it always has, unless memory ran out:
+    // that is no fault of the files, and a script must see it.
     int exitCode = 0;
     if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
         watchSceneFiles(options.watch);
         exitCode = runMainLoop();
+    } else if (outOfMemory) {
+        exitCode = kOutOfMemoryStatus;
     }
     watchSceneFiles(false);
     platform::stopVideo();

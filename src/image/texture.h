@@ -14,9 +14,10 @@
 //   compress    nonzero: a compressed internal format when the driver has
 //               texture compression
 // A file that yields no image shows a box naming it (caption "Nenájdený
-// súbor") and sets sceneFailed; one the readers refuse for its size is there
-// and is not called missing: its box (caption "Error") gives the file and the
-// reason, as does the box of an image that cannot be fitted or uploaded.
+// súbor") and sets sceneFailed; one the readers refuse for its size, or that
+// memory ran out for (which also sets outOfMemory), is there and is not
+// called missing: its box (caption "Error") gives the file and the reason,
+// as does the box of an image that cannot be fitted or uploaded.
 // `status` keeps why the last load failed. After a successful load image.pixels is null
 // and image keeps the uploaded size, bytesPerPixel and bgrOrder; a failed
 // load keeps any existing texture object. fileName and image.pixels are

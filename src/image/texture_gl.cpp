@@ -71,9 +71,12 @@ int Texture::load(const char* name, int repeat, int filterType, int compress) {
     if (!image.pixels) {
         // A file over the readers' limits is there and readable: calling it
         // missing would send the author looking for the wrong fault.
-        if (status.fault == ImageFault::SidesTooLarge || status.fault == ImageFault::TooManyBytes) {
+        // Nor is a file that memory ran out for.
+        if (status.fault == ImageFault::SidesTooLarge || status.fault == ImageFault::TooManyBytes ||
+            status.fault == ImageFault::OutOfMemory) {
             reportTextureFault(source, status);
             sceneFailed = 1;
+            if (status.fault == ImageFault::OutOfMemory) outOfMemory = 1;
         } else {
             reportMissingTexture(source);
         }

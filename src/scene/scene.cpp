@@ -145,11 +145,14 @@ Scene::~Scene() {
 int Scene::readTextureFilter(const char* path) { return readTextureFilterFile(path, textureFilter); }
 
 bool Scene::reloadModel(Model& aside) {
-    // A texture that fails marks the start-up as failed; a reload is no start-up.
+    // A texture that fails marks the start-up as failed (and one that found
+    // no memory, the status it ends with); a reload is no start-up.
     const int failedBefore = sceneFailed;
+    const int outOfMemoryBefore = outOfMemory;
     scenefile::SceneInfo info;
     const int loaded = scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, aside, info);
     sceneFailed = failedBefore;
+    outOfMemory = outOfMemoryBefore;
     if (!loaded) return false;
     // An empty file, NUL bytes or a word read as a scene of nothing: taking
     // it would put a black picture in place of the room.

@@ -10,7 +10,8 @@
 class Model;
 
 // Why a scene whose objects have no faces yields no geometry, when the file
-// shows it: UTF-16 text, a tab after every keyword, no *GEOMOBJECT.
+// shows it: UTF-16 text, binary data, a tab after every keyword, no
+// *GEOMOBJECT. Reads the file once, in bounded memory.
 Warning noGeometryWarning(const std::string& path, const Model& model);
 
 // Objects under a material with a lightmap that have no second-channel

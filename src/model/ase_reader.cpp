@@ -188,13 +188,15 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     long size = 0;
     FILE* file = openRegularFile(path, size);
     if (!file) {
-        char text[256];
-        std::snprintf(text, sizeof text, "Unable to find the file: %s!", path);
-        // The message names the file as it always has; when the file is
-        // there but is no file to read, it says what stands in its place.
+        // The message names the file as it always has, in its 256 bytes;
+        // when the file is there but is no file to read, it goes on to say
+        // what stands in its place.
         const std::string cause = whyNotOpened(path);
-        std::snprintf(lastError, sizeof lastError, "%s%s%s", text, cause.empty() ? "" : " ", cause.c_str());
-        showModelMessage(lastError, "Error");
+        char text[256];
+        std::snprintf(text, sizeof text, "Unable to find the file: %s!%s%s", path, cause.empty() ? "" : " ",
+                      cause.c_str());
+        std::snprintf(lastError, sizeof lastError, "%s", text);
+        showModelMessage(text, "Error");
         return 0;
     }
 

@@ -125,6 +125,9 @@ bool openScene(const std::string& path) {
     HotKeys hotKeys;
     hotKeys.save(*scene);
     const std::string previous = files().model;
+    // A drop that found no memory is no failed start: the status is kept
+    // for when no Scene can be built any more.
+    const int outOfMemoryBefore = outOfMemory;
     delete scene;
     scene = nullptr;
     setSceneFile(path);
@@ -144,6 +147,7 @@ bool openScene(const std::string& path) {
         platform::messageBox("Chyba pri vytvarani sceny.", "ERROR", platform::Icon::Exclamation);
         return false;
     }
+    outOfMemory = outOfMemoryBefore;
     hotKeys.restore(*scene);
     resetJumpState(physicsState);  // the viewer starts at rest, as the camera starts at the start
     watchFilesOf(scene->model);

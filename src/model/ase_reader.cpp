@@ -204,16 +204,17 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     const std::string dir = slash ? std::string(path, slash + 1) : std::string();
     std::snprintf(directory, sizeof directory, "%s", dir.c_str());
 
-    ase::Reader reader(*this, fileno(file), path, size, dir);
     int ok = 0;
     try {
+        // The reader's own line buffer is allocated here too.
+        ase::Reader reader(*this, fileno(file), path, size, dir);
         ok = reader.readAll();
+        reader.warnAboutTabs();
     } catch (const std::bad_alloc&) {
         std::snprintf(lastError, sizeof lastError, "%s: out of memory", path);
         showModelMessage(lastError, "Error");
         ok = 0;
     }
     std::fclose(file);
-    reader.warnAboutTabs();
     return ok;
 }

@@ -110,8 +110,8 @@ const WindowValue kHeight{"window height (1 to 16384 pixels)", kMaxWindowSide, k
 const WindowValue kColorBits{"colour depth (1 to 32 bits)", kMaxColorBits, kDefaultColorBits};
 
 // width, height or colorbit: the number, or 0 (which the defaults replace)
-// when the value is none a window can have. A negative width once opened a
-// 1 x 1 window, and a number beyond the range became the nearest int.
+// when the value is none a window can have: a negative width would open a
+// 1 x 1 window, and a number beyond the int range is no size at all.
 int windowSetting(const std::string& key, const char* value, const WindowValue& kind, ConfigNotes& said) {
     const std::string fallback = "the default " + std::to_string(kind.fallback);
     double number = 0.0;

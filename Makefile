@@ -97,7 +97,10 @@ bake-example: build
 # Fuzzing: every reader of outside files under libFuzzer with AddressSanitizer
 # and UBSan (clang). Each target runs FUZZ_SECONDS; its corpus grows in
 # $(FUZZ_BUILD)/corpus/TARGET from seeds written at run time, and any input
-# that crashes, hangs or leaks is kept in $(FUZZ_BUILD)/artifacts.
+# that crashes, hangs or leaks is kept in $(FUZZ_BUILD)/artifacts. The JPEG
+# decoder is built from its Debian source with the same instrumentation when
+# the machine's package sources give it (else the system library is used,
+# and a line says so).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_png fuzz_fit fuzz_config
@@ -109,7 +112,13 @@ FUZZ_FLAGS   ?= -timeout=10 -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=2 -
 .PHONY: fuzz
 fuzz:
 	$(call ensure_packages,$(PACKAGES) $(FUZZ_PACKAGES))
-	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD)
+	@if sh tests/fuzz/fetch_jpeg_source.sh $(FUZZ_BUILD)/jpeg-source; then \
+	  echo "JPEG decoder: instrumented, from $(FUZZ_BUILD)/jpeg-source/src"; \
+	  jpeg=$(abspath $(FUZZ_BUILD))/jpeg-source/src; \
+	else \
+	  echo "JPEG decoder: the system library, which the fuzzer cannot see inside"; jpeg=; \
+	fi; \
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) -DLUMIVAR_FUZZ_JPEG_SOURCE=$$jpeg
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	./$(FUZZ_BUILD)/fuzz_seeds . $(FUZZ_BUILD)/seeds
 	@status=0; for t in $(FUZZ_TARGETS); do \

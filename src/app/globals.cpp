@@ -13,3 +13,4 @@ platform::Window* mainWindow = nullptr;
 platform::Context* mainRC = nullptr;
 Scene* scene = nullptr;
 int sceneFailed = 0;
+int outOfMemory = 0;

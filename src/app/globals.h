@@ -22,3 +22,8 @@ extern platform::Window* mainWindow;  // the one window; null while none exists
 extern platform::Context* mainRC;     // its OpenGL rendering context
 extern Scene* scene;
 extern int sceneFailed;  // set by any failing step of Scene construction; never cleared
+// Set by a step of start-up or of Scene construction that failed because
+// memory ran out: a start that fails for it ends with kOutOfMemoryStatus
+// rather than 0, and the message named the memory, not a missing file.
+extern int outOfMemory;
+constexpr int kOutOfMemoryStatus = 1;

@@ -30,7 +30,7 @@ LoopStep runLoopIteration() {
     }
     if (!serveSceneRequests()) {
         step.ended = true;
-        step.exitCode = 0;
+        step.exitCode = outOfMemory ? kOutOfMemoryStatus : 0;
         return step;
     }
     if (keys[vk::F4]) {
@@ -41,7 +41,7 @@ LoopStep runLoopIteration() {
         fullscreen = fullscreen ? 0 : 1;
         if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
             step.ended = true;
-            step.exitCode = 0;
+            step.exitCode = outOfMemory ? kOutOfMemoryStatus : 0;
             return step;
         }
         step.rebuilt = true;

@@ -145,10 +145,18 @@ bool openScene(const std::string& path) {
     hotKeys.save(*scene);
     const std::string previous = files().model;
     const bool previousNamed = files().named;
+    // A drop that found no memory is no failed start: the status is kept
+    // for when no Scene can be built any more.
+    const int outOfMemoryBefore = outOfMemory;
     delete scene;
     scene = nullptr;
     setSceneFile(path, true);
     scene = buildScene();
+    if (scene && !hasGeometry(scene->model)) {
+        std::fprintf(stderr, "lumivar: %s yields no geometry (no object has faces)\n", path.c_str());
+        delete scene;
+        scene = nullptr;
+    }
     if (!scene) {
         // "... sa nepodarilo otvoriť; späť na ...".
         tellAboutDrop(path + " could not be opened; back to " + previous,
@@ -161,6 +169,7 @@ bool openScene(const std::string& path) {
         platform::messageBox("Chyba pri vytvarani sceny.", "ERROR", platform::Icon::Exclamation);
         return false;
     }
+    outOfMemory = outOfMemoryBefore;
     hotKeys.restore(*scene);
     resetJumpState(physicsState);  // the viewer starts at rest, as the camera starts at the start
     watchFilesOf(*scene);

@@ -42,7 +42,12 @@ int appMain(const StartOptions& options) {
     const std::string data = dataFolder();
     chooseProgramFiles(data, options.scene, options.zUp);
     platform::setWindowIconFile((data + "/lumivar.bmp").c_str());
-    if (readStartupConfigFile(programScenePaths().config)) {
+    std::vector<ConfigNote> notes;
+    const int ask = readStartupConfigFile(programScenePaths().config, &notes);
+    for (const ConfigNote& note : notes)
+        if (note.atStart)
+            std::fprintf(stderr, "lumivar: %s, line %d: %s\n", programScenePaths().config, note.line, note.text.c_str());
+    if (ask) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
         const char* caption = isEnglish ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
@@ -52,10 +57,14 @@ int appMain(const StartOptions& options) {
             fullscreen = 0;
         }
     }
+    // A failed start ends with 0, as it always has, unless memory ran out:
+    // that is no fault of the files, and a script must see it.
     int exitCode = 0;
     if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
         watchSceneFiles(options.watch);
         exitCode = runMainLoop();
+    } else if (outOfMemory) {
+        exitCode = kOutOfMemoryStatus;
     } else if (!options.scene.empty()) {
         // A script that names a scene learns that it did not open; the
         // shipped room's failed start keeps its status 0.

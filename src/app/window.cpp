@@ -2,6 +2,8 @@
 // together (at exit, after a failed start-up and on every F4 switch).
 #include "app/app.h"
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "app/scene_requests.h"
 #include "platform/platform.h"
@@ -23,6 +25,14 @@ const char* const kDisplayCaption = "Chyba pri inicializacii grafickeho rezimu";
 int pixelFormatBits = 0;
 
 void showError(const char* text, Icon icon) { platform::messageBox(text, kError, icon); }
+
+// After the box of a window or context that could not be made, whose text is
+// fixed: the video service's own words, and whether memory ran out.
+void sayWhyNotCreated() {
+    const char* words = platform::creationFailure();
+    if (words && *words) std::fprintf(stderr, "%s: %s\n", kWindowTitle, words);
+    if (platform::creationFailedForMemory()) outOfMemory = 1;
+}
 
 const char* displayChangeText(platform::DisplayChange result) {
     switch (result) {
@@ -69,6 +79,7 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
     if (!mainWindow) {
         destroyWindow();
         showError("Chyba pri tvorbe okna.", Icon::Exclamation);
+        sayWhyNotCreated();
         return 0;
     }
     // SDL has no device context or separate pixel-format step: the surface's
@@ -77,6 +88,7 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
     if (!mainRC) {
         destroyWindow();
         showError("Nejde vytvorit GL Rendering Context.", Icon::Exclamation);
+        sayWhyNotCreated();
         return 0;
     }
     if (!platform::makeCurrent(mainWindow, mainRC)) {

@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 #include "image/image_internal.h"
@@ -74,6 +75,11 @@ void release(Decode* d) {
 void refuseDecode(const ErrorManager& error, ImageStatus* status) {
     if (error.tooManyScans) {
         refuse(status, ImageFault::JpegTooManyScans);
+        return;
+    }
+    // The decoder's own allocations: the machine, not the file.
+    if (error.standard.msg_code == JERR_OUT_OF_MEMORY) {
+        refuse(status, ImageFault::OutOfMemory);
         return;
     }
     refuse(status, ImageFault::JpegDecoder);

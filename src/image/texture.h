@@ -15,10 +15,11 @@
 //               texture compression
 // A file that is not there shows a box naming it (caption "Nenájdený súbor")
 // and sets sceneFailed. One that is there but yields no image (a format not
-// read, a damaged file, one over the readers' limits) is not called missing:
-// its box (caption "Error") gives the file and the reason, and sceneFailed
-// is set too. An image that cannot be fitted or uploaded gets the same box
-// without sceneFailed. `status` keeps why the last load failed. After a successful load image.pixels is null
+// read, a damaged file, one over the readers' limits, one that memory ran out
+// for, which also sets outOfMemory) is not called missing: its box (caption
+// "Error") gives the file and the reason, and sceneFailed is set too. An
+// image that cannot be fitted or uploaded gets the same box without
+// sceneFailed. `status` keeps why the last load failed. After a successful load image.pixels is null
 // and image keeps the uploaded size, bytesPerPixel and bgrOrder; a failed
 // load keeps any existing texture object. fileName and image.pixels are
 // malloc'd (the destructor frees them with std::free).

@@ -74,6 +74,7 @@ int finishLoad(Texture& texture, const char* source, const char* name, int repea
         } else {
             reportTextureFault(source, texture.status);
             sceneFailed = 1;
+            if (texture.status.fault == ImageFault::OutOfMemory) outOfMemory = 1;
         }
         return 0;
     }

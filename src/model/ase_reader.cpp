@@ -8,6 +8,11 @@
 // message that says where, instead of being drawn from memory it does not own.
 #include "model/ase_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +181,28 @@ int Reader::readTopLevel() {
 
 }  // namespace ase
 
+namespace {
+
+// What stands where the scene file should be, when it is there but cannot
+// be read as a file; empty when nothing is there.
+std::string whyNotOpened(const char* path) {
+    struct stat info;
+    if (::stat(path, &info) != 0) {
+        if (errno == ENOENT) return "";
+        return std::string("(") + std::strerror(errno) + ")";  // a loop of symbolic links, a name too long, ...
+    }
+    if (S_ISDIR(info.st_mode)) return "(it is a folder)";
+    if (S_ISFIFO(info.st_mode)) return "(it is a FIFO, not a file)";
+    if (S_ISSOCK(info.st_mode)) return "(it is a socket, not a file)";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "(it is a device, not a file)";
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string("(") + std::strerror(errno) + ")";
+    ::close(fd);
+    return "";
+}
+
+}  // namespace
+
 int Model::readFile(const char* path, int loadLightmapsFlag) {
     lastError[0] = '\0';
     loadLightmaps = loadLightmapsFlag;
@@ -184,8 +211,13 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     long size = 0;
     FILE* file = openRegularFile(path, size);
     if (!file) {
+        // The message names the file as it always has, in its 256 bytes;
+        // when the file is there but is no file to read, it goes on to say
+        // what stands in its place.
+        const std::string cause = whyNotOpened(path);
         char text[256];
-        std::snprintf(text, sizeof text, "Unable to find the file: %s!", path);
+        std::snprintf(text, sizeof text, "Unable to find the file: %s!%s%s", path, cause.empty() ? "" : " ",
+                      cause.c_str());
         std::snprintf(lastError, sizeof lastError, "%s", text);
         showModelMessage(text, "Error");
         return 0;
@@ -195,9 +227,10 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     const std::string dir = slash ? std::string(path, slash + 1) : std::string();
     std::snprintf(directory, sizeof directory, "%s", dir.c_str());
 
-    ase::Reader reader(*this, fileno(file), path, size, dir);
     int ok = 0;
     try {
+        // The reader's own line buffer is allocated here too.
+        ase::Reader reader(*this, fileno(file), path, size, dir);
         ok = reader.readAll();
     } catch (const std::bad_alloc&) {
         std::snprintf(lastError, sizeof lastError, "%s: out of memory", path);

@@ -95,8 +95,17 @@ int Model::createTextures(int filterType) {
         const std::vector<unsigned char>* bytes = inMemory && !textureData[i].empty() ? &textureData[i] : nullptr;
         if (textureFaults == TextureFaults::DrawUntextured) {
             std::string reason;
-            if (!loadQuietly(textures[i], name, bytes, filterType, reason))
-                unreadableTextures.push_back(std::string(name) + ": " + reason);
+            if (loadQuietly(textures[i], name, bytes, filterType, reason)) continue;
+            // A texture that memory ran out for is no fault of the scene's:
+            // going on would only fail further on, so the start ends here.
+            if (textures[i].status.fault == ImageFault::OutOfMemory) {
+                reportTextureFault(name, textures[i].status);
+                sceneFailed = 1;
+                outOfMemory = 1;
+                std::snprintf(lastError, sizeof lastError, "texture %s: out of memory", name);
+                return 0;
+            }
+            unreadableTextures.push_back(std::string(name) + ": " + reason);
             continue;
         }
         if (bytes) {

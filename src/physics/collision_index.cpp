@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "model/model.h"
 #include "physics/face_test.h"
@@ -103,9 +104,47 @@ void CollisionIndex::clear() {
     alwaysTested_.clear();
     pendingNormals_.clear();
     built_ = false;
+    failed_ = false;
 }
 
-void CollisionIndex::build(const Model& model) {
+bool CollisionIndex::build(const Model& model) {
+    try {
+        buildAll(model);
+        return true;
+    } catch (const std::bad_alloc&) {
+        release();
+        failed_ = true;
+        revision_ = model.revision;
+        objectsData_ = model.objects.data();
+        objectCount_ = model.objects.size();
+        return false;
+    }
+}
+
+void CollisionIndex::release() {
+    clear();
+    std::vector<Node>().swap(nodes_);
+    std::vector<Ref>().swap(refs_);
+    std::vector<Vec3>().swap(corners_);
+    std::vector<float>().swap(boxes_);
+    std::vector<uint8_t>().swap(regular_);
+    std::vector<uint8_t>().swap(irregularBelow_);
+    std::vector<Ref>().swap(alwaysTested_);
+    std::vector<uint32_t>().swap(pendingNormals_);
+}
+
+bool CollisionIndex::failedFor(const Model& model) const {
+    return failed_ && model.revision == revision_ && model.objects.data() == objectsData_ &&
+           model.objects.size() == objectCount_;
+}
+
+bool CollisionIndex::follow(const Model& model) {
+    if (!built_ || model.objects.data() != objectsData_ || model.objects.size() != objectCount_) return false;
+    revision_ = model.revision;
+    return true;
+}
+
+void CollisionIndex::buildAll(const Model& model) {
     clear();
     built_ = true;
     revision_ = model.revision;

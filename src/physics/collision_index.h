@@ -39,10 +39,19 @@ public:
     CollisionIndex() = default;
     explicit CollisionIndex(const Model& model) { build(model); }
 
-    void build(const Model& model);
+    // False when memory ran out: the index then holds nothing (queries take
+    // the linear scan) and failedFor(model) is true until the model changes.
+    bool build(const Model& model);
     void clear();
     // True when built from the model's current objects and arrays.
     bool matches(const Model& model) const;
+    // The last build was for this model as it stands, and ran out of memory:
+    // building again would only fail again.
+    bool failedFor(const Model& model) const;
+    // The model the index was built from has since been traded into `model`
+    // by Model::swap (its objects array moved along): the index answers for
+    // it again. False, changing nothing, when `model` holds other objects.
+    bool follow(const Model& model);
     // Faces in the hierarchy, and faces tested on every call.
     size_t indexedFaces() const { return refs_.size(); }
     size_t alwaysTestedFaces() const { return alwaysTested_.size(); }
@@ -64,6 +73,8 @@ private:
     };
     struct Item;
 
+    void buildAll(const Model& model);
+    void release();  // clear, giving the memory back
     uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
     // Depth first from the root: enter(index, node) says whether to look
     // inside a node, leaf(node) is called for the leaves looked inside and
@@ -106,6 +117,7 @@ private:
     const GeomObject* objectsData_ = nullptr;
     size_t objectCount_ = 0;
     bool built_ = false;
+    bool failed_ = false;  // the build for revision_ ran out of memory
     // Objects that had no face normals at the build: a query gives them
     // normals (and leaves them out that once) as the linear scan does.
     mutable std::vector<uint32_t> pendingNormals_;

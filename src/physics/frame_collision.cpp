@@ -1,6 +1,7 @@
 #include "physics/frame_collision.h"
 
 #include <cmath>
+#include <new>
 
 #include "model/model.h"
 #include "physics/face_test.h"
@@ -31,13 +32,29 @@ float maxAbs(const Vec3& v) { return std::max(std::fabs(v.x), std::max(std::fabs
 
 }  // namespace
 
+bool FrameCollision::reserve(size_t faces) {
+    try {
+        testedIn_.reserve(faces);
+        takenIn_.reserve(faces);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 bool FrameCollision::begin(Model& model, const CollisionIndex& index, const Vec3& centre, float r) {
     if (!index.answers(model, centre, r)) return false;
     const size_t faces = index.refs_.size() + index.alwaysTested_.size();
     if (index_ != &index || testedIn_.size() != faces || ++frame_ == 0) {
         // Another index, or the frame count wrapped: no face has been tested.
-        testedIn_.assign(faces, 0);
-        takenIn_.assign(faces, 0);
+        try {
+            testedIn_.assign(faces, 0);
+            takenIn_.assign(faces, 0);
+        } catch (const std::bad_alloc&) {
+            testedIn_.clear();
+            index_ = nullptr;
+            return false;
+        }
         frame_ = 1;
     }
     model_ = &model;

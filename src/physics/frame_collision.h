@@ -7,7 +7,7 @@
 //   - begin() gives pending objects their normals, as gatherTriangles does,
 //     and chooses how to find the faces (below). False when the index
 //     cannot answer (it does not match the model, or the query is not
-//     finite): then take the plain route.
+//     finite) or memory for the scratch ran out: then take the plain route.
 //   - sweep() and onGround() return exactly what sweepSphere and isOnGround
 //     return over the gathered list. Where few faces lie near the gathering
 //     sphere, begin() gathers them as the plain route does and the passes
@@ -45,6 +45,10 @@
 
 class FrameCollision {
 public:
+    // Room for the per-face scratch of an index of that many faces (its
+    // indexed and always-tested ones), so that no frame has to find it.
+    // False when memory ran out; the scratch then stays as it was.
+    bool reserve(size_t faces);
     bool begin(Model& model, const CollisionIndex& index, const Vec3& centre, float r);
     Vec3 sweep(const Vec3& destination, const Vec3& start, float R);
     bool onGround(const Vec3& S, float R, float steepest, float probe);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "physics/collision.h"
@@ -27,6 +28,13 @@ constexpr float kNoEmbeddedSeen = 5e14f;
 // After a contact the sphere backs off by this share of N (length R), so the
 // next pass does not start touching the surface it just met.
 constexpr float kBackOff = 0.000001f;
+// ... and by at least this many float steps of its largest coordinate: a
+// millionth of R is below the coordinates' resolution a few metres from the
+// origin, so that back-off would round away and the next pass would start
+// embedded in the rim it just met. An embedded rim is left backwards along
+// the motion, which in a corner can carry the sphere into the face behind
+// it, with no pass left to take it out again.
+constexpr float kBackOffSteps = 2.0f;
 // A slide whose squared length is at most this is dropped: too short to matter
 // and it would only spend passes.
 constexpr float kSmallestMotionSquared = 1e-8f;
@@ -93,6 +101,15 @@ inline auto everyTriangle(const std::vector<CollisionTriangle>& list) {
     };
 }
 
+// The share of N (length R) the sphere at S backs off by after a contact.
+inline float backOffShare(const Vec3& S, float R) {
+    using namespace sweep_detail;
+    if (!(R > 0.0f)) return kBackOff;
+    const float largest = std::max(std::fabs(S.x), std::max(std::fabs(S.y), std::fabs(S.z)));
+    const float steps = kBackOffSteps * std::numeric_limits<float>::epsilon() * largest / R;
+    return steps > kBackOff ? steps : kBackOff;
+}
+
 template <typename Source>
 Vec3 sweepPasses(Source&& source, const Vec3& destination, const Vec3& start, float R) {
     using namespace sweep_detail;
@@ -141,7 +158,7 @@ Vec3 sweepPasses(Source&& source, const Vec3& destination, const Vec3& start, fl
         Vec3 slide = X - P;
         if (dot(V0, slide) < 0.0f) slide = Vec3();
         S = S + bestTravel;
-        S = S + kBackOff * N;
+        S = S + backOffShare(S, R) * N;
         target = S + slide;
         V = target - S;
         bestTravel = V;

@@ -41,6 +41,15 @@ void registerGlProc(const char* name, void* function) {
 
 void setBeforeSwap(SwapHook hook) { beforeSwap = hook; }
 
+const char* creationFailure() { return SDL_GetError(); }
+
+bool creationFailedForMemory() {
+    const std::string words = SDL_GetError();
+    for (const char* sign : {"BadAlloc", "out of memory", "Out of memory", "Cannot allocate memory"})
+        if (words.find(sign) != std::string::npos) return true;
+    return false;
+}
+
 Context* createContext(Window* window) {
     if (!window) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);

@@ -59,6 +59,12 @@ bool isMinimised(Window* window);
 // ---------------------------------------------------------------------------
 // OpenGL contexts (gl_context.cpp).
 Context* createContext(Window* window);  // becomes current on success; null on failure
+// The video service's own words for why the last window or context could
+// not be made ("Could not create GL context: BadAlloc ..."); empty if none.
+const char* creationFailure();
+// Whether those words say that memory ran out (the X server's BadAlloc, the
+// driver's "out of memory").
+bool creationFailedForMemory();
 // A second context sharing textures and display lists with `shareWith`,
 // usable on `window`. The context current before the call stays current.
 Context* createSharedContext(Window* window, Context* shareWith);

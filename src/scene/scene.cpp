@@ -2,6 +2,8 @@
 // message for every failure, the fixed OpenGL state, projection and resize.
 #include "scene/scene.h"
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <GL/gl.h>
@@ -26,7 +28,31 @@ void sceneMessage(const char* english, const char* slovak) {
     platform::messageBox(isEnglish ? english : slovak, "ERROR", platform::Icon::None);
 }
 
+size_t faceCount(const Model& model) {
+    size_t faces = 0;
+    for (const GeomObject& o : model.objects)
+        if (o.mesh.faces && o.mesh.vertices && o.mesh.vertexCount > 0 && o.mesh.faceCount > 0)
+            faces += static_cast<size_t>(o.mesh.faceCount);
+    return faces;
+}
+
+// The readers word a failed allocation this way, whatever ran out.
+bool saysOutOfMemory(const char* reason) { return std::strstr(reason, "out of memory") != nullptr; }
+
+// What walking a room needs besides the room, built before it is walked in:
+// the collision index and the collision step's scratch. False when memory
+// ran out, with the reason in `why` (the index is then empty).
+bool buildCollision(const Model& model, const char* path, CollisionIndex& index, FrameCollision& scratch,
+                    char* why, size_t size) {
+    if (index.build(model) && scratch.reserve(index.indexedFaces() + index.alwaysTestedFaces())) return true;
+    index.clear();
+    std::snprintf(why, size, "%s: out of memory for the collision data of its %zu faces", path, faceCount(model));
+    return false;
+}
+
 }  // namespace
+
+bool hasGeometry(const Model& model) { return faceCount(model) > 0; }
 
 Scene::Scene() : Scene(ScenePaths{}) {}
 
@@ -56,10 +82,18 @@ void Scene::construct() {
 
     if (paths_.namedScene) model.textureFaults = TextureFaults::DrawUntextured;
     if (!scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, model, sceneInfo)) {
+        if (saysOutOfMemory(model.lastError)) outOfMemory = 1;
         sceneFailed = 1;
         return;
     }
     if (sceneFailed) return;
+    char why[sizeof model.lastError];
+    if (!buildCollision(model, paths_.model, collisionIndex, frameCollision, why, sizeof why)) {
+        platform::messageBox(why, "ERROR", platform::Icon::None);
+        outOfMemory = 1;
+        sceneFailed = 1;
+        return;
+    }
 
     menuEnglish = std::make_unique<Menu>(font.get());
     buildMenu(*menuEnglish, true);
@@ -113,14 +147,33 @@ Scene::~Scene() {
 int Scene::readTextureFilter(const char* path) { return readTextureFilterFile(path, textureFilter); }
 
 bool Scene::reloadModel(Model& aside) {
-    // A texture that fails marks the start-up as failed; a reload is no start-up.
+    // A texture that fails marks the start-up as failed (and one that found
+    // no memory, the status it ends with); a reload is no start-up.
     const int failedBefore = sceneFailed;
+    const int outOfMemoryBefore = outOfMemory;
     scenefile::SceneInfo info;
     aside.textureFaults = model.textureFaults;
     const int loaded = scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, aside, info);
     sceneFailed = failedBefore;
+    outOfMemory = outOfMemoryBefore;
     if (!loaded) return false;
+    // An empty file, NUL bytes or a word read as a scene of nothing: taking
+    // it would put a black picture in place of the room.
+    if (!hasGeometry(aside)) {
+        std::snprintf(aside.lastError, sizeof aside.lastError, "%s: the scene yields no geometry (no object has faces)",
+                      paths_.model);
+        return false;
+    }
+    // Everything that grows with the new room is in place before the old
+    // one goes: running out of memory for it keeps the old room walking.
+    CollisionIndex index;
+    if (!buildCollision(aside, paths_.model, index, frameCollision, aside.lastError, sizeof aside.lastError)) {
+        platform::messageBox(aside.lastError, "ERROR", platform::Icon::None);
+        return false;
+    }
     model.swap(aside);
+    collisionIndex = std::move(index);
+    collisionIndex.follow(model);
     sceneInfo = std::move(info);
     drawCache.invalidate();
     return true;

@@ -93,7 +93,9 @@ public:
     // the new room takes the old one's place (`aside` then holds the old
     // room) and the camera, menus and settings stay as they are. On failure
     // the room stays and `aside` holds what was read, with its lastError;
-    // the loader has shown its message, and `sceneFailed` is as it was.
+    // the loader has shown its message, and `sceneFailed` is as it was. A
+    // scene without geometry fails (no box: lastError says so), and so does
+    // one whose collision data finds no memory (a box says so).
     bool reloadModel(Model& aside);
     const ScenePaths& files() const { return paths_; }
 
@@ -138,7 +140,7 @@ public:
     float farPlane = 100.0f;  // far clipping distance, metres
     int textureFilter = 2;    // 0..3, handed to model loading
     std::vector<CollisionTriangle> candidateTriangles;  // near the viewer, refilled every frame
-    CollisionIndex collisionIndex;  // for the gathering; built on first use and when the room changes
+    CollisionIndex collisionIndex;  // for the gathering; built with the room, before it is walked in
     FrameCollision frameCollision;  // the collision step's scratch: its fast route
     ModelDrawCache drawCache;       // the room's drawing, recorded once per set of options
     std::unique_ptr<Menu> menuEnglish;
@@ -205,6 +207,10 @@ private:
 
     ScenePaths paths_;
 };
+
+// Whether the room has a face to draw and collide with: an object with
+// vertices and faces.
+bool hasGeometry(const Model& model);
 
 // One quadrilateral as a triangle strip: origin, origin + edgeU, origin +
 // edgeV, origin + edgeU + edgeV, with texture coordinates (0,0), (1,0),

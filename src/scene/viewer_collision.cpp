@@ -19,7 +19,7 @@ void collideViewer(const ViewerCollision& settings, Model& model, CollisionIndex
             const float d = length(subtract(p, p0));
             const Vec3 centre = scale(0.5f, add(p, p0));
             const float searchRadius = d * kSearchPathFactor + R * kSearchRadiusFactor;
-            if (!index.matches(model)) index.build(model);
+            if (!index.matches(model) && !index.failedFor(model)) index.build(model);
             fastRoute = fast && fast->begin(model, index, centre, searchRadius);
             if (!fastRoute) gatherTriangles(model, index, candidates, centre, searchRadius);
             p = fastRoute ? fast->sweep(p, p0, R) : sweepSphere(candidates, p, p0, R);

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -108,20 +110,27 @@ bool mentionsNodes(int fd, size_t size) {
     unsigned threads = std::min(kMaxSearchThreads, usableProcessors());
     threads = static_cast<unsigned>(std::min<size_t>(threads, size / kBytesPerSearchThread + 1));
     if (threads <= 1) return mentionsIn(fd, 0, size);
-    std::atomic<bool> found{false};
+    std::atomic<bool> found{false}, starved{false};
+    // A worker's exception would end the program: memory that runs out in
+    // one is handed to the caller, whose read then fails as out of memory.
+    auto search = [&](unsigned t) {
+        try {
+            if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
+        } catch (const std::bad_alloc&) {
+            starved = true;
+        }
+    };
     std::vector<std::thread> workers;
     try {
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back([&, t] {
-                if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
-            });
-    } catch (const std::system_error&) {
+        workers.reserve(threads - 1);
+        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(search, t);
+    } catch (const std::exception&) {
         // Fewer threads than asked: the pieces of those not started are searched here.
-        for (unsigned t = static_cast<unsigned>(workers.size()) + 1; t < threads; ++t)
-            if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
+        for (unsigned t = static_cast<unsigned>(workers.size()) + 1; t < threads; ++t) search(t);
     }
-    if (mentionsIn(fd, 0, size / threads)) found = true;
+    search(0);
     for (std::thread& w : workers) w.join();
+    if (starved) throw std::bad_alloc();
     return found;
 }
 
@@ -266,19 +275,29 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     // of the same bytes, so that on a machine with cores to spare it costs
     // no time; the walk over their blocks (rare, and short) comes after.
     const SceneBytes file(path);
-    bool mentioned = false;
+    bool mentioned = false, starved = false;
+    // Nothing may leave the search's thread: memory it finds short for is
+    // said beside the model, which may still have been read.
+    auto searchFile = [&] {
+        try {
+            mentioned = mentionsNodes(file.fd(), file.size());
+        } catch (const std::bad_alloc&) {
+            starved = true;
+        }
+    };
     std::thread search;
     if (file.open()) {
         try {
-            search = std::thread([&] { mentioned = mentionsNodes(file.fd(), file.size()); });
+            search = std::thread(searchFile);
         } catch (const std::system_error&) {
-            mentioned = mentionsNodes(file.fd(), file.size());
+            searchFile();
         }
     }
     const int read = model.readFile(path, options.loadLightmaps);
     if (search.joinable()) search.join();
     if (!read) return 0;
     for (const char* name : model.textureNames) info.files.emplace_back(name);
+    if (starved) info.warnings.push_back(std::string(path) + ": out of memory for the lights and cameras");
     if (!mentioned) return 1;
     try {
         Lines lines(path);

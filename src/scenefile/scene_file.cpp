@@ -24,7 +24,9 @@ const char* formatName(Format format) {
     return "unknown";
 }
 
-int readScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info) {
+namespace {
+
+int readSceneUnguarded(const char* path, const ReadOptions& options, Model& model, SceneInfo& info) {
     model.clear();
     info = SceneInfo{};
     std::string why;
@@ -56,6 +58,22 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
     if (!model.prepareGeometry(info.swapAxes, info.scale)) return 0;
     info.bounds = sceneBounds(model);
     return 1;
+}
+
+}  // namespace
+
+int readScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info) {
+    // Whatever grows with the file (the readers' lists, the layer's own
+    // records) may find no memory: that is a failed read, never an abort.
+    try {
+        return readSceneUnguarded(path, options, model, info);
+    } catch (const std::bad_alloc&) {
+        model.clear();
+        info = SceneInfo{};
+        std::snprintf(model.lastError, sizeof model.lastError, "%s: out of memory", path);
+        showModelMessage(model.lastError, "Error");
+        return 0;
+    }
 }
 
 void markMaterialsWithoutLightmap(Model& model) {

@@ -65,9 +65,15 @@ const ConfigCase kCases[] = {
     {"line without equals",     "width\n",                             800,  600, 16,  1, 1, 0,  2, 1},
     {"zero falls back",         "width=0\nheight=0\ncolorbit=0\n",     800,  600, 16,  1, 1, 0,  2, 1},
     {"no digits falls back",    "width=wide\nheight=\n",               800,  600, 16,  1, 1, 0,  2, 1},
-    {"negative kept",           "width=-5\n",                          -5,   600, 16,  1, 1, 0,  2, 1},
+    {"negative is the default", "width=-5\n",                          800,  600, 16,  1, 1, 0,  2, 1},
     {"digits then junk",        "height=480px\n",                      800,  480, 16,  1, 1, 0,  2, 1},
-    {"huge number saturates",   "width=99999999999999999999\n",        INT_MAX, 600, 16, 1, 1, 0, 2, 1},
+    {"huge number is the default", "width=99999999999999999999\n",     800,  600, 16,  1, 1, 0,  2, 1},
+    {"exponent read whole",     "width=1e30\nheight=1e3\n",            800,  1000, 16, 1, 1, 0,  2, 1},
+    {"fraction dropped",        "width=1024.9\nheight=+768.0\n",       1024, 768, 16,  1, 1, 0,  2, 1},
+    {"beyond a window side",    "width=16385\nheight=16384\n",         800,  16384, 16, 1, 1, 0, 2, 1},
+    {"colour depth beyond 32",  "colorbit=33\n",                       800,  600, 16,  1, 1, 0,  2, 1},
+    {"colour depth 7 taken",    "colorbit=7\n",                        800,  600, 7,   1, 1, 0,  2, 1},
+    {"hexadecimal reads its 0", "width=0x400\n",                       800,  600, 16,  1, 1, 0,  2, 1},
     {"CR LF line ends",         "width=640\r\nheight=480\r\n",         640,  480, 16,  1, 1, 0,  2, 1},
     {"no final newline",        "height=480",                          800,  480, 16,  1, 1, 0,  2, 1},
     {"unknown keys ignored",    "depth=24\nfilter=3\n",                800,  600, 16,  1, 1, 0,  2, 1},
@@ -128,18 +134,27 @@ TEST(StartupConfig, AnythingButARegularFileIsMissing) {
     resetStartupGlobals();
 }
 
-// 99 characters are taken at a time: the tail of a longer line is a line of
-// its own, even when the head is a comment.
-TEST(StartupConfig, LongLinesSplitAt99Characters) {
+// A line holds 99 characters: a longer one is skipped whole, so that its
+// tail never reads as a setting, unless all it holds beyond them is blanks
+// or a comment.
+TEST(StartupConfig, LongLinesAreSkippedWhole) {
     const struct {
         const char* name;
         std::string text;
-        int width;
+        int width, height;
     } cases[] = {
-        {"tail is a setting", kLong99 + "width=640\n", 640},
-        {"comment head, setting tail", "/" + std::string(98, '-') + "width=640\n", 640},
-        {"exactly 99 then newline", std::string(90, ' ') + "width=640\n", 640},
-        {"value cut at the 99th character", "width=" + std::string(91, ' ') + "12" + "34\n", 12},
+        {"tail would be a setting", kLong99 + "width=640\nheight=480\n", 800, 480},
+        {"comment head, setting tail", "/" + std::string(98, '-') + "width=640\n", 800, 600},
+        {"exactly 99 then newline", std::string(90, ' ') + "width=640\n", 640, 600},
+        {"exactly 99 then CR LF", std::string(90, ' ') + "width=640\r\n", 640, 600},
+        {"value beyond the 99th character", "width=" + std::string(91, ' ') + "12" + "34\n", 800, 600},
+        {"a setting, then 2 MB of blanks and another",
+         "height = 200" + std::string(2 << 20, ' ') + "width=3000\nwidth=1280\n", 1280, 600},
+        {"a setting, then blanks beyond 99", "width=640" + std::string(200, ' ') + "\t\r\n", 640, 600},
+        {"a setting, then a long comment", "width=640 / " + std::string(300, 'c') + "\n", 640, 600},
+        {"a setting, then blanks and a comment beyond 99",
+         "width=640" + std::string(100, ' ') + "/ note=1\n", 640, 600},
+        {"the last line, longer and unended", "height=480\n" + std::string(150, 'w') + "width=2", 800, 480},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +162,49 @@ TEST(StartupConfig, LongLinesSplitAt99Characters) {
         TempFile file("init.txt", c.text);
         readStartupConfigFile(file.path());
         EXPECT_EQ(configWidth, c.width);
+        EXPECT_EQ(configHeight, c.height);
     }
+    resetStartupGlobals();
+}
+
+// What was not taken as written, line by line: what a window cannot be and
+// skipped lines are said at start, the rest only to the inspector.
+TEST(StartupConfig, NotesNameTheLineAndWhatIsUsed) {
+    const std::string text = "width = -800\nheight=99999999999999999999\ncolorbit=7\n" + kLong99 + "x\n"
+                             "depth=24\nwidth=abc\nfullscreen=0\nlanguage=2\nfilterfortexture=1\n"
+                             "filterForTexture=9\n=5\n/ a comment\n\nwidth=1024\r\ncolorbit=1e30\n";
+    const struct {
+        int line;
+        bool atStart;
+        const char* text;
+    } expected[] = {
+        {1, true, "width = -800: not a window width (1 to 16384 pixels); the default 800 instead"},
+        {2, true, "height = 99999999999999999999: not a window height (1 to 16384 pixels); the default 600 instead"},
+        {3, false, "colorbit = 7: displays offer 8, 15, 16, 24 or 32 bits: the nearest depth is taken"},
+        {4, true, "a line longer than 99 characters: skipped whole"},
+        {5, false, "depth = 24: unknown key, ignored"},
+        {6, false, "width = abc: not a number: the default 800"},
+        {7, false, "fullscreen = 0: not Y (or A), N or M: no effect"},
+        {8, false, "language = 2: not 0 (English) or 1 (Slovak): no effect"},
+        {9, false, "filterfortexture = 1: unknown key, ignored: the texture filter's key is filterForTexture, in this case"},
+        {10, false, "filterForTexture = 9: not 0 to 3: the default 2 (linear, nearest mipmap)"},
+        {11, false, "= 5: a value without a key, ignored"},
+        {15, true, "colorbit = 1e30: not a colour depth (1 to 32 bits); the default 16 instead"},
+    };
+    resetStartupGlobals();
+    TempFile file("init.txt", text);
+    std::vector<ConfigNote> notes;
+    readStartupConfigFile(file.path(), &notes);
+    ASSERT_EQ(notes.size(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notes[i].line, expected[i].line);
+        EXPECT_EQ(notes[i].atStart, expected[i].atStart);
+        EXPECT_EQ(notes[i].text, expected[i].text);
+    }
+    EXPECT_EQ(configWidth, 1024);
+    EXPECT_EQ(configHeight, 600);
+    EXPECT_EQ(configColorBits, 16);
     resetStartupGlobals();
 }
 

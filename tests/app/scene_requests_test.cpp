@@ -157,6 +157,14 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
          "Unable to find the file"},
         {"scene cut short",
          [](SceneRequests& t) { t.write("room.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Cut\"\n\t*MESH {\n"); }, "room.ase"},
+        // Files that read as a scene of nothing: the picture would go black.
+        {"scene emptied", [](SceneRequests& t) { t.write("room.ase", ""); }, "yields no geometry"},
+        {"scene of NUL bytes", [](SceneRequests& t) { t.write("room.ase", std::string(1 << 20, '\0')); },
+         "yields no geometry"},
+        {"scene of one word", [](SceneRequests& t) { t.write("room.ase", "hello\n"); }, "yields no geometry"},
+        {"scene of objects without faces",
+         [](SceneRequests& t) { t.write("room.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Bare\"\n}\n"); },
+         "yields no geometry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +247,7 @@ TEST_F(SceneRequests, DropByContentKeepsTheReadingOptions) {
 TEST_F(SceneRequests, DropsThatOpenNothing) {
     write("broken.ase", "*GEOMOBJECT {\n\t*MESH {\n");
     write("notes.txt", "not a scene");
+    write("empty.ase", "");
     const struct {
         const char* name;
         std::string file;
@@ -247,6 +256,7 @@ TEST_F(SceneRequests, DropsThatOpenNothing) {
         {"not a scene file", path("notes.txt"), "is not a scene file (the formats read are "},
         {"a scene that does not load", path("broken.ase"), "could not be opened; back to"},
         {"a scene that is not there", path("gone.ase"), "Unable to find the file"},
+        {"a scene of nothing", path("empty.ase"), "yields no geometry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

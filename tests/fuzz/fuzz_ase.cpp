@@ -127,6 +127,17 @@ bool sameModel(const Model& a, const Model& b) {
     return true;
 }
 
+// One input in this many is read in pieces as well.
+constexpr uint32_t kPiecesShare = 8;
+
+bool takesPiecesPath(const uint8_t* data, size_t size) {
+    uint32_t h = 2166136261u ^ static_cast<uint32_t>(size);
+    // FNV-1a over a few bytes spread through the input: cheap, and a
+    // mutation anywhere near them moves the input to the other side.
+    for (size_t i = 0; i < 16 && size > 0; ++i) h = (h ^ data[(i * 2654435761u) % size]) * 16777619u;
+    return h % kPiecesShare == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -150,12 +161,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (model.lastError[0] == '\0') fuzz::broken("a failed load without a reason");
 
         // The same file cut into pieces read on several threads, as large
-        // files are, gives the same model and the same failure.
-        Model pieces;
-        ase::setParallelReading({0, 3, 3});
-        const int piecesLoaded = pieces.loadWithoutTextures(file.path(), 1, 0.1f, 1);
-        ase::setParallelReading(ase::ParallelReading());
-        if (piecesLoaded != loaded || !sameModel(model, pieces)) fuzz::broken("reading in pieces differs from reading in order");
+        // files are, gives the same model and the same failure. One input
+        // in kPiecesShare goes this way (by its bytes, so a rerun of an
+        // input does what its first run did): reading twice on three more
+        // threads cost most of each run, and the pieces' own paths are
+        // few next to the reader's.
+        if (takesPiecesPath(data, size)) {
+            Model pieces;
+            ase::setParallelReading({0, 3, 3});
+            const int piecesLoaded = pieces.loadWithoutTextures(file.path(), 1, 0.1f, 1);
+            ase::setParallelReading(ase::ParallelReading());
+            if (piecesLoaded != loaded || !sameModel(model, pieces))
+                fuzz::broken("reading in pieces differs from reading in order");
+        }
     }
     if (peak - baseline > kBytesPerFileByte * size + kFixedAllowance) {
         dprintf(fuzz::kReportFd, "fuzz: a %zu-byte scene held %zu heap bytes\n", size, peak - baseline);

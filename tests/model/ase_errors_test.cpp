@@ -181,13 +181,25 @@ TEST_F(AseTest, AMissingOrUnreadableSceneFileShowsTheFileNotFoundBox) {
     std::filesystem::create_directory(dir() + "folder.ase");
     const std::string fifo = dir() + "pipe.ase";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {dir() + "absent.ase", dir() + "folder.ase", fifo}) {
-        SCOPED_TRACE(path);
+    // What stands in the file's place follows the text, when something does.
+    const std::string loop = dir() + "loop.ase";
+    std::filesystem::create_symlink(loop, loop);
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {dir() + "absent.ase", ""},
+        {dir() + "folder.ase", " (it is a folder)"},
+        {fifo, " (it is a FIFO, not a file)"},
+        {loop, " (Too many levels of symbolic links)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         messages.clear();
-        EXPECT_EQ(model.readFile(path.c_str(), 1), 0);
+        EXPECT_EQ(model.readFile(c.path.c_str(), 1), 0);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].caption, "Error");
-        EXPECT_EQ(messages[0].text, "Unable to find the file: " + path + "!");
+        EXPECT_EQ(messages[0].text, "Unable to find the file: " + c.path + "!" + c.cause);
     }
 }
 

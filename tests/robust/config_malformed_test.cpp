@@ -56,15 +56,15 @@ TEST(ConfigMalformed, TableOfFiles) {
         {"NUL inside a value", nul("width=64", "0\nheight=480\n"), {64, 480, 16, 1, 1, 0, 2}},
         {"NUL before the key", nul("", "width=640\nheight=480\n"), {800, 480, 16, 1, 1, 0, 2}},
         {"NUL bytes only", std::string(300, '\0'), {800, 600, 16, 1, 1, 0, 2}},
-        // A line of any length is read 99 characters at a time.
+        // A line longer than 99 characters is skipped whole.
         {"a 100 000-character line, then a setting", std::string(100000, 'z') + "\nheight=480\n",
          {800, 480, 16, 1, 1, 0, 2}},
-        {"a 100 000-character value", "width=" + std::string(100000, '7') + "\n", {INT_MAX, 600, 16, 1, 1, 0, 2}},
-        // Integers: the C library's reading for every number an int holds,
-        // the nearest int beyond.
-        {"the largest int", "width=2147483647\ncolorbit=-2147483648\n", {INT_MAX, 600, INT_MIN, 1, 1, 0, 2}},
-        {"one beyond either end", "width=2147483648\ncolorbit=-2147483649\n", {INT_MAX, 600, INT_MIN, 1, 1, 0, 2}},
-        {"far beyond a long", "height=-99999999999999999999999999\n", {800, INT_MIN, 16, 1, 1, 0, 2}},
+        {"a 100 000-character value", "width=" + std::string(100000, '7') + "\n", {800, 600, 16, 1, 1, 0, 2}},
+        // Window settings no window can have are the defaults, the int range's
+        // ends and beyond included.
+        {"the largest int", "width=2147483647\ncolorbit=-2147483648\n", {800, 600, 16, 1, 1, 0, 2}},
+        {"one beyond either end", "width=2147483648\ncolorbit=-2147483649\n", {800, 600, 16, 1, 1, 0, 2}},
+        {"far beyond a long", "height=-99999999999999999999999999\n", {800, 600, 16, 1, 1, 0, 2}},
         {"a plus sign and leading zeros", "width=+000640\n", {640, 600, 16, 1, 1, 0, 2}},
         {"hexadecimal reads its leading 0", "width=0x400\n", {800, 600, 16, 1, 1, 0, 2}},
         {"a huge filter number", "filterForTexture=4294967297\n", {800, 600, 16, 1, 1, 0, 2}},
@@ -115,9 +115,9 @@ TEST(ConfigMalformed, BinaryGarbageKeepsEverySettingWithinItsMeaning) {
             }
         }
         const Settings s = readBoth(bytes);
-        EXPECT_NE(s.width, 0);
-        EXPECT_NE(s.height, 0);
-        EXPECT_NE(s.bits, 0);
+        EXPECT_TRUE(s.width >= 1 && s.width <= kMaxWindowSide) << s.width;
+        EXPECT_TRUE(s.height >= 1 && s.height <= kMaxWindowSide) << s.height;
+        EXPECT_TRUE(s.bits >= 1 && s.bits <= kMaxColorBits) << s.bits;
         EXPECT_TRUE(s.fullscreen == 0 || s.fullscreen == 1);
         EXPECT_TRUE(s.english == 0 || s.english == 1);
         EXPECT_TRUE(s.ask == 0 || s.ask == 1);

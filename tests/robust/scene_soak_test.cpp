@@ -48,8 +48,11 @@ Quad quad(const Vec3& o, const Vec3& u, const Vec3& v) {  // front is u x v
 // destination, for replaying a frame that went wrong.
 const Scene* observed = nullptr;
 Vec3 movedTo;
+PhysicsState movedState;
 void noteMove(Scene::FrameStage stage) {
-    if (stage == Scene::kMoved && observed) movedTo = observed->camera->position;
+    if (stage != Scene::kMoved || !observed) return;
+    movedTo = observed->camera->position;
+    movedState = physicsState;
 }
 
 uint32_t nextRandom(uint32_t& s) { return s = s * 1664525u + 1013904223u; }
@@ -242,7 +245,11 @@ protected:
                 ++f.embedded;
                 if (f.firstEmbedded.empty())
                     f.firstEmbedded = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) +
-                                      " (moved to " + text(movedTo) + ")" +
+                                      " (moved to " + text(movedTo) + ", velocity " + text(movedState.velocity) +
+                                      ", jumping " + std::to_string(movedState.jumping) + ", on ground " +
+                                      std::to_string(movedState.onGround) + ", grace " +
+                                      std::to_string(movedState.groundReturn) + ", gravity " +
+                                      (s.gravitation ? "on" : "off") + ")" +
                                       ", nearest face at " + std::to_string(share) + " of the radius " +
                                       text(r) + ", frame time " + text(dt) + " s";
             }

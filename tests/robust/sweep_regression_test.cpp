@@ -50,6 +50,31 @@ TEST(SweepRegression, ASphereClearOfATriangleNeverEndsInsideIt) {
     }
 }
 
+// Wedged between a ceiling and the corner of a small box on the wall, 17 m
+// from the origin, pushing into the corner: every pass meets the ceiling or
+// the box's corner. There a millionth of R is below the coordinates' float
+// resolution, and a back-off of that size left the sphere embedded in the
+// corner; leaving it backwards along the motion in the tenth pass carried
+// the sphere into the wall behind (0.99965 R from it). The faces and the
+// motion are those of the frame the shipped room's soak found.
+TEST(SweepRegression, WedgedInACornerFarFromTheOriginStaysClearOfTheWallBehind) {
+    auto face = [](Vec3 a, Vec3 b, Vec3 c, Vec3 n) { return CollisionTriangle{a, b, c, n}; };
+    const std::vector<CollisionTriangle> faces = {
+        face({-4.3f, 0, -18}, {-0.7f, 3, -18}, {-4.3f, 3, -18}, {0, 0, 1}),                   // the wall behind
+        face({-8, 3, -18}, {8, 3, -18}, {8, 3, -12}, {0, -1, 0}),                             // the ceiling
+        face({-2.4f, 2.16f, -17.84f}, {-2.4f, 2.34f, -17.95f}, {-2.4f, 2.34f, -17.84f}, {1, 0, 0}),  // the box's side
+        face({-2.6f, 2.16f, -17.84f}, {-2.4f, 2.16f, -17.84f}, {-2.4f, 2.34f, -17.84f}, {0, 0, 1}),  // and front
+        face({-2.6f, 2.16f, -17.84f}, {-2.4f, 2.34f, -17.84f}, {-2.6f, 2.34f, -17.84f}, {0, 0, 1}),
+    };
+    const Vec3 start(-2.1353755f, 2.55572581f, -17.5557194f), destination(-2.32089663f, 2.55572581f, -17.7132874f);
+    const float radius = 0.444273859f;
+    for (const CollisionTriangle& t : faces) ASSERT_GE(distanceToTriangle(start, t), 0.9999 * radius);
+    const Vec3 end = sweepSphere(faces, destination, start, radius);
+    for (const CollisionTriangle& t : faces)
+        EXPECT_GE(distanceToTriangle(end, t), restingLimit(radius))
+            << "ended at (" << end.x << ", " << end.y << ", " << end.z << ")";
+}
+
 // Triangles of every shape near the origin, spheres from a tenth to twice
 // their size, started clear of them and moved up to a few radii in any
 // direction, often almost along the plane.

@@ -1,5 +1,7 @@
 // Configuration files: the settings the program would take from one, read
-// by the program's own two readers.
+// by the program's own two readers, and a warning for every line that is
+// not taken as written (those the program itself warns about at start-up
+// among them).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -46,7 +48,11 @@ int inspectConfig(const InspectOptions& options, std::FILE* out) {
     verdict.failure = unreadable(path);
     std::vector<Setting> settings;
     if (verdict.failure.empty()) {
-        const int ask = readStartupConfigFile(path);
+        std::vector<ConfigNote> notes;
+        const int ask = readStartupConfigFile(path, &notes);
+        for (const ConfigNote& note : notes)
+            verdict.warnings.push_back({note.atStart ? "config-fallback" : "config-unused",
+                                        "line " + std::to_string(note.line) + ": " + note.text});
         int filter = 2;
         readTextureFilterFile(path, filter);
         settings = {

@@ -1,0 +1,204 @@
+// The OBJ and MTL readers' inside, by stage:
+//   obj_lines.cpp        logical lines of a file read in large blocks, and numbers
+//   obj_statements.cpp   the OBJ statements, readObjScene
+//   obj_triangulate.cpp  polygons into triangles
+//   obj_objects.cpp      triangles into objects of at most 65536 vertices
+//   mtl_reader.cpp       material libraries
+//   mtl_materials.cpp    their materials into the Model's
+//
+// Every stage reports bad input by a message "FILE, line N: REASON" and
+// returns false; memory running out throws std::bad_alloc, which
+// readObjScene catches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "math/vec3.h"
+#include "model/model.h"
+#include "scenefile/scene_file.h"
+
+namespace scenefile {
+namespace obj {
+
+// ---- Lines (obj_lines.cpp) ----
+
+// A text file as logical lines: a line ending in a backslash goes on with the
+// next one (the backslash and the break count as one blank); CR before LF is
+// a blank; the file's last line needs no line break. The file is read in
+// blocks, so memory stays at the longest line, not the file's size.
+class LineReader {
+public:
+    LineReader() = default;
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // False when the path names no regular file that opens.
+    bool open(const char* path);
+    // The next logical line as [begin, end), with *end == '\n' so scanning
+    // may stop at the break without a bound. False at the end of the file
+    // or when reading fails (failed() then).
+    bool next(const char*& begin, const char*& end);
+    // The physical line the last logical line began on (1 for the first).
+    long line() const { return line_; }
+    bool failed() const { return failed_; }
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
+    size_t start_ = 0;    // first byte not yet handed out
+    size_t filled_ = 0;   // bytes read into the buffer
+    size_t scanned_ = 0;  // bytes after start_ already searched for the line's end
+    long joins_ = 0;      // continuations inside the line being searched
+    long line_ = 0;
+    long nextLine_ = 1;
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+inline const char* skipBlanks(const char* p) {
+    while (isBlank(*p)) ++p;
+    return p;
+}
+// The end of the word at p (the next blank or the line's end).
+inline const char* wordEnd(const char* p) {
+    while (!isBlank(*p) && *p != '\n') ++p;
+    return p;
+}
+// The line's text after p, without its leading and trailing blanks.
+std::string restOfLine(const char* p, const char* end);
+
+enum class NumberResult { Ok, Missing, NotANumber, NotFinite };
+// A float (correctly rounded) at p, which must be followed by a blank or the
+// line's end; `next` is where scanning goes on.
+NumberResult parseFloat(const char* p, const char* end, float& value, const char*& next);
+// A number word at p for messages ("1e999", "abc"), at most 32 characters.
+std::string wordAt(const char* p, const char* end);
+
+// "FILE, line N: REASON".
+std::string placed(const std::string& file, long line, const std::string& reason);
+
+// ---- Polygons (obj_triangulate.cpp) ----
+
+// Up to this many corners a polygon is cut by ear clipping (quadratic in its
+// corners at worst); beyond, it is cut as a fan, with a warning, so that no
+// line costs more than a bounded amount of work per byte.
+constexpr int kMaxEarClippedCorners = 1024;
+
+struct TriangulationScratch {
+    std::vector<double> x, y;
+    std::vector<int> prev, next;
+    std::vector<unsigned char> reflex, ear;
+};
+
+// Cuts a polygon of n >= 3 corners into n - 2 triangles, three corner
+// numbers (0 .. n-1) each, appended to `triangles`, each turning the way the
+// polygon does. Concave polygons are cut inside themselves (ear clipping in
+// the plane of the polygon's Newell normal); degenerate and self-touching
+// ones still give n - 2 triangles, never a hang. False when n is above
+// kMaxEarClippedCorners and a fan was used.
+bool triangulate(const Vec3* points, int n, std::vector<int>& triangles, TriangulationScratch& scratch);
+
+// ---- Objects (obj_objects.cpp) ----
+
+// One corner of a face: 0-based indices into the file's lists; -1 absent.
+struct Corner {
+    int32_t v, vt, vn;
+};
+
+// Gathers triangles into GeomObjects: one run of faces (a group with one
+// material) at a time, each object at most kMaxObjectVertices vertices and
+// texture vertices. A vertex is a (position, normal) pair.
+class ObjectBuilder {
+public:
+    ObjectBuilder(Model& model, const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                  const std::vector<TexVert>& texcoords);
+    ~ObjectBuilder();
+    ObjectBuilder(const ObjectBuilder&) = delete;
+    ObjectBuilder& operator=(const ObjectBuilder&) = delete;
+
+    // Ends the current run and starts one: the group's name, the material's
+    // slot (into the names usemtl gave; -1 none).
+    void startRun(const std::string& name, int materialSlot);
+    // One polygon, triangulated. False when a fan had to be used.
+    bool addPolygon(const Corner* corners, int n);
+    // Ends the last run.
+    void finish();
+
+    // The material slot of every object made, by object index.
+    const std::vector<int>& objectSlots() const { return objectSlots_; }
+
+private:
+    struct Table;
+    uint16_t vertexFor(const Corner& c);
+    uint16_t texVertFor(const Corner& c);
+    void addTriangle(uint16_t a, uint16_t b, uint16_t c, uint16_t ta, uint16_t tb, uint16_t tc);
+    void flush();
+    void newPiece();
+
+    Model& model_;
+    const std::vector<Vec3>& positions_;
+    const std::vector<Vec3>& normals_;
+    const std::vector<TexVert>& texcoords_;
+    std::unique_ptr<Table> vertexTable_, texTable_;
+    std::string name_;
+    int slot_ = -1;
+    std::vector<int> objectSlots_;
+
+    // The piece being gathered.
+    std::vector<Vec3> vertices_, vertexNormals_;
+    std::vector<TexVert> tverts_;
+    std::vector<Face> faces_, tfaces_;
+    bool anyNormal_ = false, anyWithoutNormal_ = false, anyTexCoord_ = false;
+
+    std::vector<Vec3> points_;
+    std::vector<int> triangles_;
+    std::vector<uint16_t> local_, localTex_;
+    TriangulationScratch scratch_;
+};
+
+// ---- Material libraries (mtl_reader.cpp, mtl_materials.cpp) ----
+
+struct MtlMaterial {
+    std::string name;
+    // Kd; without one, white under a map (exporters leave Kd out when a
+    // texture gives the colour), else the grey exporters start from.
+    float diffuse[3] = {0.8f, 0.8f, 0.8f};
+    bool diffuseGiven = false;
+    float emission[3] = {0.0f, 0.0f, 0.0f};  // Ke
+    float alpha = 1.0f;                      // d, or 1 - Tr
+    std::string diffuseMap;                  // map_Kd's file name as written
+    std::string directory;                   // the library's folder, for the map
+    float mapScale[2] = {1.0f, 1.0f};        // map_Kd -s u v
+    float mapOffset[2] = {0.0f, 0.0f};       // map_Kd -o u v
+    bool mapClamp = false;                   // map_Kd -clamp on
+};
+
+struct MtlLibraries {
+    std::vector<MtlMaterial> materials;  // in the order the libraries define them
+    std::vector<std::string> read;       // resolved paths of the libraries read, each once
+};
+
+// Reads one library into `libraries` (a path already read is skipped).
+// False with `error` set for bad content; a library that does not exist is
+// no failure (`found` false).
+bool readMtlFile(const std::string& path, MtlLibraries& libraries, bool& found, std::string& error);
+
+// The Model's materials for the usemtl names by slot (plus a default one for
+// runs without a material or naming none the libraries define), the objects'
+// materialRef, textures registered, each object's texture coordinates moved
+// by its map's -s and -o (and clamped under -clamp). Warnings for names no
+// library defines.
+void buildMaterials(Model& model, SceneInfo& info, const std::string& objPath, const std::vector<std::string>& slotNames,
+                    const std::vector<long>& slotLines, const std::vector<int>& objectSlots, const MtlLibraries& libraries);
+
+}  // namespace obj
+}  // namespace scenefile

@@ -137,8 +137,7 @@ int MtlReader::optionNumbers(const char*& p, const char* end, float* out, int mo
 }
 
 bool MtlReader::diffuseMap(const char* p, const char* end, MtlMaterial& m) {
-    p = skipBlanks(p);
-    while (*p == '-') {
+    for (p = skipBlanks(p); *p == '-'; p = skipBlanks(p)) {
         const char* e = wordEnd(p);
         const std::string_view option(p, size_t(e - p));
         p = skipBlanks(e);

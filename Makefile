@@ -16,7 +16,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-
 # SDL's Wayland driver crashes on; ImageMagick is the other image decoder the
 # readers are checked against.
 TEST_PACKAGES = x11-utils openbox weston imagemagick
-BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
+BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind libtinyobjloader-dev
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize

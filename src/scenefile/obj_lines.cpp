@@ -125,7 +125,7 @@ std::string restOfLine(const char* p, const char* end) {
     return std::string(p, static_cast<size_t>(e - p));
 }
 
-NumberResult parseFloat(const char* p, const char* end, float& value, const char*& next) {
+NumberResult parseFloatInGeneral(const char* p, const char* end, float& value, const char*& next) {
     p = skipBlanks(p);
     next = p;
     if (*p == '\n' || *p == '#') return NumberResult::Missing;
@@ -137,6 +137,53 @@ NumberResult parseFloat(const char* p, const char* end, float& value, const char
     if (r.ec != std::errc() || (!isBlank(*r.ptr) && *r.ptr != '\n')) return NumberResult::NotANumber;
     if (!std::isfinite(value)) return NumberResult::NotFinite;
     next = r.ptr;
+    return NumberResult::Ok;
+}
+
+namespace {
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Significant digits whose integer a double holds exactly.
+constexpr long kExactDigits = 15;
+
+}  // namespace
+
+NumberResult parseFloat(const char* p, const char* end, float& value, const char*& next) {
+    // What exporters write: a sign, digits, a point and digits. Up to 15
+    // digits the integer and the power of ten are exact doubles, so their
+    // quotient is the correctly rounded double; rounding that to float is
+    // the correctly rounded float unless the double falls exactly halfway
+    // between two floats, which is left to from_chars, as is everything else.
+    const char* q = skipBlanks(p);
+    const bool negative = *q == '-';
+    const char* d = q + negative;
+    uint64_t mantissa = 0;
+    const char* first = d;
+    while (static_cast<unsigned>(*d - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*d++ - '0');
+    long count = d - first;
+    long fraction = 0;
+    if (*d == '.') {
+        const char* f = ++d;
+        while (static_cast<unsigned>(*d - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*d++ - '0');
+        fraction = d - f;
+        count += fraction;
+    }
+    if (count == 0 || count > kExactDigits || (!isBlank(*d) && *d != '\n'))
+        return parseFloatInGeneral(p, end, value, next);
+    const double exact = static_cast<double>(mantissa) / kExactPowers[fraction];
+    uint64_t bits;
+    std::memcpy(&bits, &exact, sizeof bits);
+    // Halfway between floats: the 29 bits a float drops are 1 and zeros.
+    // Tiny values (float's subnormals drop more bits) take the general path.
+    constexpr uint64_t kDropped = (uint64_t(1) << 29) - 1;
+    if ((bits & kDropped) == (uint64_t(1) << 28) || (exact != 0.0 && exact < 1.1754943508222875e-38) ||
+        exact > 3.4028234663852886e38)
+        return parseFloatInGeneral(p, end, value, next);
+    const float magnitude = static_cast<float>(exact);
+    value = negative ? -magnitude : magnitude;
+    next = d;
     return NumberResult::Ok;
 }
 

@@ -77,9 +77,11 @@ inline const char* wordEnd(const char* p) {
 std::string restOfLine(const char* p, const char* end);
 
 enum class NumberResult { Ok, Missing, NotANumber, NotFinite };
-// A float (correctly rounded) at p, which must be followed by a blank or the
-// line's end; `next` is where scanning goes on.
+// A float (correctly rounded) at p, after blanks, which must be followed by a
+// blank or the line's end; `next` is where scanning goes on.
 NumberResult parseFloat(const char* p, const char* end, float& value, const char*& next);
+// The same through std::from_chars alone, for every form of number.
+NumberResult parseFloatInGeneral(const char* p, const char* end, float& value, const char*& next);
 // A number word at p for messages ("1e999", "abc"), at most 32 characters.
 std::string wordAt(const char* p, const char* end);
 

@@ -214,24 +214,24 @@ bool ObjReader::index(const char*& p, size_t count, const char* what, int32_t& o
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     const char* digits = p;
-    int64_t value = 0;
+    uint64_t value = 0;
     while (static_cast<unsigned>(*p - '0') < 10) {
-        if (p - digits < kMaxIndexDigits) value = value * 10 + (*p - '0');
+        value = value * 10 + static_cast<unsigned>(*p - '0');
         ++p;
     }
-    if (p == digits) {
+    const ptrdiff_t length = p - digits;
+    if (length > 0 && length <= kMaxIndexDigits && value != 0 && value <= count) {
+        out = static_cast<int32_t>(negative ? int64_t(count) - int64_t(value) : int64_t(value) - 1);
+        return true;
+    }
+    if (length == 0) {
         const char* e = start;
         while (!obj::isBlank(*e) && *e != '\n' && *e != '/') ++e;
         return fail(std::string("\"") + std::string(start, size_t(e - start)) + "\" is not a " + what + " index");
     }
-    const std::string written(start, size_t(p - start));
-    if (p - digits > kMaxIndexDigits) value = INT64_MAX / 2;
-    if (value == 0) return fail(std::string(what) + " index 0 (indices start at 1)");
-    if (static_cast<uint64_t>(value) > count) {
-        return fail(std::string(what) + " index " + written + " is out of range: " + std::to_string(count) + " so far");
-    }
-    out = static_cast<int32_t>(negative ? int64_t(count) - value : value - 1);
-    return true;
+    if (length <= kMaxIndexDigits && value == 0) return fail(std::string(what) + " index 0 (indices start at 1)");
+    return fail(std::string(what) + " index " + std::string(start, size_t(p - start)) + " is out of range: " +
+                std::to_string(count) + " so far");
 }
 
 bool ObjReader::face(const char* p, const char* end) {

@@ -54,6 +54,26 @@ bool triangulate(const Vec3* p, int n, std::vector<int>& triangles, Triangulatio
         triangles.insert(triangles.end(), {0, 1, 2});
         return true;
     }
+    if (n == 4) {
+        // A quad has at most one reflex corner; the diagonal from it stays
+        // inside. Its normal (the Newell normal of a quad) is the cross
+        // product of the diagonals.
+        const double d0[3] = {double(p[2].x) - p[0].x, double(p[2].y) - p[0].y, double(p[2].z) - p[0].z};
+        const double d1[3] = {double(p[3].x) - p[1].x, double(p[3].y) - p[1].y, double(p[3].z) - p[1].z};
+        const double n4[3] = {d0[1] * d1[2] - d0[2] * d1[1], d0[2] * d1[0] - d0[0] * d1[2], d0[0] * d1[1] - d0[1] * d1[0]};
+        // How corner b turns, from a to c, along the normal.
+        const auto turns = [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+            const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+            const double v[3] = {double(c.x) - b.x, double(c.y) - b.y, double(c.z) - b.z};
+            return (u[1] * v[2] - u[2] * v[1]) * n4[0] + (u[2] * v[0] - u[0] * v[2]) * n4[1] +
+                   (u[0] * v[1] - u[1] * v[0]) * n4[2];
+        };
+        if (turns(p[0], p[1], p[2]) < 0 || turns(p[2], p[3], p[0]) < 0)
+            triangles.insert(triangles.end(), {1, 2, 3, 3, 0, 1});
+        else
+            triangles.insert(triangles.end(), {0, 1, 2, 2, 3, 0});
+        return true;
+    }
     // Newell's normal: the polygon's best-fit plane, and its turning sense.
     double nx = 0, ny = 0, nz = 0;
     for (int i = 0, j = n - 1; i < n; j = i++) {
@@ -85,16 +105,6 @@ bool triangulate(const Vec3* p, int n, std::vector<int>& triangles, Triangulatio
         const float c[3] = {p[i].x, p[i].y, p[i].z};
         s.x[size_t(i)] = c[u];
         s.y[size_t(i)] = sign > 0 ? c[v] : -double(c[v]);
-    }
-
-    if (n == 4) {
-        // A quad has at most one reflex corner; the diagonal from it stays inside.
-        const bool cut13 = turn(s, 0, 1, 2) <= 0 || turn(s, 2, 3, 0) <= 0;
-        if (cut13)
-            triangles.insert(triangles.end(), {1, 2, 3, 3, 0, 1});
-        else
-            triangles.insert(triangles.end(), {0, 1, 2, 2, 3, 0});
-        return true;
     }
 
     s.prev.resize(size_t(n));

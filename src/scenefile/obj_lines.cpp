@@ -35,6 +35,7 @@ bool LineReader::open(const char* path) {
         fd_ = -1;
         return false;
     }
+    size_ = static_cast<size_t>(info.st_size);
     capacity_ = kBlock;
     buffer_.reset(new char[capacity_ + 1]);
     return true;

@@ -3,6 +3,7 @@
 //   obj_statements.cpp   the OBJ statements, readObjScene
 //   obj_triangulate.cpp  polygons into triangles
 //   obj_objects.cpp      triangles into objects of at most 65536 vertices
+//   obj_pipeline.cpp     faces handed from the reading thread to the building one
 //   mtl_reader.cpp       material libraries
 //   mtl_materials.cpp    their materials into the Model's
 //
@@ -11,9 +12,15 @@
 // readObjScene catches.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -46,11 +53,13 @@ public:
     // The physical line the last logical line began on (1 for the first).
     long line() const { return line_; }
     bool failed() const { return failed_; }
+    size_t size() const { return size_; }
 
 private:
     bool fill();
 
     int fd_ = -1;
+    size_t size_ = 0;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     size_t start_ = 0;    // first byte not yet handed out
@@ -88,6 +97,50 @@ std::string wordAt(const char* p, const char* end);
 // "FILE, line N: REASON".
 std::string placed(const std::string& file, long line, const std::string& reason);
 
+// ---- Lists ----
+
+// A list of plain values that never move once appended (blocks of 16 K), so
+// that the building thread may read what the reading thread appended before
+// it handed the faces over, while that one appends on; and no list is ever
+// copied to grow.
+template <typename T>
+class BlockArray {
+public:
+    static constexpr int kShift = 14;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    // 2^31 elements: what 32-bit indices address.
+    static constexpr size_t kMaxBlocks = (size_t(1) << 31) / kBlock;
+
+    BlockArray() {
+        // calloc: the pointers of blocks never made are never touched.
+        blocks_ = static_cast<T**>(std::calloc(kMaxBlocks, sizeof(T*)));
+        if (!blocks_) throw std::bad_alloc();
+    }
+    ~BlockArray() {
+        for (size_t b = 0; b < kMaxBlocks && blocks_[b]; ++b) std::free(blocks_[b]);
+        std::free(blocks_);
+    }
+    BlockArray(const BlockArray&) = delete;
+    BlockArray& operator=(const BlockArray&) = delete;
+
+    size_t size() const { return size_; }
+    void push_back(const T& value) {
+        if ((size_ & (kBlock - 1)) == 0) {
+            if ((size_ >> kShift) >= kMaxBlocks) throw std::length_error("list too long");
+            T* block = static_cast<T*>(std::malloc(kBlock * sizeof(T)));
+            if (!block) throw std::bad_alloc();
+            blocks_[size_ >> kShift] = block;
+        }
+        blocks_[size_ >> kShift][size_ & (kBlock - 1)] = value;
+        ++size_;
+    }
+    const T& operator[](size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+
+private:
+    T** blocks_ = nullptr;
+    size_t size_ = 0;
+};
+
 // ---- Polygons (obj_triangulate.cpp) ----
 
 // Up to this many corners a polygon is cut by ear clipping (quadratic in its
@@ -121,8 +174,8 @@ struct Corner {
 // texture vertices. A vertex is a (position, normal) pair.
 class ObjectBuilder {
 public:
-    ObjectBuilder(Model& model, const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
-                  const std::vector<TexVert>& texcoords);
+    ObjectBuilder(Model& model, const BlockArray<Vec3>& positions, const BlockArray<Vec3>& normals,
+                  const BlockArray<TexVert>& texcoords);
     ~ObjectBuilder();
     ObjectBuilder(const ObjectBuilder&) = delete;
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
@@ -147,9 +200,9 @@ private:
     void newPiece();
 
     Model& model_;
-    const std::vector<Vec3>& positions_;
-    const std::vector<Vec3>& normals_;
-    const std::vector<TexVert>& texcoords_;
+    const BlockArray<Vec3>& positions_;
+    const BlockArray<Vec3>& normals_;
+    const BlockArray<TexVert>& texcoords_;
     std::unique_ptr<Table> vertexTable_, texTable_;
     std::string name_;
     int slot_ = -1;
@@ -165,6 +218,66 @@ private:
     std::vector<int> triangles_;
     std::vector<uint16_t> local_, localTex_;
     TriangulationScratch scratch_;
+};
+
+// ---- From the reading thread to the building one (obj_pipeline.cpp) ----
+
+// Faces in file order, and where runs start among them.
+struct FaceBlock {
+    struct Polygon {
+        uint32_t corners;
+        uint32_t line;  // for a warning; saturates
+    };
+    struct RunStart {
+        size_t polygon;  // the run starts before this polygon
+        std::string name;
+        int slot;
+    };
+    std::vector<Polygon> polygons;
+    std::vector<Corner> corners;
+    std::vector<RunStart> runs;
+    void clear() {
+        polygons.clear();
+        corners.clear();
+        runs.clear();
+    }
+};
+
+// Hands blocks of faces to the ObjectBuilder: on a thread of its own for
+// large files (the builder reads only list entries appended before a block
+// was handed over), or at once. The objects come out the same either way.
+class FacePipeline {
+public:
+    FacePipeline(ObjectBuilder& builder, bool threaded);
+    ~FacePipeline();
+    FacePipeline(const FacePipeline&) = delete;
+    FacePipeline& operator=(const FacePipeline&) = delete;
+
+    // The block being filled; hand() when it has enough corners.
+    FaceBlock& block() { return *current_; }
+    static constexpr size_t kCornersPerBlock = size_t(1) << 16;
+    void hand();
+    // Builds what is left and ends the last run; rethrows std::bad_alloc
+    // from the building thread.
+    void finish();
+    // The first line whose polygon was cut as a fan; 0 none.
+    long fanLine() const { return fanLine_; }
+
+private:
+    void build(FaceBlock& block);
+    void work();
+
+    ObjectBuilder& builder_;
+    std::vector<std::unique_ptr<FaceBlock>> blocks_;
+    FaceBlock* current_ = nullptr;
+    bool threaded_ = false;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<FaceBlock*> full_, free_;  // full_ in order, oldest first
+    size_t nextFull_ = 0;
+    bool done_ = false, failed_ = false;
+    long fanLine_ = 0;
 };
 
 // ---- Material libraries (mtl_reader.cpp, mtl_materials.cpp) ----

@@ -53,8 +53,8 @@ struct ObjectBuilder::Table {
     }
 };
 
-ObjectBuilder::ObjectBuilder(Model& model, const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
-                             const std::vector<TexVert>& texcoords)
+ObjectBuilder::ObjectBuilder(Model& model, const BlockArray<Vec3>& positions, const BlockArray<Vec3>& normals,
+                             const BlockArray<TexVert>& texcoords)
     : model_(model), positions_(positions), normals_(normals), texcoords_(texcoords),
       vertexTable_(new Table), texTable_(new Table) {}
 

@@ -6,6 +6,7 @@
 // position's w or colour, a texture coordinate's w. Passed over with one
 // warning per kind: l, p. Passed over silently: every other statement
 // (curves, surfaces, vp, ...) and comments.
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -30,6 +31,14 @@ using obj::NumberResult;
 constexpr int kMaxIndexDigits = 18;
 // The lists are addressed with 32-bit indices.
 constexpr size_t kMaxListSize = 0x7fffffff;
+// Files from this size on are read on one thread and built on another.
+constexpr size_t kThreadedFrom = size_t(1) << 20;
+
+bool twoCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+}
 
 class ObjReader {
 public:
@@ -54,6 +63,9 @@ private:
     void run(const std::string& group, int slot);
     bool numbers(const char* p, const char* end, float* out, int wanted, int needed, const char* what);
     bool index(const char*& p, size_t count, const char* what, int32_t& out);
+    // The message for an index that is no number, 0 or out of range.
+    __attribute__((cold, noinline)) bool badIndex(const char* start, const char* p, uint64_t value, size_t count,
+                                                  const char* what);
 
     bool fail(const std::string& reason) {
         error_ = obj::placed(path_, lines_.line(), reason);
@@ -67,9 +79,8 @@ private:
     bool zUp_;
     std::string directory_;
     obj::LineReader lines_;
-    std::vector<Vec3> positions_, normals_;
-    std::vector<TexVert> texcoords_;
-    std::vector<Corner> corners_;
+    obj::BlockArray<Vec3> positions_, normals_;
+    obj::BlockArray<TexVert> texcoords_;
     obj::ObjectBuilder builder_;
 
     std::string group_;
@@ -79,12 +90,15 @@ private:
     std::vector<long> slotLines_;
     obj::MtlLibraries libraries_;
 
-    bool warnedLines_ = false, warnedPoints_ = false, warnedFan_ = false;
+    bool warnedLines_ = false, warnedPoints_ = false;
     std::string error_;
+    // Last: its thread, reading the lists above, ends before they go.
+    std::unique_ptr<obj::FacePipeline> pipeline_;
 };
 
 int ObjReader::read() {
     if (!lines_.open(path_.c_str())) return fail("cannot open the file"), 0;
+    pipeline_.reset(new obj::FacePipeline(builder_, lines_.size() >= kThreadedFrom && twoCores()));
     const char* begin;
     const char* end;
     bool first = true;
@@ -94,7 +108,12 @@ int ObjReader::read() {
         if (!statement(begin, end)) return 0;
     }
     if (lines_.failed()) return fail("the file could not be read to its end"), 0;
-    builder_.finish();
+    pipeline_->finish();
+    if (pipeline_->fanLine() > 0) {
+        info_.warnings.push_back(obj::placed(path_, pipeline_->fanLine(),
+                                             "polygons of more than " + std::to_string(obj::kMaxEarClippedCorners) +
+                                                 " corners are cut as fans"));
+    }
     obj::buildMaterials(model_, info_, path_, slotNames_, slotLines_, builder_.objectSlots(), libraries_);
     info_.swapAxes = 0;
     info_.scale = 1.0f;
@@ -160,7 +179,8 @@ void ObjReader::run(const std::string& group, int slot) {
     if (group == group_ && slot == slot_) return;
     group_ = group;
     slot_ = slot;
-    builder_.startRun(group_, slot_);
+    obj::FaceBlock& block = pipeline_->block();
+    block.runs.push_back({block.polygons.size(), group_, slot_});
 }
 
 bool ObjReader::numbers(const char* p, const char* end, float* out, int wanted, int needed, const char* what) {
@@ -209,7 +229,7 @@ bool ObjReader::texcoord(const char* p, const char* end) {
 
 // One index of a corner at p: positive from the list's start, negative back
 // from its end; 0-based into `out`.
-bool ObjReader::index(const char*& p, size_t count, const char* what, int32_t& out) {
+inline bool ObjReader::index(const char*& p, size_t count, const char* what, int32_t& out) {
     const char* start = p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
@@ -220,22 +240,27 @@ bool ObjReader::index(const char*& p, size_t count, const char* what, int32_t& o
         ++p;
     }
     const ptrdiff_t length = p - digits;
-    if (length > 0 && length <= kMaxIndexDigits && value != 0 && value <= count) {
+    if (__builtin_expect(length > 0 && length <= kMaxIndexDigits && value != 0 && value <= count, 1)) {
         out = static_cast<int32_t>(negative ? int64_t(count) - int64_t(value) : int64_t(value) - 1);
         return true;
     }
-    if (length == 0) {
+    return badIndex(start, p, length == 0 || length > kMaxIndexDigits ? 1 : value, count, what);
+}
+
+bool ObjReader::badIndex(const char* start, const char* p, uint64_t value, size_t count, const char* what) {
+    if (p == start || ((*start == '-' || *start == '+') && p == start + 1)) {
         const char* e = start;
         while (!obj::isBlank(*e) && *e != '\n' && *e != '/') ++e;
         return fail(std::string("\"") + std::string(start, size_t(e - start)) + "\" is not a " + what + " index");
     }
-    if (length <= kMaxIndexDigits && value == 0) return fail(std::string(what) + " index 0 (indices start at 1)");
+    if (value == 0) return fail(std::string(what) + " index 0 (indices start at 1)");
     return fail(std::string(what) + " index " + std::string(start, size_t(p - start)) + " is out of range: " +
                 std::to_string(count) + " so far");
 }
 
 bool ObjReader::face(const char* p, const char* end) {
-    corners_.clear();
+    obj::FaceBlock& block = pipeline_->block();
+    const size_t first = block.corners.size();
     for (;;) {
         p = obj::skipBlanks(p);
         if (*p == '\n' || *p == '#') break;
@@ -251,15 +276,17 @@ bool ObjReader::face(const char* p, const char* end) {
             }
         }
         if (!obj::isBlank(*p) && *p != '\n') return fail("\"" + obj::wordAt(p, end) + "\" is not part of a face corner");
-        corners_.push_back(c);
+        block.corners.push_back(c);
     }
-    if (corners_.size() < 3)
-        return fail("a face needs at least three corners, found " + std::to_string(corners_.size()));
-    if (corners_.size() > kMaxListSize) return fail("a face with more corners than 32-bit counts hold");
-    if (!builder_.addPolygon(corners_.data(), static_cast<int>(corners_.size())) && !warnedFan_) {
-        warnedFan_ = true;
-        warn("polygons of more than " + std::to_string(obj::kMaxEarClippedCorners) + " corners are cut as fans");
+    const size_t n = block.corners.size() - first;
+    if (n < 3) {
+        block.corners.resize(first);
+        return fail("a face needs at least three corners, found " + std::to_string(n));
     }
+    if (n > kMaxListSize) return fail("a face with more corners than 32-bit counts hold");
+    const long line = lines_.line();
+    block.polygons.push_back({uint32_t(n), uint32_t(line > 0xffffffffL ? 0xffffffffL : line)});
+    if (block.corners.size() >= obj::FacePipeline::kCornersPerBlock) pipeline_->hand();
     return true;
 }
 

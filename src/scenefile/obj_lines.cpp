@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -36,7 +37,8 @@ bool LineReader::open(const char* path) {
         return false;
     }
     size_ = static_cast<size_t>(info.st_size);
-    capacity_ = kBlock;
+    // A small file needs no more than itself (the buffer grows if it does).
+    capacity_ = std::max<size_t>(4096, std::min(kBlock, size_ + 1));
     buffer_.reset(new char[capacity_ + 1]);
     return true;
 }

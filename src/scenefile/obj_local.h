@@ -99,45 +99,59 @@ std::string placed(const std::string& file, long line, const std::string& reason
 
 // ---- Lists ----
 
-// A list of plain values that never move once appended (blocks of 16 K), so
+// A list of plain values that never move once appended (blocks of 4 K), so
 // that the building thread may read what the reading thread appended before
 // it handed the faces over, while that one appends on; and no list is ever
-// copied to grow.
+// copied to grow. The first blocks' pointers live inside, so a small file
+// asks for no large table.
 template <typename T>
 class BlockArray {
 public:
-    static constexpr int kShift = 14;
+    static constexpr int kShift = 12;
     static constexpr size_t kBlock = size_t(1) << kShift;
+    static constexpr size_t kInline = 64;
     // 2^31 elements: what 32-bit indices address.
     static constexpr size_t kMaxBlocks = (size_t(1) << 31) / kBlock;
 
-    BlockArray() {
-        // calloc: the pointers of blocks never made are never touched.
-        blocks_ = static_cast<T**>(std::calloc(kMaxBlocks, sizeof(T*)));
-        if (!blocks_) throw std::bad_alloc();
-    }
+    BlockArray() = default;
     ~BlockArray() {
-        for (size_t b = 0; b < kMaxBlocks && blocks_[b]; ++b) std::free(blocks_[b]);
-        std::free(blocks_);
+        const size_t blocks = (size_ + kBlock - 1) / kBlock;
+        for (size_t b = 0; b < blocks; ++b) std::free(blockPointer(b));
+        std::free(more_);
     }
     BlockArray(const BlockArray&) = delete;
     BlockArray& operator=(const BlockArray&) = delete;
 
     size_t size() const { return size_; }
     void push_back(const T& value) {
-        if ((size_ & (kBlock - 1)) == 0) {
-            if ((size_ >> kShift) >= kMaxBlocks) throw std::length_error("list too long");
-            T* block = static_cast<T*>(std::malloc(kBlock * sizeof(T)));
-            if (!block) throw std::bad_alloc();
-            blocks_[size_ >> kShift] = block;
-        }
-        blocks_[size_ >> kShift][size_ & (kBlock - 1)] = value;
+        if ((size_ & (kBlock - 1)) == 0) addBlock();
+        const size_t b = size_ >> kShift;
+        (b < kInline ? first_[b] : more_[b - kInline])[size_ & (kBlock - 1)] = value;
         ++size_;
     }
-    const T& operator[](size_t i) const { return blocks_[i >> kShift][i & (kBlock - 1)]; }
+    const T& operator[](size_t i) const {
+        const size_t b = i >> kShift;
+        return (b < kInline ? first_[b] : more_[b - kInline])[i & (kBlock - 1)];
+    }
 
 private:
-    T** blocks_ = nullptr;
+    T*& blockPointer(size_t b) { return b < kInline ? first_[b] : more_[b - kInline]; }
+    void addBlock() {
+        const size_t b = size_ >> kShift;
+        if (b >= kMaxBlocks) throw std::length_error("list too long");
+        if (b == kInline) {
+            // Room for every further pointer at once: it never moves, and
+            // what is never used is never touched.
+            more_ = static_cast<T**>(std::malloc((kMaxBlocks - kInline) * sizeof(T*)));
+            if (!more_) throw std::bad_alloc();
+        }
+        T* block = static_cast<T*>(std::malloc(kBlock * sizeof(T)));
+        if (!block) throw std::bad_alloc();
+        blockPointer(b) = block;
+    }
+
+    T* first_[kInline] = {};
+    T** more_ = nullptr;
     size_t size_ = 0;
 };
 

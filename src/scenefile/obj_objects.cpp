@@ -2,6 +2,7 @@
 // becomes one object, or several when it needs more than 16-bit faces
 // address. Vertices are (position, normal) pairs, texture vertices are kept
 // apart, as the Model's texture faces index them separately.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,41 +15,62 @@ namespace scenefile {
 namespace obj {
 
 // From a file index (or pair) to the piece's own 16-bit index. Open
-// addressing over twice the most entries a piece holds; a stamp per piece
-// empties it without touching it.
+// addressing, kept at most half full, grown as pieces need (a small table
+// stays in the cache); a stamp per piece empties it without touching it.
 struct ObjectBuilder::Table {
     struct Slot {
         uint64_t key;
         uint32_t stamp;
         uint32_t local;
     };
-    static constexpr int kBits = 17;
-    static constexpr size_t kSlots = size_t(1) << kBits;
-    static_assert(kSlots >= 2 * size_t(kMaxObjectVertices), "the table must stay at most half full");
+    static constexpr int kFirstBits = 10;
+    static constexpr int kMostBits = 17;
+    static_assert((size_t(1) << kMostBits) >= 2 * size_t(kMaxObjectVertices), "the table must stay at most half full");
 
-    Slot* slots = nullptr;
+    std::vector<Slot> slots = std::vector<Slot>(size_t(1) << kFirstBits);
+    int bits = kFirstBits;
+    size_t used = 0;
     uint32_t stamp = 1;
 
-    Table() {
-        // calloc: pages a small scene never reaches are never touched.
-        slots = static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)));
-        if (!slots) throw std::bad_alloc();
-    }
-    ~Table() { std::free(slots); }
-
     void clear() {
+        used = 0;
         if (++stamp == 0) {
-            std::memset(slots, 0, kSlots * sizeof(Slot));
+            std::fill(slots.begin(), slots.end(), Slot{0, 0, 0});
             stamp = 1;
         }
     }
-    // The slot of `key`: found (its stamp current) or where it goes.
-    Slot& find(uint64_t key) {
-        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
-        for (;;) {
+    size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits)); }
+    // The local index of `key`; `fresh` (its index if new) is stored when absent.
+    uint32_t lookup(uint64_t key, uint32_t fresh, bool& added) {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = home(key);; i = (i + 1) & mask) {
             Slot& s = slots[i];
-            if (s.stamp != stamp || s.key == key) return s;
-            i = (i + 1) & (kSlots - 1);
+            if (s.stamp != stamp) {
+                if ((used + 1) * 2 > slots.size() && bits < kMostBits) {
+                    grow();
+                    return lookup(key, fresh, added);
+                }
+                s = Slot{key, stamp, fresh};
+                ++used;
+                added = true;
+                return fresh;
+            }
+            if (s.key == key) {
+                added = false;
+                return s.local;
+            }
+        }
+    }
+    void grow() {
+        std::vector<Slot> old(size_t(1) << (bits + 1));
+        old.swap(slots);
+        ++bits;
+        const size_t mask = slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.stamp != stamp) continue;
+            size_t i = home(s.key);
+            while (slots[i].stamp == stamp) i = (i + 1) & mask;
+            slots[i] = s;
         }
     }
 };
@@ -70,37 +92,35 @@ void ObjectBuilder::finish() { flush(); }
 
 uint16_t ObjectBuilder::vertexFor(const Corner& c) {
     const uint64_t key = (uint64_t(uint32_t(c.v)) << 32) | uint32_t(c.vn + 1);
-    Table::Slot& s = vertexTable_->find(key);
-    if (s.stamp == vertexTable_->stamp) return static_cast<uint16_t>(s.local);
-    s.key = key;
-    s.stamp = vertexTable_->stamp;
-    s.local = static_cast<uint32_t>(vertices_.size());
-    vertices_.push_back(positions_[size_t(c.v)]);
-    if (c.vn >= 0) {
-        vertexNormals_.push_back(normals_[size_t(c.vn)]);
-        anyNormal_ = true;
-    } else {
-        vertexNormals_.push_back(Vec3());
-        anyWithoutNormal_ = true;
+    bool added;
+    const uint32_t local = vertexTable_->lookup(key, static_cast<uint32_t>(vertices_.size()), added);
+    if (added) {
+        vertices_.push_back(positions_[size_t(c.v)]);
+        if (c.vn >= 0) {
+            vertexNormals_.push_back(normals_[size_t(c.vn)]);
+            anyNormal_ = true;
+        } else {
+            vertexNormals_.push_back(Vec3());
+            anyWithoutNormal_ = true;
+        }
     }
-    return static_cast<uint16_t>(s.local);
+    return static_cast<uint16_t>(local);
 }
 
 uint16_t ObjectBuilder::texVertFor(const Corner& c) {
     // Corners without texture coordinates share one texture vertex at (0, 0).
     const uint64_t key = uint64_t(uint32_t(c.vt + 1));
-    Table::Slot& s = texTable_->find(key);
-    if (s.stamp == texTable_->stamp) return static_cast<uint16_t>(s.local);
-    s.key = key;
-    s.stamp = texTable_->stamp;
-    s.local = static_cast<uint32_t>(tverts_.size());
-    if (c.vt >= 0) {
-        tverts_.push_back(texcoords_[size_t(c.vt)]);
-        anyTexCoord_ = true;
-    } else {
-        tverts_.push_back(TexVert());
+    bool added;
+    const uint32_t local = texTable_->lookup(key, static_cast<uint32_t>(tverts_.size()), added);
+    if (added) {
+        if (c.vt >= 0) {
+            tverts_.push_back(texcoords_[size_t(c.vt)]);
+            anyTexCoord_ = true;
+        } else {
+            tverts_.push_back(TexVert());
+        }
     }
-    return static_cast<uint16_t>(s.local);
+    return static_cast<uint16_t>(local);
 }
 
 void ObjectBuilder::addTriangle(uint16_t a, uint16_t b, uint16_t c, uint16_t ta, uint16_t tb, uint16_t tc) {

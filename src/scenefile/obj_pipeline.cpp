@@ -20,7 +20,7 @@ FacePipeline::FacePipeline(ObjectBuilder& builder, bool threaded) : builder_(bui
     const int count = threaded ? kBlocks : 1;
     for (int i = 0; i < count; ++i) {
         blocks_.emplace_back(new FaceBlock);
-        blocks_.back()->corners.reserve(kCornersPerBlock + 1024);
+        if (threaded) blocks_.back()->corners.reserve(kCornersPerBlock + 1024);
     }
     full_.reserve(kBlocks);
     free_.reserve(kBlocks);

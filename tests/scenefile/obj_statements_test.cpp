@@ -226,11 +226,12 @@ TEST(ObjStatements, DegeneratePolygonsEndWithoutAHang) {
 }
 
 TEST(ObjStatements, LargeRunsSplitAtTheVertexLimit) {
-    // 70 000 triangles of their own corners, and texture coordinates of
-    // their own too: 210 000 vertices in one run.
+    // 90 000 triangles of their own corners, and texture coordinates of
+    // their own too: 270 000 vertices in one run (and more than the reader's
+    // lists keep in their first blocks).
     std::string obj;
     obj.reserve(8 << 20);
-    const int triangles = 70000;
+    const int triangles = 90000;
     char line[96];
     for (int i = 0; i < triangles; ++i) {
         for (int k = 0; k < 3; ++k) {
@@ -245,7 +246,7 @@ TEST(ObjStatements, LargeRunsSplitAtTheVertexLimit) {
     objtest::load(dir.write("big.obj", obj), r);
     ASSERT_EQ(r.ok, 1) << r.error();
     EXPECT_EQ(objtest::faceCount(r.model), triangles);
-    ASSERT_EQ(r.model.objects.size(), 4u);  // 210 000 / 65 536, rounded up
+    ASSERT_EQ(r.model.objects.size(), 5u);  // 270 000 / 65 536, rounded up
     long vertices = 0;
     for (const GeomObject& o : r.model.objects) {
         EXPECT_LE(o.mesh.vertexCount, kMaxObjectVertices);

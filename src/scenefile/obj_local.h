@@ -257,6 +257,12 @@ struct FaceBlock {
     }
 };
 
+// Files from this many bytes on (1 MB unless set) are built on a second
+// thread, when the process may run on two cores. Tests and the fuzz targets
+// set it to compare both ways; 0 restores the default.
+void setThreadedFrom(size_t bytes);
+size_t threadedFrom();
+
 // Hands blocks of faces to the ObjectBuilder: on a thread of its own for
 // large files (the builder reads only list entries appended before a block
 // was handed over), or at once. The objects come out the same either way.

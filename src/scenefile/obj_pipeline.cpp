@@ -3,6 +3,7 @@
 // normals of faces) take about equal time, so a large file reads in about
 // half the time on two cores. Three blocks circulate: one filling, one
 // building, one waiting; the reader waits when it is two blocks ahead.
+#include <atomic>
 #include <system_error>
 
 #include "scenefile/obj_local.h"
@@ -13,8 +14,14 @@ namespace obj {
 namespace {
 
 constexpr int kBlocks = 3;
+constexpr size_t kThreadedFrom = size_t(1) << 20;
+
+std::atomic<size_t> threadedFromBytes{kThreadedFrom};
 
 }  // namespace
+
+void setThreadedFrom(size_t bytes) { threadedFromBytes = bytes ? bytes : kThreadedFrom; }
+size_t threadedFrom() { return threadedFromBytes; }
 
 FacePipeline::FacePipeline(ObjectBuilder& builder, bool threaded) : builder_(builder) {
     const int count = threaded ? kBlocks : 1;

@@ -31,9 +31,6 @@ using obj::NumberResult;
 constexpr int kMaxIndexDigits = 18;
 // The lists are addressed with 32-bit indices.
 constexpr size_t kMaxListSize = 0x7fffffff;
-// Files from this size on are read on one thread and built on another.
-constexpr size_t kThreadedFrom = size_t(1) << 20;
-
 bool twoCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -98,7 +95,7 @@ private:
 
 int ObjReader::read() {
     if (!lines_.open(path_.c_str())) return fail("cannot open the file"), 0;
-    pipeline_.reset(new obj::FacePipeline(builder_, lines_.size() >= kThreadedFrom && twoCores()));
+    pipeline_.reset(new obj::FacePipeline(builder_, lines_.size() >= obj::threadedFrom() && twoCores()));
     const char* begin;
     const char* end;
     bool first = true;

@@ -2,10 +2,13 @@
 // of cases, each checked by its own expectation, plus the polygon cuts, the
 // 65536-vertex split and the z-up option.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
 #include "obj_test_support.h"
+#include "scenefile/obj_local.h"
 
 namespace {
 
@@ -280,6 +283,60 @@ TEST(ObjStatements, UpZTurnsPositionsAndNormals) {
             EXPECT_FLOAT_EQ(n.y, -1.0f);
         }
         EXPECT_EQ(r.info.swapAxes, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Large files are built on a second thread: the objects must be exactly
+// those of building in order, runs, splits and polygons included.
+TEST(ObjStatements, BuildingOnASecondThreadGivesTheSameObjects) {
+    std::string obj;
+    char line[128];
+    for (int group = 0; group < 40; ++group) {
+        std::snprintf(line, sizeof line, "o part%d\nusemtl m%d\n", group, group % 3);
+        obj += line;
+        for (int i = 0; i < 3000; ++i) {
+            std::snprintf(line, sizeof line, "v %d %d %d\nvt %d 1\nvn 0 1 0\n", i, group, i % 7, i);
+            obj += line;
+        }
+        // Each face form, relative indices, and a pentagon.
+        for (int i = 0; i + 5 < 3000; i += 2) {
+            std::snprintf(line, sizeof line, "f %d/%d/1 %d/-%d %d//1 -%d/-1/-1\nf -1 -2 -3 -4 -5\n", i + 1, i + 1, i + 2,
+                          3000 - i - 1, i + 3, 3000 - i - 3);
+            obj += line;
+        }
+    }
+    // One run over every vertex: split into pieces.
+    obj += "g all\nusemtl m0\n";
+    for (int i = 1; i + 2 <= 120000; i += 1) {
+        std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", i, i, i + 1, i + 1, i + 2, i + 2);
+        obj += line;
+    }
+    TempDir dir;
+    const std::string path = dir.write("big.obj", obj);
+    Loaded inOrder, threaded;
+    scenefile::obj::setThreadedFrom(SIZE_MAX);
+    objtest::load(path, inOrder);
+    scenefile::obj::setThreadedFrom(1);
+    objtest::load(path, threaded);
+    scenefile::obj::setThreadedFrom(0);
+    ASSERT_EQ(inOrder.ok, 1) << inOrder.error();
+    ASSERT_EQ(threaded.ok, 1) << threaded.error();
+    ASSERT_EQ(inOrder.model.objects.size(), threaded.model.objects.size());
+    EXPECT_GT(inOrder.model.objects.size(), 40u);
+    for (size_t i = 0; i < inOrder.model.objects.size(); ++i) {
+        const Mesh& a = inOrder.model.objects[i].mesh;
+        const Mesh& b = threaded.model.objects[i].mesh;
+        ASSERT_EQ(a.vertexCount, b.vertexCount);
+        ASSERT_EQ(a.faceCount, b.faceCount);
+        ASSERT_EQ(a.tvertCount0, b.tvertCount0);
+        EXPECT_EQ(std::memcmp(a.vertices, b.vertices, sizeof(Vec3) * size_t(a.vertexCount)), 0);
+        EXPECT_EQ(std::memcmp(a.faces, b.faces, sizeof(Face) * size_t(a.faceCount)), 0);
+        EXPECT_EQ(std::memcmp(a.tfaces0, b.tfaces0, sizeof(Face) * size_t(a.faceCount)), 0);
+        EXPECT_EQ(inOrder.model.objects[i].materialRef, threaded.model.objects[i].materialRef);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Large enough that a read is rare beside parsing, small enough to stay in
 // the cache's reach and out of the peak memory's.
-constexpr size_t kBlock = size_t(1) << 20;
+constexpr size_t kBlock = size_t(1) << 18;
 
 }  // namespace
 

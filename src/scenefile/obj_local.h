@@ -275,7 +275,7 @@ public:
 
     // The block being filled; hand() when it has enough corners.
     FaceBlock& block() { return *current_; }
-    static constexpr size_t kCornersPerBlock = size_t(1) << 16;
+    static constexpr size_t kCornersPerBlock = size_t(1) << 14;
     void hand();
     // Builds what is left and ends the last run; rethrows std::bad_alloc
     // from the building thread.

@@ -6,7 +6,9 @@
 // The scenes: generated here as Blender's OBJ exporter writes a scene (one
 // object per mesh, positions, unique normals and texture coordinates, quads
 // "v/vt/vn", a usemtl per object, a library with textures), of 200 k and
-// 2 M triangles; and the room Blender wrote for the tests.
+// 2 M triangles; a scene of about 1 M triangles that Blender itself writes
+// at bench time (obj_blender_scene.py), when blender is on the PATH; and
+// the small room Blender wrote for the tests.
 //
 // Goal: at most 0.5 of the faster peer's time, and at most 0.5 of that
 // peer's peak memory.
@@ -142,11 +144,22 @@ void compare(const std::string& label, const std::string& path, const std::vecto
         if (median(peers[p].time) < median(peers[faster].time)) faster = p;
     }
     const double timeRatio = t / median(peers[faster].time), memoryRatio = m / median(peers[faster].memory);
-    char line[200];
-    std::snprintf(line, sizeof line, "obj.%s: against the faster peer (%s) time x%.2f, memory x%.2f: goal (0.5) %s",
-                  label.c_str(), kPeers[faster], timeRatio, memoryRatio,
-                  timeRatio <= 0.5 && memoryRatio <= 0.5 ? "met" : "not met");
+    char line[240];
+    std::snprintf(line, sizeof line, "obj.%s: against the faster peer (%s): time x%.2f (goal 0.5: %s), peak memory x%.2f (goal 0.5: %s)",
+                  label.c_str(), kPeers[faster], timeRatio, timeRatio <= 0.5 ? "met" : "not met", memoryRatio,
+                  memoryRatio <= 0.5 ? "met" : "not met");
     note(line);
+}
+
+// The peak memory of a child that loads nothing: what every figure above
+// holds before any loader runs.
+void baseline() {
+    std::vector<double> memory;
+    for (int i = 0; i < kRepetitions; ++i) {
+        const ChildRun run = runChild({selfPath(), "--child-obj-load", "none", "-"});
+        if (run.ok) memory.push_back(run.peakKilobytes / 1024.0);
+    }
+    if (!memory.empty()) figure("obj.baseline_peak_memory", median(memory), "MB");
 }
 
 }  // namespace
@@ -173,8 +186,21 @@ void benchObjLoading(const std::string& directory) {
         note(text);
         scenes.push_back({s.label, path});
     }
+    const std::string blender = findOnPath("blender");
+    if (blender.empty()) {
+        note("obj: no blender on the PATH: the scene it writes is left out");
+    } else {
+        const std::string path = directory + "/monkeys.obj";
+        const ChildRun run =
+            runChild({blender, "-b", "--factory-startup", "-P", "bench/obj_blender_scene.py", "--", path}, "", "/dev/null");
+        if (run.ok)
+            scenes.push_back({"blender_monkeys", path});
+        else
+            note("obj: blender did not write its scene");
+    }
     scenes.push_back({"blender_room", kFixture});
 
+    baseline();
     const std::string taskset = findOnPath("taskset");
     for (const auto& s : scenes) {
         if (!taskset.empty()) compare(s.first + ".2cores", s.second, {taskset, "-c", "0,1"});
@@ -185,7 +211,9 @@ void benchObjLoading(const std::string& directory) {
 int childObjLoad(const char* who, const char* path) {
     long faces = 0;
     double t = 0;
-    if (std::strcmp(who, "ours") == 0) {
+    if (std::strcmp(who, "none") == 0) {
+        // Nothing: the process's own memory.
+    } else if (std::strcmp(who, "ours") == 0) {
         Model model;
         scenefile::SceneInfo info;
         const double t0 = now();

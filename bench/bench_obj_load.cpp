@@ -50,9 +50,11 @@ bool writeScene(const std::string& path, long triangles) {
     const std::string library = path.substr(0, path.size() - 4) + ".mtl";
     if (std::FILE* m = std::fopen(library.c_str(), "wb")) {
         for (int i = 0; i < 4; ++i)
-            std::fprintf(m, "newmtl Material.%03d\nNs 250.000000\nKa 1.000000 1.000000 1.000000\n"
-                            "Kd 0.800000 0.800000 0.800000\nKs 0.500000 0.500000 0.500000\nKe 0.000000 0.000000 0.000000\n"
-                            "Ni 1.450000\nd 1.000000\nillum 2\nmap_Kd texture%d.png\n\n", i, i);
+            std::fprintf(m,
+                         "newmtl Material.%03d\nNs 250.000000\nKa 1.000000 1.000000 1.000000\n"
+                         "Kd 0.800000 0.800000 0.800000\nKs 0.500000 0.500000 0.500000\nKe 0.000000 0.000000 0.000000\n"
+                         "Ni 1.450000\nd 1.000000\nillum 2\nmap_Kd texture%d.png\n\n",
+                         i, i);
         std::fclose(m);
     }
     const size_t slash = library.find_last_of('/');
@@ -145,7 +147,8 @@ void compare(const std::string& label, const std::string& path, const std::vecto
     }
     const double timeRatio = t / median(peers[faster].time), memoryRatio = m / median(peers[faster].memory);
     char line[240];
-    std::snprintf(line, sizeof line, "obj.%s: against the faster peer (%s): time x%.2f (goal 0.5: %s), peak memory x%.2f (goal 0.5: %s)",
+    std::snprintf(line, sizeof line,
+                  "obj.%s: against the faster peer (%s): time x%.2f (goal 0.5: %s), peak memory x%.2f (goal 0.5: %s)",
                   label.c_str(), kPeers[faster], timeRatio, timeRatio <= 0.5 ? "met" : "not met", memoryRatio,
                   memoryRatio <= 0.5 ? "met" : "not met");
     note(line);
@@ -191,8 +194,8 @@ void benchObjLoading(const std::string& directory) {
         note("obj: no blender on the PATH: the scene it writes is left out");
     } else {
         const std::string path = directory + "/monkeys.obj";
-        const ChildRun run =
-            runChild({blender, "-b", "--factory-startup", "-P", "bench/obj_blender_scene.py", "--", path}, "", "/dev/null");
+        const ChildRun run = runChild(
+            {blender, "-b", "--factory-startup", "-P", "bench/obj_blender_scene.py", "--", path}, "", "/dev/null");
         if (run.ok)
             scenes.push_back({"blender_monkeys", path});
         else

@@ -71,7 +71,8 @@ void addMaterial(Model& model, SceneInfo& info, MtlMaterial m) {
 
 void moveTexCoords(Mesh& mesh, const MtlMaterial& m) {
     if (!mesh.tverts0 || m.diffuseMap.empty()) return;
-    const bool moved = m.mapScale[0] != 1.0f || m.mapScale[1] != 1.0f || m.mapOffset[0] != 0.0f || m.mapOffset[1] != 0.0f;
+    const bool moved =
+        m.mapScale[0] != 1.0f || m.mapScale[1] != 1.0f || m.mapOffset[0] != 0.0f || m.mapOffset[1] != 0.0f;
     if (!moved && !m.mapClamp) return;
     for (int32_t i = 0; i < mesh.tvertCount0; ++i) {
         TexVert& t = mesh.tverts0[i];
@@ -86,8 +87,9 @@ void moveTexCoords(Mesh& mesh, const MtlMaterial& m) {
 
 }  // namespace
 
-void buildMaterials(Model& model, SceneInfo& info, const std::string& objPath, const std::vector<std::string>& slotNames,
-                    const std::vector<long>& slotLines, const std::vector<int>& objectSlots, const MtlLibraries& libraries) {
+void buildMaterials(Model& model, SceneInfo& info, const std::string& objPath,
+                    const std::vector<std::string>& slotNames, const std::vector<long>& slotLines,
+                    const std::vector<int>& objectSlots, const MtlLibraries& libraries) {
     // The first definition of a name counts.
     std::unordered_map<std::string, const MtlMaterial*> byName;
     for (const MtlMaterial& m : libraries.materials) byName.emplace(m.name, &m);

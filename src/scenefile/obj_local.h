@@ -332,8 +332,9 @@ bool readMtlFile(const std::string& path, MtlLibraries& libraries, bool& found, 
 // materialRef, textures registered, each object's texture coordinates moved
 // by its map's -s and -o (and clamped under -clamp). Warnings for names no
 // library defines.
-void buildMaterials(Model& model, SceneInfo& info, const std::string& objPath, const std::vector<std::string>& slotNames,
-                    const std::vector<long>& slotLines, const std::vector<int>& objectSlots, const MtlLibraries& libraries);
+void buildMaterials(Model& model, SceneInfo& info, const std::string& objPath,
+                    const std::vector<std::string>& slotNames, const std::vector<long>& slotLines,
+                    const std::vector<int>& objectSlots, const MtlLibraries& libraries);
 
 }  // namespace obj
 }  // namespace scenefile

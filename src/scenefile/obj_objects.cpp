@@ -77,8 +77,12 @@ struct ObjectBuilder::Table {
 
 ObjectBuilder::ObjectBuilder(Model& model, const BlockArray<Vec3>& positions, const BlockArray<Vec3>& normals,
                              const BlockArray<TexVert>& texcoords)
-    : model_(model), positions_(positions), normals_(normals), texcoords_(texcoords),
-      vertexTable_(new Table), texTable_(new Table) {}
+    : model_(model),
+      positions_(positions),
+      normals_(normals),
+      texcoords_(texcoords),
+      vertexTable_(new Table),
+      texTable_(new Table) {}
 
 ObjectBuilder::~ObjectBuilder() = default;
 
@@ -190,7 +194,7 @@ void ObjectBuilder::flush() {
         objectSlots_.reserve(model_.objects.capacity());
         GeomObject object;
         std::snprintf(object.name, sizeof object.name, "%s", name_.c_str());
-        object.materialRef = -1;  // set when the materials are known
+        object.materialRef = -1;           // set when the materials are known
         model_.objects.push_back(object);  // room reserved: cannot throw
         objectSlots_.push_back(slot_);
         // Arrays go into the stored object as they are made, so that the

@@ -61,7 +61,8 @@ void FacePipeline::build(FaceBlock& block) {
         for (; run < block.runs.size() && block.runs[run].polygon == p; ++run)
             builder_.startRun(block.runs[run].name, block.runs[run].slot);
         const FaceBlock::Polygon& polygon = block.polygons[p];
-        if (!builder_.addPolygon(&block.corners[corner], int(polygon.corners)) && fanLine_ == 0) fanLine_ = polygon.line;
+        if (!builder_.addPolygon(&block.corners[corner], int(polygon.corners)) && fanLine_ == 0)
+            fanLine_ = polygon.line;
         corner += polygon.corners;
     }
     for (; run < block.runs.size(); ++run) builder_.startRun(block.runs[run].name, block.runs[run].slot);

@@ -40,7 +40,10 @@ bool twoCores() {
 class ObjReader {
 public:
     ObjReader(const char* path, const ReadOptions& options, Model& model, SceneInfo& info)
-        : path_(path), model_(model), info_(info), zUp_(options.objUp == UpAxis::Z),
+        : path_(path),
+          model_(model),
+          info_(info),
+          zUp_(options.objUp == UpAxis::Z),
           builder_(model, positions_, normals_, texcoords_) {
         setDirectory(model, path);
         directory_ = model.directory;
@@ -94,7 +97,10 @@ private:
 };
 
 int ObjReader::read() {
-    if (!lines_.open(path_.c_str())) return fail("cannot open the file"), 0;
+    if (!lines_.open(path_.c_str())) {
+        error_ = path_ + ": cannot open the file";
+        return 0;
+    }
     pipeline_.reset(new obj::FacePipeline(builder_, lines_.size() >= obj::threadedFrom() && twoCores()));
     const char* begin;
     const char* end;
@@ -107,9 +113,9 @@ int ObjReader::read() {
     if (lines_.failed()) return fail("the file could not be read to its end"), 0;
     pipeline_->finish();
     if (pipeline_->fanLine() > 0) {
-        info_.warnings.push_back(obj::placed(path_, pipeline_->fanLine(),
-                                             "polygons of more than " + std::to_string(obj::kMaxEarClippedCorners) +
-                                                 " corners are cut as fans"));
+        info_.warnings.push_back(obj::placed(
+            path_, pipeline_->fanLine(),
+            "polygons of more than " + std::to_string(obj::kMaxEarClippedCorners) + " corners are cut as fans"));
     }
     obj::buildMaterials(model_, info_, path_, slotNames_, slotLines_, builder_.objectSlots(), libraries_);
     info_.swapAxes = 0;
@@ -130,8 +136,10 @@ bool ObjReader::statement(const char* p, const char* end) {
             if (obj::isBlank(p[1])) return face(p + 2, end);
             break;
         case '#':
-        case '\n': return true;
-        default: break;
+        case '\n':
+            return true;
+        default:
+            break;
     }
     const char* after = obj::wordEnd(p);
     const std::string_view word(p, static_cast<size_t>(after - p));
@@ -184,14 +192,18 @@ bool ObjReader::numbers(const char* p, const char* end, float* out, int wanted, 
     for (int i = 0; i < wanted; ++i) {
         const char* next;
         switch (obj::parseFloat(p, end, out[i], next)) {
-            case NumberResult::Ok: p = next; continue;
+            case NumberResult::Ok:
+                p = next;
+                continue;
             case NumberResult::Missing:
                 if (i >= needed) return true;
                 return fail(std::string(what) + " needs " + std::to_string(needed) + " numbers, found " +
                             std::to_string(i));
-            case NumberResult::NotANumber: return fail("\"" + obj::wordAt(p, end) + "\" is not a number");
+            case NumberResult::NotANumber:
+                return fail("\"" + obj::wordAt(p, end) + "\" is not a number");
             case NumberResult::NotFinite:
-                return fail(std::string(what) + " with a value that is not a finite number (\"" + obj::wordAt(p, end) + "\")");
+                return fail(std::string(what) + " with a value that is not a finite number (\"" + obj::wordAt(p, end) +
+                            "\")");
         }
     }
     return true;  // what follows (w, colours) is read and ignored
@@ -251,8 +263,8 @@ bool ObjReader::badIndex(const char* start, const char* p, uint64_t value, size_
         return fail(std::string("\"") + std::string(start, size_t(e - start)) + "\" is not a " + what + " index");
     }
     if (value == 0) return fail(std::string(what) + " index 0 (indices start at 1)");
-    return fail(std::string(what) + " index " + std::string(start, size_t(p - start)) + " is out of range: " +
-                std::to_string(count) + " so far");
+    return fail(std::string(what) + " index " + std::string(start, size_t(p - start)) +
+                " is out of range: " + std::to_string(count) + " so far");
 }
 
 bool ObjReader::face(const char* p, const char* end) {
@@ -265,14 +277,16 @@ bool ObjReader::face(const char* p, const char* end) {
         if (!index(p, positions_.size(), "vertex", c.v)) return false;
         if (*p == '/') {
             ++p;
-            if (*p != '/' && !obj::isBlank(*p) && *p != '\n' && !index(p, texcoords_.size(), "texture coordinate", c.vt))
+            if (*p != '/' && !obj::isBlank(*p) && *p != '\n' &&
+                !index(p, texcoords_.size(), "texture coordinate", c.vt))
                 return false;
             if (*p == '/') {
                 ++p;
                 if (!obj::isBlank(*p) && *p != '\n' && !index(p, normals_.size(), "normal", c.vn)) return false;
             }
         }
-        if (!obj::isBlank(*p) && *p != '\n') return fail("\"" + obj::wordAt(p, end) + "\" is not part of a face corner");
+        if (!obj::isBlank(*p) && *p != '\n')
+            return fail("\"" + obj::wordAt(p, end) + "\" is not part of a face corner");
         block.corners.push_back(c);
     }
     const size_t n = block.corners.size() - first;

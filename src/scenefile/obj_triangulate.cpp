@@ -60,7 +60,8 @@ bool triangulate(const Vec3* p, int n, std::vector<int>& triangles, Triangulatio
         // product of the diagonals.
         const double d0[3] = {double(p[2].x) - p[0].x, double(p[2].y) - p[0].y, double(p[2].z) - p[0].z};
         const double d1[3] = {double(p[3].x) - p[1].x, double(p[3].y) - p[1].y, double(p[3].z) - p[1].z};
-        const double n4[3] = {d0[1] * d1[2] - d0[2] * d1[1], d0[2] * d1[0] - d0[0] * d1[2], d0[0] * d1[1] - d0[1] * d1[0]};
+        const double n4[3] = {d0[1] * d1[2] - d0[2] * d1[1], d0[2] * d1[0] - d0[0] * d1[2],
+                              d0[0] * d1[1] - d0[1] * d1[0]};
         // How corner b turns, from a to c, along the normal.
         const auto turns = [&](const Vec3& a, const Vec3& b, const Vec3& c) {
             const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};

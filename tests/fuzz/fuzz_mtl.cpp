@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string dir;
     } extras(file.dir());
     {
-        std::ofstream(file.dir() + "/lib.mtl", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        std::ofstream(file.dir() + "/lib.mtl", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     const std::string obj = sceneFor(data, size);
     file.write(reinterpret_cast<const uint8_t*>(obj.data()), obj.size());

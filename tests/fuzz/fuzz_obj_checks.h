@@ -43,7 +43,8 @@ inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v
 
 inline void checkLoaded(const Model& model) {
     for (const Material& m : model.materials) {
-        if (m.textureIndex < -1 || m.textureIndex >= long(model.textureNames.size())) fuzz::broken("a texture index outside textureNames");
+        if (m.textureIndex < -1 || m.textureIndex >= long(model.textureNames.size()))
+            fuzz::broken("a texture index outside textureNames");
         if (m.subMaterialCount != 2 || !m.subMaterials) fuzz::broken("a material without its two sub-materials");
         if (m.subMaterials[1].textureIndex != -1) fuzz::broken("a lightmap from an OBJ scene");
     }
@@ -51,8 +52,10 @@ inline void checkLoaded(const Model& model) {
         if (!name) fuzz::broken("a null texture name");
     for (const GeomObject& object : model.objects) {
         const Mesh& mesh = object.mesh;
-        if (object.materialRef < 0 || object.materialRef >= long(model.materials.size())) fuzz::broken("an object without a material");
-        if (mesh.vertexCount <= 0 || mesh.vertexCount > kMaxObjectVertices) fuzz::broken("a vertex count outside 1..65536");
+        if (object.materialRef < 0 || object.materialRef >= long(model.materials.size()))
+            fuzz::broken("an object without a material");
+        if (mesh.vertexCount <= 0 || mesh.vertexCount > kMaxObjectVertices)
+            fuzz::broken("a vertex count outside 1..65536");
         if (mesh.faceCount <= 0 || !mesh.faces || !mesh.vertices) fuzz::broken("an object without faces");
         if (!mesh.faceNormals || !mesh.vertexNormals) fuzz::broken("an object without normals");
         if (mesh.tvertCount0 > kMaxObjectVertices) fuzz::broken("more texture vertices than 16-bit faces address");
@@ -87,12 +90,14 @@ inline bool sameModel(const Model& a, const Model& b) {
     for (size_t i = 0; i < a.objects.size(); ++i) {
         const Mesh& m = a.objects[i].mesh;
         const Mesh& n = b.objects[i].mesh;
-        if (std::strcmp(a.objects[i].name, b.objects[i].name) != 0 || a.objects[i].materialRef != b.objects[i].materialRef ||
-            m.vertexCount != n.vertexCount || m.faceCount != n.faceCount || m.tvertCount0 != n.tvertCount0)
+        if (std::strcmp(a.objects[i].name, b.objects[i].name) != 0 ||
+            a.objects[i].materialRef != b.objects[i].materialRef || m.vertexCount != n.vertexCount ||
+            m.faceCount != n.faceCount || m.tvertCount0 != n.tvertCount0)
             return false;
-        if (!sameArray(m.vertices, n.vertices, m.vertexCount) || !sameArray(m.vertexNormals, n.vertexNormals, m.vertexCount) ||
-            !sameArray(m.faces, n.faces, m.faceCount) || !sameArray(m.faceNormals, n.faceNormals, m.faceCount) ||
-            !sameArray(m.tverts0, n.tverts0, m.tvertCount0) || !sameArray(m.tfaces0, n.tfaces0, m.faceCount))
+        if (!sameArray(m.vertices, n.vertices, m.vertexCount) ||
+            !sameArray(m.vertexNormals, n.vertexNormals, m.vertexCount) || !sameArray(m.faces, n.faces, m.faceCount) ||
+            !sameArray(m.faceNormals, n.faceNormals, m.faceCount) || !sameArray(m.tverts0, n.tverts0, m.tvertCount0) ||
+            !sameArray(m.tfaces0, n.tfaces0, m.faceCount))
             return false;
     }
     return true;

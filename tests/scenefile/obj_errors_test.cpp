@@ -11,10 +11,10 @@ using objtest::Loaded;
 struct BadCase {
     const char* name;
     std::string obj;
-    std::string mtl;       // written as lib.mtl beside the scene when not empty
-    const char* file;      // the file the message must name: "scene.obj" or "lib.mtl"
+    std::string mtl;   // written as lib.mtl beside the scene when not empty
+    const char* file;  // the file the message must name: "scene.obj" or "lib.mtl"
     int line;
-    const char* reason;    // a part of the reason
+    const char* reason;  // a part of the reason
 };
 
 const char kTriangle[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
@@ -34,7 +34,8 @@ TEST(ObjErrors, Table) {
          "normal index 1 is out of range: 0 so far"},
         {"an index that overflows any count", std::string(kTriangle) + "f 1 2 99999999999999999999999999\n", "",
          "scene.obj", 4, "vertex index 99999999999999999999999999 is out of range"},
-        {"a word for an index", std::string(kTriangle) + "f 1 2 x\n", "", "scene.obj", 4, "\"x\" is not a vertex index"},
+        {"a word for an index", std::string(kTriangle) + "f 1 2 x\n", "", "scene.obj", 4,
+         "\"x\" is not a vertex index"},
         {"junk after a corner", std::string(kTriangle) + "f 1 2 3x\n", "", "scene.obj", 4,
          "is not part of a face corner"},
         {"a face of two corners", std::string(kTriangle) + "f 1 2\n", "", "scene.obj", 4,

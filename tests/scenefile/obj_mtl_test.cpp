@@ -30,7 +30,8 @@ bool listed(const Loaded& r, const std::string& path) {
 
 TEST(ObjMtl, Table) {
     const MtlCase cases[] = {
-        {"Kd, Ke and d into the base and its two sub-materials", scene("mtllib a.mtl"),
+        {"Kd, Ke and d into the base and its two sub-materials",
+         scene("mtllib a.mtl"),
          {{"a.mtl", "newmtl m\nKa 1 1 1\nKd 0.5 0.25 1\nKe 0.25 0.125 0.5\nd 0.75\nillum 2\n"}},
          [](const Loaded& r, const TempDir&) {
              ASSERT_EQ(r.model.materials.size(), 1u);
@@ -50,13 +51,17 @@ TEST(ObjMtl, Table) {
              EXPECT_FLOAT_EQ(m.subMaterials[1].diffuse[3], 1.0f);
              EXPECT_EQ(r.model.objects[0].materialRef, 0);
          }},
-        {"Tr is one minus d; a single number is grey", scene("mtllib a.mtl"), {{"a.mtl", "newmtl m\nKd 0.5\nTr 0.25\n"}},
+        {"Tr is one minus d; a single number is grey",
+         scene("mtllib a.mtl"),
+         {{"a.mtl", "newmtl m\nKd 0.5\nTr 0.25\n"}},
          [](const Loaded& r, const TempDir&) {
              EXPECT_FLOAT_EQ(base(r).diffuse[2], 0.5f);
              EXPECT_FLOAT_EQ(base(r).diffuse[3], 0.75f);
          }},
-        {"map_Kd: the texture beside the library, white without Kd", scene("mtllib sub/a.mtl"),
-         {{"sub/a.mtl", "newmtl m\nmap_Kd t.png\nmap_Ke glow.png\nmap_d mask.png\nbump -bm 0.5 n.png\n"}, {"sub/t.png", "x"}},
+        {"map_Kd: the texture beside the library, white without Kd",
+         scene("mtllib sub/a.mtl"),
+         {{"sub/a.mtl", "newmtl m\nmap_Kd t.png\nmap_Ke glow.png\nmap_d mask.png\nbump -bm 0.5 n.png\n"},
+          {"sub/t.png", "x"}},
          [](const Loaded& r, const TempDir& dir) {
              ASSERT_EQ(r.model.textureNames.size(), 1u);
              EXPECT_EQ(std::string(r.model.textureNames[0]), dir.file("sub/t.png"));
@@ -66,7 +71,8 @@ TEST(ObjMtl, Table) {
              EXPECT_TRUE(listed(r, dir.file("sub/a.mtl")));
              EXPECT_TRUE(listed(r, dir.file("sub/t.png")));
          }},
-        {"map_Kd -s and -o move the texture coordinates", scene("mtllib a.mtl"),
+        {"map_Kd -s and -o move the texture coordinates",
+         scene("mtllib a.mtl"),
          {{"a.mtl", "newmtl m\nmap_Kd -s 2 4 1 -o 0.5 0.25 t.png\n"}},
          [](const Loaded& r, const TempDir&) {
              const Mesh& mesh = r.model.objects[0].mesh;
@@ -74,16 +80,19 @@ TEST(ObjMtl, Table) {
              EXPECT_FLOAT_EQ(c.u, 0.5f * 2 + 0.5f);
              EXPECT_FLOAT_EQ(c.v, 2.0f * 4 + 0.25f);
          }},
-        {"map_Kd -clamp on, other options passed over, a name with blanks", scene("mtllib a.mtl"),
-         {{"a.mtl", "newmtl m\nmap_Kd -blendu off -bm 0.2 -mm 0 1 -t 1 1 -imfchan r -texres 64 -clamp on -cc on "
-                    "my tex.png \n"}},
+        {"map_Kd -clamp on, other options passed over, a name with blanks",
+         scene("mtllib a.mtl"),
+         {{"a.mtl",
+           "newmtl m\nmap_Kd -blendu off -bm 0.2 -mm 0 1 -t 1 1 -imfchan r -texres 64 -clamp on -cc on "
+           "my tex.png \n"}},
          [](const Loaded& r, const TempDir& dir) {
              ASSERT_EQ(r.model.textureNames.size(), 1u);
              EXPECT_EQ(std::string(r.model.textureNames[0]), dir.file("my tex.png"));
              const Mesh& mesh = r.model.objects[0].mesh;
              EXPECT_FLOAT_EQ(mesh.tverts0[mesh.tfaces0[0].c].v, 1.0f);  // 2, clamped
          }},
-        {"several libraries on a line and on several lines, each read once", scene("mtllib a.mtl b.mtl\nmtllib a.mtl"),
+        {"several libraries on a line and on several lines, each read once",
+         scene("mtllib a.mtl b.mtl\nmtllib a.mtl"),
          {{"a.mtl", "newmtl x\nKd 1 0 0\n"}, {"b.mtl", "newmtl m\nKd 0 1 0\nmap_Kd t.png\nnewmtl n\nmap_Kd t.png\n"}},
          [](const Loaded& r, const TempDir& dir) {
              EXPECT_FLOAT_EQ(base(r).diffuse[1], 1.0f);
@@ -92,24 +101,32 @@ TEST(ObjMtl, Table) {
              EXPECT_EQ(r.info.files.size(), 3u);  // a.mtl, b.mtl, t.png
              EXPECT_TRUE(r.info.warnings.empty());
          }},
-        {"a library name with a blank in it", scene("mtllib my lib.mtl"), {{"my lib.mtl", "newmtl m\nKd 0 0 1\n"}},
+        {"a library name with a blank in it",
+         scene("mtllib my lib.mtl"),
+         {{"my lib.mtl", "newmtl m\nKd 0 0 1\n"}},
          [](const Loaded& r, const TempDir&) { EXPECT_FLOAT_EQ(base(r).diffuse[2], 1.0f); }},
-        {"a library written on another system is found by its own name", scene("mtllib C:\\scenes\\a.mtl"),
+        {"a library written on another system is found by its own name",
+         scene("mtllib C:\\scenes\\a.mtl"),
          {{"a.mtl", "newmtl m\nKd 0 0 1\n"}},
          [](const Loaded& r, const TempDir&) { EXPECT_FLOAT_EQ(base(r).diffuse[2], 1.0f); }},
-        {"a missing library is a warning, and its materials default", scene("mtllib gone.mtl"), {},
+        {"a missing library is a warning, and its materials default",
+         scene("mtllib gone.mtl"),
+         {},
          [](const Loaded& r, const TempDir& dir) {
              ASSERT_EQ(r.info.warnings.size(), 2u);
              EXPECT_EQ(r.info.warnings[0],
-                       dir.file("scene.obj") + ", line 1: material library \"gone.mtl\" not found; its materials take the default");
+                       dir.file("scene.obj") +
+                           ", line 1: material library \"gone.mtl\" not found; its materials take the default");
              EXPECT_NE(r.info.warnings[1].find(", line 8: material \"m\" is not defined"), std::string::npos);
              EXPECT_FLOAT_EQ(base(r).diffuse[0], 0.8f);
              EXPECT_TRUE(r.info.files.empty());
          }},
-        {"the first definition of a name counts; statements before newmtl are passed over", scene("mtllib a.mtl"),
+        {"the first definition of a name counts; statements before newmtl are passed over",
+         scene("mtllib a.mtl"),
          {{"a.mtl", "Kd 0 0 0\nnewmtl m\nKd 0 1 0\nnewmtl m\nKd 1 0 0\n"}},
          [](const Loaded& r, const TempDir&) { EXPECT_FLOAT_EQ(base(r).diffuse[1], 1.0f); }},
-        {"continuations, CRLF and comments", scene("mtllib a.mtl"),
+        {"continuations, CRLF and comments",
+         scene("mtllib a.mtl"),
          {{"a.mtl", "# c\r\nnewmtl m\r\n  Kd 0 \\\r\n 1 0\r\n\tmap_Kd \\\n t.png\r\n"}},
          [](const Loaded& r, const TempDir& dir) {
              EXPECT_FLOAT_EQ(base(r).diffuse[1], 1.0f);

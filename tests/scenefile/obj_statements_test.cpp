@@ -40,7 +40,8 @@ TEST(ObjStatements, Table) {
              ASSERT_NE(m.vertexNormals, nullptr);  // preparation computed them
              EXPECT_FLOAT_EQ(m.vertexNormals[0].z, 1.0f);
          }},
-        {"relative indices count back from the latest vertex", std::string(kSquare) + "f -4 -3 -2\nv 5 5 5\nf -5 -3 -2\n",
+        {"relative indices count back from the latest vertex",
+         std::string(kSquare) + "f -4 -3 -2\nv 5 5 5\nf -5 -3 -2\n",
          [](const Loaded& r) {
              const Mesh& m = r.model.objects[0].mesh;
              ASSERT_EQ(m.faceCount, 2);
@@ -100,7 +101,8 @@ TEST(ObjStatements, Table) {
              EXPECT_NE(r.info.warnings[1].find(", line 7: points (p)"), std::string::npos) << r.info.warnings[1];
          }},
         {"groups and materials give one object per run",
-         std::string(kSquare) + "o A\nusemtl red\nf 1 2 3\nf 1 3 4\nusemtl blue\nf 1 2 3\ng B\nf 1 2 4\nusemtl red\nf 2 3 4\n",
+         std::string(kSquare) +
+             "o A\nusemtl red\nf 1 2 3\nf 1 3 4\nusemtl blue\nf 1 2 3\ng B\nf 1 2 4\nusemtl red\nf 2 3 4\n",
          [](const Loaded& r) {
              ASSERT_EQ(r.model.objects.size(), 4u);
              const char* names[] = {"A", "A", "B", "B"};
@@ -304,8 +306,8 @@ TEST(ObjStatements, BuildingOnASecondThreadGivesTheSameObjects) {
         }
         // Each face form, relative indices, and a pentagon.
         for (int i = 0; i + 5 < 3000; i += 2) {
-            std::snprintf(line, sizeof line, "f %d/%d/1 %d/-%d %d//1 -%d/-1/-1\nf -1 -2 -3 -4 -5\n", i + 1, i + 1, i + 2,
-                          3000 - i - 1, i + 3, 3000 - i - 3);
+            std::snprintf(line, sizeof line, "f %d/%d/1 %d/-%d %d//1 -%d/-1/-1\nf -1 -2 -3 -4 -5\n", i + 1, i + 1,
+                          i + 2, 3000 - i - 1, i + 3, 3000 - i - 3);
             obj += line;
         }
     }

@@ -169,7 +169,8 @@ void objSeeds(const fs::path& repository) {
     for (const auto& f : fixtures) {
         fs::create_directories(out / f.target);
         fs::copy_file(repository / "tests/scenefile/fixtures/blender_room" / f.file,
-                      out / f.target / (std::string("blender-") + f.file), fs::copy_options::overwrite_existing, ignored);
+                      out / f.target / (std::string("blender-") + f.file), fs::copy_options::overwrite_existing,
+                      ignored);
     }
 }
 

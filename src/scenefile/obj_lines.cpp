@@ -39,7 +39,7 @@ bool LineReader::open(const char* path) {
     size_ = static_cast<size_t>(info.st_size);
     // A small file needs no more than itself (the buffer grows if it does).
     capacity_ = std::max<size_t>(4096, std::min(kBlock, size_ + 1));
-    buffer_.reset(new char[capacity_ + 1]);
+    buffer_.reset(new char[capacity_ + 1 + kLinePadding]());
     return true;
 }
 
@@ -56,7 +56,7 @@ bool LineReader::fill() {
         // One line longer than half the buffer: double it, so a long line
         // costs linear time in its length.
         const size_t grown = capacity_ * 2;
-        std::unique_ptr<char[]> bigger(new char[grown + 1]);
+        std::unique_ptr<char[]> bigger(new char[grown + 1 + kLinePadding]());
         std::memcpy(bigger.get(), buffer_.get(), filled_);
         buffer_.swap(bigger);
         capacity_ = grown;

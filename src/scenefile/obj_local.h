@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -33,6 +34,9 @@ namespace obj {
 
 // ---- Lines (obj_lines.cpp) ----
 
+// Bytes readable after a line's end, so that digits may be read eight at a time.
+constexpr size_t kLinePadding = 8;
+
 // A text file as logical lines: a line ending in a backslash goes on with the
 // next one (the backslash and the break count as one blank); CR before LF is
 // a blank; the file's last line needs no line break. The file is read in
@@ -47,7 +51,7 @@ public:
     // False when the path names no regular file that opens.
     bool open(const char* path);
     // The next logical line as [begin, end), with *end == '\n' so scanning
-    // may stop at the break without a bound. False at the end of the file
+    // may stop at the break without a bound, and kLinePadding bytes after it. False at the end of the file
     // or when reading fails (failed() then).
     bool next(const char*& begin, const char*& end);
     // The physical line the last logical line began on (1 for the first).
@@ -71,6 +75,26 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
 };
+
+// The decimal digits at p, up to eight, as a number, and how many there
+// were (0 to 8). Reads eight bytes from p.
+inline uint64_t eightDigits(const char* p, int& count) {
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);  // p[0] in the low byte
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+    // A byte is a digit when its high half is 3 and adding 6 leaves it so;
+    // carries start only at the first byte that is not.
+    const uint64_t other = ((x & kHigh) ^ kThrees) | (((x + kSixes) & kHigh) ^ kThrees);
+    count = other ? __builtin_ctzll(other) >> 3 : 8;
+    if (count == 0) return 0;
+    // The digits into the high bytes, zeros (leading) below, then pairs,
+    // fours and eights of digits combined.
+    uint64_t v = (x - kThrees) << (8 * (8 - count));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+    return v;
+}
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 inline const char* skipBlanks(const char* p) {
@@ -123,11 +147,14 @@ public:
     BlockArray& operator=(const BlockArray&) = delete;
 
     size_t size() const { return size_; }
-    void push_back(const T& value) {
+    // A new element, its fields to be set where it lies (a value built
+    // elsewhere field by field and copied in whole stalls on its reload).
+    T& append() {
         if ((size_ & (kBlock - 1)) == 0) addBlock();
         const size_t b = size_ >> kShift;
-        (b < kInline ? first_[b] : more_[b - kInline])[size_ & (kBlock - 1)] = value;
+        T& slot = (b < kInline ? first_[b] : more_[b - kInline])[size_ & (kBlock - 1)];
         ++size_;
+        return slot;
     }
     const T& operator[](size_t i) const {
         const size_t b = i >> kShift;

@@ -40,6 +40,9 @@ struct ObjectBuilder::Table {
         }
     }
     size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits)); }
+    // A large table misses the cache on nearly every lookup: the corners of
+    // a polygon ask for their slots all at once, before any is looked at.
+    void prefetch(uint64_t key) const { __builtin_prefetch(&slots[home(key)]); }
     // The local index of `key`; `fresh` (its index if new) is stored when absent.
     uint32_t lookup(uint64_t key, uint32_t fresh, bool& added) {
         const size_t mask = slots.size() - 1;
@@ -94,8 +97,15 @@ void ObjectBuilder::startRun(const std::string& name, int materialSlot) {
 
 void ObjectBuilder::finish() { flush(); }
 
+namespace {
+
+uint64_t vertexKey(const Corner& c) { return (uint64_t(uint32_t(c.v)) << 32) | uint32_t(c.vn + 1); }
+uint64_t texVertKey(const Corner& c) { return uint64_t(uint32_t(c.vt + 1)); }
+
+}  // namespace
+
 uint16_t ObjectBuilder::vertexFor(const Corner& c) {
-    const uint64_t key = (uint64_t(uint32_t(c.v)) << 32) | uint32_t(c.vn + 1);
+    const uint64_t key = vertexKey(c);
     bool added;
     const uint32_t local = vertexTable_->lookup(key, static_cast<uint32_t>(vertices_.size()), added);
     if (added) {
@@ -113,7 +123,7 @@ uint16_t ObjectBuilder::vertexFor(const Corner& c) {
 
 uint16_t ObjectBuilder::texVertFor(const Corner& c) {
     // Corners without texture coordinates share one texture vertex at (0, 0).
-    const uint64_t key = uint64_t(uint32_t(c.vt + 1));
+    const uint64_t key = texVertKey(c);
     bool added;
     const uint32_t local = texTable_->lookup(key, static_cast<uint32_t>(tverts_.size()), added);
     if (added) {
@@ -128,12 +138,11 @@ uint16_t ObjectBuilder::texVertFor(const Corner& c) {
 }
 
 void ObjectBuilder::addTriangle(uint16_t a, uint16_t b, uint16_t c, uint16_t ta, uint16_t tb, uint16_t tc) {
-    Face f;
+    // Set where they lie: faces built aside and copied whole stall on the reload.
+    Face& f = faces_.emplace_back();
     f.a = a, f.b = b, f.c = c;
-    faces_.push_back(f);
-    Face t;
+    Face& t = tfaces_.emplace_back();
     t.a = ta, t.b = tb, t.c = tc;
-    tfaces_.push_back(t);
 }
 
 bool ObjectBuilder::addPolygon(const Corner* corners, int n) {
@@ -152,6 +161,10 @@ bool ObjectBuilder::addPolygon(const Corner* corners, int n) {
         if (vertices_.size() + size_t(n) > room || tverts_.size() + size_t(n) > room) newPiece();
         local_.resize(size_t(n));
         localTex_.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            vertexTable_->prefetch(vertexKey(corners[i]));
+            texTable_->prefetch(texVertKey(corners[i]));
+        }
         for (int i = 0; i < n; ++i) {
             local_[size_t(i)] = vertexFor(corners[i]);
             localTex_[size_t(i)] = texVertFor(corners[i]);

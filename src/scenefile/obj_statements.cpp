@@ -62,6 +62,7 @@ private:
     bool materialLibrary(const std::string& name);
     void run(const std::string& group, int slot);
     bool numbers(const char* p, const char* end, float* out, int wanted, int needed, const char* what);
+    void store(Vec3& to, const float* c) const;
     bool index(const char*& p, size_t count, const char* what, int32_t& out);
     // The message for an index that is no number, 0 or out of range.
     __attribute__((cold, noinline)) bool badIndex(const char* start, const char* p, uint64_t value, size_t count,
@@ -209,11 +210,18 @@ bool ObjReader::numbers(const char* p, const char* end, float* out, int wanted, 
     return true;  // what follows (w, colours) is read and ignored
 }
 
+// (x, y, z) as read, or turned from z up: (x, z, -y).
+inline void ObjReader::store(Vec3& to, const float* c) const {
+    to.x = c[0];
+    to.y = zUp_ ? c[2] : c[1];
+    to.z = zUp_ ? -c[1] : c[2];
+}
+
 bool ObjReader::vertex(const char* p, const char* end) {
     float c[3];
     if (!numbers(p, end, c, 3, 3, "a vertex")) return false;
     if (positions_.size() >= kMaxListSize) return fail("more vertices than 32-bit indices address");
-    positions_.push_back(zUp_ ? Vec3(c[0], c[2], -c[1]) : Vec3(c[0], c[1], c[2]));
+    store(positions_.append(), c);
     return true;
 }
 
@@ -221,7 +229,7 @@ bool ObjReader::normal(const char* p, const char* end) {
     float c[3];
     if (!numbers(p, end, c, 3, 3, "a normal")) return false;
     if (normals_.size() >= kMaxListSize) return fail("more normals than 32-bit indices address");
-    normals_.push_back(zUp_ ? Vec3(c[0], c[2], -c[1]) : Vec3(c[0], c[1], c[2]));
+    store(normals_.append(), c);
     return true;
 }
 
@@ -229,10 +237,9 @@ bool ObjReader::texcoord(const char* p, const char* end) {
     float c[2] = {0.0f, 0.0f};
     if (!numbers(p, end, c, 2, 1, "a texture coordinate")) return false;
     if (texcoords_.size() >= kMaxListSize) return fail("more texture coordinates than 32-bit indices address");
-    TexVert t;
+    TexVert& t = texcoords_.append();
     t.u = c[0];
     t.v = c[1];
-    texcoords_.push_back(t);
     return true;
 }
 
@@ -243,10 +250,14 @@ inline bool ObjReader::index(const char*& p, size_t count, const char* what, int
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     const char* digits = p;
-    uint64_t value = 0;
-    while (static_cast<unsigned>(*p - '0') < 10) {
-        value = value * 10 + static_cast<unsigned>(*p - '0');
-        ++p;
+    int first;
+    uint64_t value = obj::eightDigits(p, first);
+    p += first;
+    if (first == 8) {
+        while (static_cast<unsigned>(*p - '0') < 10) {
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
     }
     const ptrdiff_t length = p - digits;
     if (__builtin_expect(length > 0 && length <= kMaxIndexDigits && value != 0 && value <= count, 1)) {
@@ -273,21 +284,25 @@ bool ObjReader::face(const char* p, const char* end) {
     for (;;) {
         p = obj::skipBlanks(p);
         if (*p == '\n' || *p == '#') break;
-        Corner c{-1, -1, -1};
-        if (!index(p, positions_.size(), "vertex", c.v)) return false;
+        // Three values stored field by field where they go: a corner
+        // assembled on the stack and then copied whole stalls on its reload.
+        int32_t v = -1, vt = -1, vn = -1;
+        if (!index(p, positions_.size(), "vertex", v)) return false;
         if (*p == '/') {
             ++p;
-            if (*p != '/' && !obj::isBlank(*p) && *p != '\n' &&
-                !index(p, texcoords_.size(), "texture coordinate", c.vt))
+            if (*p != '/' && !obj::isBlank(*p) && *p != '\n' && !index(p, texcoords_.size(), "texture coordinate", vt))
                 return false;
             if (*p == '/') {
                 ++p;
-                if (!obj::isBlank(*p) && *p != '\n' && !index(p, normals_.size(), "normal", c.vn)) return false;
+                if (!obj::isBlank(*p) && *p != '\n' && !index(p, normals_.size(), "normal", vn)) return false;
             }
         }
         if (!obj::isBlank(*p) && *p != '\n')
             return fail("\"" + obj::wordAt(p, end) + "\" is not part of a face corner");
-        block.corners.push_back(c);
+        Corner& c = block.corners.emplace_back();
+        c.v = v;
+        c.vt = vt;
+        c.vn = vn;
     }
     const size_t n = block.corners.size() - first;
     if (n < 3) {
@@ -296,7 +311,9 @@ bool ObjReader::face(const char* p, const char* end) {
     }
     if (n > kMaxListSize) return fail("a face with more corners than 32-bit counts hold");
     const long line = lines_.line();
-    block.polygons.push_back({uint32_t(n), uint32_t(line > 0xffffffffL ? 0xffffffffL : line)});
+    obj::FaceBlock::Polygon& polygon = block.polygons.emplace_back();  // as the corners
+    polygon.corners = uint32_t(n);
+    polygon.line = uint32_t(line > 0xffffffffL ? 0xffffffffL : line);
     if (block.corners.size() >= obj::FacePipeline::kCornersPerBlock) pipeline_->hand();
     return true;
 }

@@ -177,9 +177,11 @@ private:
         blockPointer(b) = block;
     }
 
-    T* first_[kInline] = {};
+    // The count apart from the pointers: the reading thread changes it at
+    // every append, the building one reads the pointers at every lookup.
+    alignas(64) T* first_[kInline] = {};
     T** more_ = nullptr;
-    size_t size_ = 0;
+    alignas(64) size_t size_ = 0;
 };
 
 // ---- Polygons (obj_triangulate.cpp) ----
@@ -212,8 +214,9 @@ struct Corner {
 
 // Gathers triangles into GeomObjects: one run of faces (a group with one
 // material) at a time, each object at most kMaxObjectVertices vertices and
-// texture vertices. A vertex is a (position, normal) pair.
-class ObjectBuilder {
+// texture vertices. A vertex is a (position, normal) pair. On cache lines of
+// its own, apart from the reader's lists beside it.
+class alignas(64) ObjectBuilder {
 public:
     ObjectBuilder(Model& model, const BlockArray<Vec3>& positions, const BlockArray<Vec3>& normals,
                   const BlockArray<TexVert>& texcoords);
@@ -263,8 +266,9 @@ private:
 
 // ---- From the reading thread to the building one (obj_pipeline.cpp) ----
 
-// Faces in file order, and where runs start among them.
-struct FaceBlock {
+// Faces in file order, and where runs start among them. On cache lines of
+// its own: one thread fills a block while the other empties its neighbour.
+struct alignas(64) FaceBlock {
     struct Polygon {
         uint32_t corners;
         uint32_t line;  // for a warning; saturates

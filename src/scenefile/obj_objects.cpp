@@ -23,7 +23,7 @@ struct ObjectBuilder::Table {
         uint32_t stamp;
         uint32_t local;
     };
-    static constexpr int kFirstBits = 10;
+    static constexpr int kFirstBits = 8;
     static constexpr int kMostBits = 17;
     static_assert((size_t(1) << kMostBits) >= 2 * size_t(kMaxObjectVertices), "the table must stay at most half full");
 

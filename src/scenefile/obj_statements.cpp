@@ -31,6 +31,8 @@ using obj::NumberResult;
 constexpr int kMaxIndexDigits = 18;
 // The lists are addressed with 32-bit indices.
 constexpr size_t kMaxListSize = 0x7fffffff;
+
+// Whether a second thread would have a core of its own.
 bool twoCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -46,7 +48,11 @@ public:
           zUp_(options.objUp == UpAxis::Z),
           builder_(model, positions_, normals_, texcoords_) {
         setDirectory(model, path);
-        directory_ = model.directory;
+        // From the path itself: model.directory stays empty for a folder
+        // name too long for it, and libraries must never be looked for in
+        // the working directory instead.
+        const size_t slash = path_.find_last_of('/');
+        if (slash != std::string::npos) directory_ = path_.substr(0, slash + 1);
     }
 
     int read();

@@ -18,7 +18,7 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-
 # readers are checked against; zlib compresses the PNG files the tests write;
 # nlohmann-json is the strict JSON parser the inspector's output is checked with.
 TEST_PACKAGES = x11-utils openbox weston imagemagick zlib1g-dev nlohmann-json3-dev
-BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
+BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind libtinyobjloader-dev
 FUZZ_PACKAGES  = clang libclang-rt-14-dev zlib1g-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize uninstall
@@ -103,7 +103,7 @@ bake-example: build
 # and a line says so).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_png fuzz_fit fuzz_config
+FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_png fuzz_fit fuzz_config fuzz_obj fuzz_mtl
 # 64 KiB inputs reach every block kind of a scene; 10 s per input is a hang;
 # -close_fd_mask=2 keeps the readers' own messages (libjpeg's, the scene's)
 # out of the log, the fuzzer's reports stay.

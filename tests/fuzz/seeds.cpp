@@ -176,6 +176,34 @@ void fitSeeds() {
     save("fuzz_fit", "odd-limit.bin", header(3, 5, 2, 3, 0));
 }
 
+// OBJ and MTL: forms written by hand, and the room Blender wrote for the tests.
+void objSeeds(const fs::path& repository) {
+    save("fuzz_obj", "forms.obj",
+         "# every face form\nmtllib a.mtl b.mtl\no A\nv 0 0 0\nv 1 0 0 1\nv 1 1 0 0.5 0.5 0.5\nv 0 1 0\nvt 0 0\n"
+         "vt 1 0 0\nvn 0 0 1\ns 1\nusemtl m\nf 1 2 3\nf 1/1 2/2 3/1\nf 1//1 3//1 4//1\n"
+         "f -4/-2/-1 -3/-1/-1 -2/-2/-1 -1/-1/-1\n"
+         "g B\r\nusemtl n\r\n\tf 1 2 \\\n 3 4\nl 1 2\np 1\nvp 0.5\n");
+    save("fuzz_obj", "concave.obj",
+         "v 0 0 0\nv 2 0 0\nv 2 0 -1\nv 1 0 -1\nv 1 0 -3\nv 0 0 -3\nv 0 0 0\nf 1 2 3 4 5 6\n"
+         "f 1 2 3 4 5 6 7 1\n"
+         "f 1 1 1 1\nf 1 2 1 2 1\n");
+    save("fuzz_mtl", "options.mtl",
+         "newmtl m\nKd 0.5 0.25 1\nKe 0.1\nd -halo 0.5\nTr 0.25\n"
+         "map_Kd -s 2 2 1 -o 0.5 0.5 -clamp on -bm 0.2 -mm 0 1 -blendu off tiles.png\nmap_Ke glow.png\n"
+         "bump -bm 1 n.png\nnewmtl n\r\nKd spectral a.rfl\nmap_Kd \\\n tiles.png\n");
+    const struct {
+        const char* file;
+        const char* target;
+    } fixtures[] = {{"room.obj", "fuzz_obj"}, {"room.mtl", "fuzz_mtl"}};
+    std::error_code ignored;
+    for (const auto& f : fixtures) {
+        fs::create_directories(out / f.target);
+        fs::copy_file(repository / "tests/scenefile/fixtures/blender_room" / f.file,
+                      out / f.target / (std::string("blender-") + f.file), fs::copy_options::overwrite_existing,
+                      ignored);
+    }
+}
+
 // Shipped files of the right kind, as they are.
 void shippedSeeds(const fs::path& repository) {
     const struct {
@@ -222,6 +250,7 @@ int main(int argc, char** argv) {
     aseSeeds();
     configSeeds();
     fitSeeds();
+    objSeeds(argv[1]);
     shippedSeeds(argv[1]);
     return 0;
 }

@@ -1,0 +1,264 @@
+// Primitives into GeomObjects. A primitive's triangles (lists, strips and
+// fans; points and lines are passed over) are checked against its vertex
+// count, then cut into runs of at most kMaxObjectVertices vertices, each
+// run one object whose faces index its own vertices. Positions and normals
+// are taken to world space here, so every object keeps the identity
+// rotation; texture coordinates are turned to the program's convention
+// (v up from the image's bottom row: glTF's v runs down from its top row).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "scenefile/gltf_local.h"
+#include "scenefile/scenefile_local.h"
+
+namespace scenefile {
+namespace gltf {
+
+namespace {
+
+struct Attributes {
+    AccessorData position, normal, base, lightmap;
+    bool hasNormal = false, hasBase = false, hasLightmap = false;
+};
+
+bool readAttribute(const Document& doc, Object attributes, const std::string& path, const std::string& name,
+                   int components, size_t vertexCount, AccessorData& out) {
+    const int64_t a = memberIndex(attributes, path, name.c_str(), doc.accessors.size());
+    if (a < 0) return false;
+    readAccessor(doc, static_cast<uint64_t>(a), out);
+    if (out.components != components)
+        raise(indexPath("accessors", a) + "/type",
+              name + " needs " + std::to_string(components) + " components, not " + std::to_string(out.components));
+    if (vertexCount && out.count != vertexCount)
+        raise(indexPath("accessors", a) + "/count", name + " has " + std::to_string(out.count) + " elements for " +
+                                                        std::to_string(vertexCount) + " positions");
+    return true;
+}
+
+// The primitive's triangles as corner triples into its vertices.
+void triangles(const Document& doc, Object primitive, const std::string& path, uint64_t mode, size_t vertexCount,
+               bool mirrored, std::vector<uint32_t>& corners) {
+    AccessorData indices;
+    const int64_t ia = memberIndex(primitive, path, "indices", doc.accessors.size());
+    size_t n = vertexCount;
+    if (ia >= 0) {
+        readAccessor(doc, static_cast<uint64_t>(ia), indices);
+        const std::string ip = indexPath("accessors", ia);
+        if (indices.components != 1) raise(ip + "/type", "indices must be SCALAR");
+        if (indices.componentType != kUnsignedByte && indices.componentType != kUnsignedShort &&
+            indices.componentType != kUnsignedInt)
+            raise(ip + "/componentType", "indices must be unsigned bytes, shorts or ints");
+        n = indices.count;
+    }
+    std::vector<uint32_t> list(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = ia >= 0 ? indices.index(i) : static_cast<uint32_t>(i);
+        if (v >= vertexCount)
+            raise(indexPath("accessors", ia), "index " + std::to_string(v) + " at element " + std::to_string(i) +
+                                                  " is past the " + std::to_string(vertexCount) + " vertices");
+        list[i] = v;
+    }
+    corners.clear();
+    auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+        corners.push_back(a);
+        corners.push_back(mirrored ? c : b);
+        corners.push_back(mirrored ? b : c);
+    };
+    if (mode == 4) {
+        corners.reserve(n / 3 * 3);
+        for (size_t i = 0; i + 2 < n; i += 3) add(list[i], list[i + 1], list[i + 2]);
+    } else if (mode == 5) {
+        if (n >= 3) corners.reserve((n - 2) * 3);
+        for (size_t i = 0; i + 2 < n; ++i) {
+            if (i % 2 == 0)
+                add(list[i], list[i + 1], list[i + 2]);
+            else
+                add(list[i + 1], list[i], list[i + 2]);
+        }
+    } else {
+        if (n >= 3) corners.reserve((n - 2) * 3);
+        for (size_t i = 1; i + 1 < n; ++i) add(list[i], list[i + 1], list[0]);
+    }
+}
+
+void fillTexVerts(const AccessorData& uv, const uint32_t* globals, size_t count, const MaterialUse* transform,
+                  TexVert* out) {
+    for (size_t i = 0; i < count; ++i) {
+        const size_t g = globals ? globals[i] : i;
+        float u = uv.get(g, 0), v = uv.get(g, 1);
+        if (transform) {
+            const float* m = transform->uvTransform;
+            const float tu = m[0] * u + m[1] * v + m[2];
+            const float tv = m[3] * u + m[4] * v + m[5];
+            u = tu, v = tv;
+        }
+        out[i].u = u;
+        out[i].v = 1.0f - v;
+    }
+}
+
+struct Emit {
+    Document* doc;
+    const Attributes* attributes;
+    const Placement* placement;
+    const MaterialUse* use;
+    std::string name;
+    std::string positionPlace;
+    int part = 0;
+};
+
+// One object from its vertices (global indices, or all of them when null) and local faces.
+void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std::vector<Face>& faces) {
+    Model& model = *e.doc->model;
+    model.objects.emplace_back();
+    GeomObject& object = model.objects.back();
+    std::string name = e.name;
+    if (e.part > 0) name += " part " + std::to_string(e.part + 1);
+    std::snprintf(object.name, sizeof object.name, "%s", name.c_str());
+    ++e.part;
+    object.materialRef = e.use->materialRef;
+    Mesh& m = object.mesh;
+    const Attributes& a = *e.attributes;
+    const double* w = e.placement->world;
+    m.vertices = new Vec3[vertexCount];
+    m.vertexCount = static_cast<int32_t>(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const size_t g = globals ? globals[i] : i;
+        const double x = a.position.get(g, 0), y = a.position.get(g, 1), z = a.position.get(g, 2);
+        const float wx = static_cast<float>(w[0] * x + w[4] * y + w[8] * z + w[12]);
+        const float wy = static_cast<float>(w[1] * x + w[5] * y + w[9] * z + w[13]);
+        const float wz = static_cast<float>(w[2] * x + w[6] * y + w[10] * z + w[14]);
+        if (!std::isfinite(wx) || !std::isfinite(wy) || !std::isfinite(wz))
+            raise(e.positionPlace, "position " + std::to_string(g) + " is not a finite number" +
+                                       (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)
+                                            ? " once placed by its node"
+                                            : ""));
+        m.vertices[i] = Vec3(wx, wy, wz);
+    }
+    m.faces = new Face[faces.size()];
+    m.faceCount = static_cast<int32_t>(faces.size());
+    std::memcpy(m.faces, faces.data(), faces.size() * sizeof(Face));
+    if (a.hasNormal) {
+        const double* n = e.placement->normal;
+        m.vertexNormals = new Vec3[vertexCount];
+        for (size_t i = 0; i < vertexCount; ++i) {
+            const size_t g = globals ? globals[i] : i;
+            const double x = a.normal.get(g, 0), y = a.normal.get(g, 1), z = a.normal.get(g, 2);
+            double nx = n[0] * x + n[3] * y + n[6] * z, ny = n[1] * x + n[4] * y + n[7] * z,
+                   nz = n[2] * x + n[5] * y + n[8] * z;
+            const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+            if (len > 0.0 && std::isfinite(len)) nx /= len, ny /= len, nz /= len;
+            else nx = ny = nz = 0.0;
+            m.vertexNormals[i] = Vec3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
+        }
+        fillFaceNormals(object);
+    }
+    if (a.hasBase) {
+        m.tverts0 = new TexVert[vertexCount];
+        m.tvertCount0 = static_cast<int32_t>(vertexCount);
+        fillTexVerts(a.base, globals, vertexCount, e.use->transformed ? e.use : nullptr, m.tverts0);
+        m.tfaces0 = new Face[faces.size()];
+        std::memcpy(m.tfaces0, faces.data(), faces.size() * sizeof(Face));
+    }
+    if (a.hasLightmap) {
+        m.tverts1 = new TexVert[vertexCount];
+        m.tvertCount1 = static_cast<int32_t>(vertexCount);
+        fillTexVerts(a.lightmap, globals, vertexCount, nullptr, m.tverts1);
+        m.tfaces1 = new Face[faces.size()];
+        std::memcpy(m.tfaces1, faces.data(), faces.size() * sizeof(Face));
+    }
+}
+
+// Runs of whole triangles, each run using at most kMaxObjectVertices vertices.
+void split(Emit& e, const std::vector<uint32_t>& corners, size_t vertexCount) {
+    const size_t triangleCount = corners.size() / 3;
+    std::vector<Face> faces;
+    if (vertexCount <= static_cast<size_t>(kMaxObjectVertices)) {
+        faces.resize(triangleCount);
+        for (size_t t = 0; t < triangleCount; ++t)
+            faces[t] = Face{static_cast<uint16_t>(corners[3 * t]), static_cast<uint16_t>(corners[3 * t + 1]),
+                            static_cast<uint16_t>(corners[3 * t + 2])};
+        emitObject(e, nullptr, vertexCount, faces);
+        return;
+    }
+    std::vector<int32_t> local(vertexCount, -1);
+    std::vector<uint32_t> globals;
+    globals.reserve(kMaxObjectVertices);
+    faces.reserve(kMaxObjectVertices);
+    for (size_t t = 0; t < triangleCount; ++t) {
+        const uint32_t* c = &corners[3 * t];
+        size_t fresh = 0;
+        for (int k = 0; k < 3; ++k)
+            if (local[c[k]] < 0 && (k == 0 || c[k] != c[0]) && (k < 2 || c[k] != c[1])) ++fresh;
+        if (globals.size() + fresh > static_cast<size_t>(kMaxObjectVertices)) {
+            emitObject(e, globals.data(), globals.size(), faces);
+            for (uint32_t g : globals) local[g] = -1;
+            globals.clear();
+            faces.clear();
+        }
+        uint16_t f[3];
+        for (int k = 0; k < 3; ++k) {
+            if (local[c[k]] < 0) {
+                local[c[k]] = static_cast<int32_t>(globals.size());
+                globals.push_back(c[k]);
+            }
+            f[k] = static_cast<uint16_t>(local[c[k]]);
+        }
+        faces.push_back(Face{f[0], f[1], f[2]});
+    }
+    if (!faces.empty()) emitObject(e, globals.data(), globals.size(), faces);
+}
+
+}  // namespace
+
+void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placement, const std::string& nodeName) {
+    const std::string meshPath = indexPath("meshes", meshIndex);
+    Array primitives;
+    if (!memberArray(doc.meshes[meshIndex], meshPath, "primitives", primitives)) raise(meshPath, "no primitives");
+    const size_t primitiveCount = primitives.size();
+    size_t p = 0;
+    std::vector<uint32_t> corners;
+    for (Element pe : primitives) {
+        const std::string path = meshPath + "/primitives/" + std::to_string(p);
+        const Object primitive = asObject(pe, path);
+        const size_t thisPrimitive = p++;
+        const uint64_t mode = memberCount(primitive, path, "mode", 4);
+        if (mode > 6) raise(path + "/mode", "mode " + std::to_string(mode) + " is not a glTF primitive mode");
+        if (mode < 4) {
+            if (!doc.warnedPointsAndLines) doc.warn(path, "points and lines are passed over (only triangles are drawn)");
+            doc.warnedPointsAndLines = true;
+            continue;
+        }
+        Object attributeObject;
+        if (!memberObject(primitive, path, "attributes", attributeObject)) raise(path, "no attributes");
+        const std::string ap = path + "/attributes";
+        const int64_t materialIndex = memberIndex(primitive, path, "material", doc.materials.size());
+        const MaterialUse use = materialIndex >= 0 ? doc.materials[materialIndex] : MaterialUse{defaultMaterial(doc)};
+
+        Attributes a;
+        const int64_t positionAccessor = memberIndex(attributeObject, ap, "POSITION", doc.accessors.size());
+        if (positionAccessor < 0) {
+            doc.warn(path, "a primitive without POSITION is passed over");
+            continue;
+        }
+        readAttribute(doc, attributeObject, ap, "POSITION", 3, 0, a.position);
+        const size_t vertexCount = a.position.count;
+        if (vertexCount > 0xFFFFFFFFu) raise(indexPath("accessors", positionAccessor) + "/count", "too many vertices");
+        a.hasNormal = readAttribute(doc, attributeObject, ap, "NORMAL", 3, vertexCount, a.normal);
+        a.hasBase = readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.baseTexCoord), 2,
+                                  vertexCount, a.base);
+        if (use.lightmapTexCoord >= 0)
+            a.hasLightmap = readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.lightmapTexCoord),
+                                          2, vertexCount, a.lightmap);
+        triangles(doc, primitive, path, mode, vertexCount, placement.mirrored, corners);
+        if (corners.empty()) continue;
+
+        Emit e{&doc, &a, &placement, &use, nodeName, indexPath("accessors", positionAccessor)};
+        if (primitiveCount > 1) e.name += " #" + std::to_string(thisPrimitive);
+        split(e, corners, vertexCount);
+    }
+}
+
+}  // namespace gltf
+}  // namespace scenefile

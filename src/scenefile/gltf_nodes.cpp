@@ -15,7 +15,7 @@ namespace {
 // Node visits of one scene. A tree of shared nodes can ask for more
 // instances than nodes (each level used twice doubles them); past this the
 // file is refused rather than read for hours.
-constexpr uint64_t kMaxNodeVisits = uint64_t(1) << 22;
+constexpr uint64_t kMaxNodeVisits = uint64_t(1) << 20;
 
 void identity(double m[16]) {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;

@@ -115,8 +115,8 @@ void addCamera(Document& doc, uint64_t index, uint64_t node, const Placement& p,
     const Object o = doc.cameras[index];
     const std::string path = indexPath("cameras", index);
     SceneCamera camera;
-    camera.name = memberString(o, path, "name");
-    if (camera.name.empty()) camera.name = nodeName;
+    // The node's name is the one people give (exporters name the camera's data).
+    camera.name = nodeName.empty() ? memberString(o, path, "name") : nodeName;
     camera.place = indexPath("nodes", node);
     const std::string type = memberString(o, path, "type");
     Object projection;

@@ -9,6 +9,8 @@ CMAKE_ARGS ?=
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
            libfreetype-dev fonts-dejavu-core xvfb xauth xdotool
+# glTF: simdjson parses the JSON; libdraco decodes KHR_draco_mesh_compression.
+PACKAGES += libsimdjson-dev libdraco-dev
 # Only the tests need these, so `make run` does not install them: openbox and
 # x11-utils (xprop, xwininfo) let the end-to-end tests see full-screen and
 # framed windows as a desktop shows them; weston runs the program natively on
@@ -17,6 +19,8 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-
 # readers are checked against.
 TEST_PACKAGES = x11-utils openbox weston imagemagick
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
+# The glTF loading peer: tinygltf (it parses with nlohmann-json).
+BENCH_PACKAGES += libtinygltf-dev nlohmann-json3-dev
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize

@@ -7,6 +7,7 @@
 //   gltf_meshes.cpp      primitives into GeomObjects of at most kMaxObjectVertices vertices
 //   gltf_materials.cpp   materials, textures and images, lightmaps
 //   gltf_extensions.cpp  required extensions, KHR_lights_punctual, cameras
+//   gltf_draco.cpp       KHR_draco_mesh_compression through libdraco, when the build has it
 //
 // Inside the reader a fault is thrown as GltfError and caught once, in
 // readGltfScene, which turns it into "FILE, PLACE: REASON"; nothing leaves it.
@@ -162,20 +163,18 @@ void addCamera(Document& doc, uint64_t camera, uint64_t node, const Placement& p
 void addLight(Document& doc, uint64_t light, const Placement& placement);
 size_t lightCount(Document& doc);
 
+// A primitive's vertex attributes, ready for the split into objects.
+struct PrimitiveAttributes {
+    AccessorData position, normal, base, lightmap;
+    bool hasNormal = false, hasBase = false, hasLightmap = false;
+};
+
 #if defined(LUMIVAR_HAVE_DRACO)
-// A KHR_draco_mesh_compression primitive decoded into plain arrays: the
-// triangle corners and each attribute as floats (`components` per vertex).
-struct DecodedAttribute {
-    int components = 0;
-    std::vector<float> values;
-};
-struct DracoMesh {
-    std::vector<uint32_t> corners;
-    size_t vertexCount = 0;
-    DecodedAttribute position, normal, texcoord[2];
-};
-void decodeDraco(const Document& doc, Object extension, const std::string& path, Object attributes,
-                 int baseSet, int lightmapSet, DracoMesh& out);
+// A KHR_draco_mesh_compression primitive through libdraco
+// (gltf_draco.cpp): its attributes as float accessors and its triangles as
+// corner triples, in the file's winding.
+void decodeDraco(const Document& doc, Object extension, const std::string& path, const MaterialUse& use,
+                 PrimitiveAttributes& out, std::vector<uint32_t>& corners);
 #endif
 
 }  // namespace gltf

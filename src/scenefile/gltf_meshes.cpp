@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "scenefile/gltf_local.h"
 #include "scenefile/scenefile_local.h"
@@ -16,11 +17,6 @@ namespace scenefile {
 namespace gltf {
 
 namespace {
-
-struct Attributes {
-    AccessorData position, normal, base, lightmap;
-    bool hasNormal = false, hasBase = false, hasLightmap = false;
-};
 
 bool readAttribute(const Document& doc, Object attributes, const std::string& path, const std::string& name,
                    int components, size_t vertexCount, AccessorData& out) {
@@ -100,7 +96,7 @@ void fillTexVerts(const AccessorData& uv, const uint32_t* globals, size_t count,
 
 struct Emit {
     Document* doc;
-    const Attributes* attributes;
+    const PrimitiveAttributes* attributes;
     const Placement* placement;
     const MaterialUse* use;
     std::string name;
@@ -119,7 +115,7 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
     ++e.part;
     object.materialRef = e.use->materialRef;
     Mesh& m = object.mesh;
-    const Attributes& a = *e.attributes;
+    const PrimitiveAttributes& a = *e.attributes;
     const double* w = e.placement->world;
     m.vertices = new Vec3[vertexCount];
     m.vertexCount = static_cast<int32_t>(vertexCount);
@@ -236,25 +232,46 @@ void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placem
         const int64_t materialIndex = memberIndex(primitive, path, "material", doc.materials.size());
         const MaterialUse use = materialIndex >= 0 ? doc.materials[materialIndex] : MaterialUse{defaultMaterial(doc)};
 
-        Attributes a;
+        PrimitiveAttributes a;
         const int64_t positionAccessor = memberIndex(attributeObject, ap, "POSITION", doc.accessors.size());
         if (positionAccessor < 0) {
             doc.warn(path, "a primitive without POSITION is passed over");
             continue;
         }
-        readAttribute(doc, attributeObject, ap, "POSITION", 3, 0, a.position);
-        const size_t vertexCount = a.position.count;
-        if (vertexCount > 0xFFFFFFFFu) raise(indexPath("accessors", positionAccessor) + "/count", "too many vertices");
-        a.hasNormal = readAttribute(doc, attributeObject, ap, "NORMAL", 3, vertexCount, a.normal);
-        a.hasBase = readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.baseTexCoord), 2,
-                                  vertexCount, a.base);
-        if (use.lightmapTexCoord >= 0)
-            a.hasLightmap = readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.lightmapTexCoord),
-                                          2, vertexCount, a.lightmap);
-        triangles(doc, primitive, path, mode, vertexCount, placement.mirrored, corners);
+        std::string positionPlace = indexPath("accessors", positionAccessor);
+        size_t vertexCount = 0;
+        bool decoded = false;
+#if defined(LUMIVAR_HAVE_DRACO)
+        Object extensions, draco;
+        if (memberObject(primitive, path, "extensions", extensions) &&
+            memberObject(extensions, path + "/extensions", "KHR_draco_mesh_compression", draco)) {
+            positionPlace = path + "/extensions/KHR_draco_mesh_compression";
+            if (mode != 4) raise(path + "/mode", "a KHR_draco_mesh_compression primitive must be triangles");
+            decodeDraco(doc, draco, positionPlace, use, a, corners);
+            if (placement.mirrored)
+                for (size_t t = 0; t + 2 < corners.size(); t += 3) std::swap(corners[t + 1], corners[t + 2]);
+            vertexCount = a.position.count;
+            decoded = true;
+        }
+#endif
+        // Without libdraco an extension that is only used (not required) has
+        // its uncompressed copy in the accessors, which are read instead.
+        if (!decoded) {
+            readAttribute(doc, attributeObject, ap, "POSITION", 3, 0, a.position);
+            vertexCount = a.position.count;
+            if (vertexCount > 0xFFFFFFFFu) raise(positionPlace + "/count", "too many vertices");
+            a.hasNormal = readAttribute(doc, attributeObject, ap, "NORMAL", 3, vertexCount, a.normal);
+            a.hasBase = readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.baseTexCoord), 2,
+                                      vertexCount, a.base);
+            if (use.lightmapTexCoord >= 0)
+                a.hasLightmap = readAttribute(doc, attributeObject, ap,
+                                              "TEXCOORD_" + std::to_string(use.lightmapTexCoord), 2, vertexCount,
+                                              a.lightmap);
+            triangles(doc, primitive, path, mode, vertexCount, placement.mirrored, corners);
+        }
         if (corners.empty()) continue;
 
-        Emit e{&doc, &a, &placement, &use, nodeName, indexPath("accessors", positionAccessor)};
+        Emit e{&doc, &a, &placement, &use, nodeName, positionPlace};
         if (primitiveCount > 1) e.name += " #" + std::to_string(thisPrimitive);
         split(e, corners, vertexCount);
     }

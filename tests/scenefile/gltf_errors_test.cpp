@@ -177,20 +177,17 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
     }
 }
 
-TEST_F(GltfTest, DracoIsReadOrRefusedByName) {
+#if !defined(LUMIVAR_HAVE_DRACO)
+TEST_F(GltfTest, DracoIsRefusedByNameWithoutLibdraco) {
     GltfBuilder b = triangleScene();
     b.members.push_back("\"extensionsUsed\":[\"KHR_draco_mesh_compression\"]");
     b.members.push_back("\"extensionsRequired\":[\"KHR_draco_mesh_compression\"]");
-    const int ok = readBuilt(b);
-#if !defined(LUMIVAR_HAVE_DRACO)
-    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(readBuilt(b), 0);
     EXPECT_NE(std::string(model.lastError).find("/extensionsRequired/0: the file requires KHR_draco_mesh_compression"),
               std::string::npos)
         << model.lastError;
-#else
-    EXPECT_EQ(ok, 1) << model.lastError;
-#endif
 }
+#endif
 
 TEST_F(GltfTest, AMissingTextureIsLeftToTextureLoading) {
     GltfBuilder b = triangleScene();

@@ -96,6 +96,7 @@ bake-example: build
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_fit fuzz_config
+FUZZ_TARGETS += fuzz_gltf
 # 64 KiB inputs reach every block kind of a scene; 10 s per input is a hang;
 # -close_fd_mask=2 keeps the readers' own messages (libjpeg's, the scene's)
 # out of the log, the fuzzer's reports stay.

@@ -41,7 +41,7 @@ T load(const unsigned char* p) {
 
 // An accessor without a buffer view is all zeros (sparse values aside); its
 // size has nothing in the file to bound it, so it gets a bound of its own.
-constexpr uint64_t kMaxUnbackedBytes = uint64_t(1) << 30;
+constexpr uint64_t kMaxUnbackedBytes = uint64_t(1) << 28;
 
 bool mulOverflows(uint64_t a, uint64_t b, uint64_t& out) { return __builtin_mul_overflow(a, b, &out); }
 bool addOverflows(uint64_t a, uint64_t b, uint64_t& out) { return __builtin_add_overflow(a, b, &out); }
@@ -69,10 +69,16 @@ void applySparse(const Document& doc, Object sparse, const std::string& path, si
     if (count > out.count)
         raise(path + "/count", std::to_string(count) + " sparse values for " + std::to_string(out.count) +
                                    " elements");
-    // The base as one tight copy the sparse values are written into.
-    std::vector<unsigned char> tight(out.count * elementSize);
-    if (out.base)
+    // The base as one tight copy the sparse values are written into (an
+    // accessor without a view is one already).
+    std::vector<unsigned char> tight;
+    const bool inPlace = out.stride == elementSize && out.base == out.storage.data() && !out.storage.empty();
+    if (inPlace) {
+        tight.swap(out.storage);
+    } else {
+        tight.resize(out.count * elementSize);
         for (size_t i = 0; i < out.count; ++i) std::memcpy(&tight[i * elementSize], out.base + i * out.stride, elementSize);
+    }
 
     Object indices, values;
     if (!memberObject(sparse, path, "indices", indices)) raise(path, "no indices");

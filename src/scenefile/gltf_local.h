@@ -124,6 +124,7 @@ struct Document {
     int32_t defaultMaterial = -1;           // model.materials index for primitives without one
     std::vector<int32_t> imageTexture;      // glTF image -> textureNames index (-2 not yet read)
     bool warnedPointsAndLines = false;
+    uint64_t emitted = 0;                   // vertices and triangles of every instance so far
     bool dracoUsed = false;
 
     Document() = default;

@@ -18,6 +18,11 @@ namespace gltf {
 
 namespace {
 
+// Vertices and triangles of all mesh instances together. Shared nodes can
+// multiply a small file into any amount of geometry; ten million triangles
+// is past what the program walks through, and far past honest scenes.
+constexpr uint64_t kMaxSceneElements = uint64_t(1) << 25;
+
 bool readAttribute(const Document& doc, Object attributes, const std::string& path, const std::string& name,
                    int components, size_t vertexCount, AccessorData& out) {
     const int64_t a = memberIndex(attributes, path, name.c_str(), doc.accessors.size());
@@ -270,6 +275,10 @@ void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placem
             triangles(doc, primitive, path, mode, vertexCount, placement.mirrored, corners);
         }
         if (corners.empty()) continue;
+        doc.emitted += vertexCount + corners.size() / 3;
+        if (doc.emitted > kMaxSceneElements)
+            raise(path, "the scene's mesh instances come to more than " + std::to_string(kMaxSceneElements) +
+                            " vertices and triangles");
 
         Emit e{&doc, &a, &placement, &use, nodeName, positionPlace};
         if (primitiveCount > 1) e.name += " #" + std::to_string(thisPrimitive);

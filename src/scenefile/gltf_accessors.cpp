@@ -48,7 +48,7 @@ bool addOverflows(uint64_t a, uint64_t b, uint64_t& out) { return __builtin_add_
 
 // The bytes [offset, offset + count x stride) of a view, every element inside it.
 const unsigned char* viewElements(const Document& doc, uint64_t viewIndex, uint64_t offset, uint64_t count,
-                                  uint64_t elementSize, uint64_t stride, std::vector<unsigned char>& scratch,
+                                  uint64_t elementSize, uint64_t stride, Bytes& scratch,
                                   const std::string& place) {
     const BufferView& view = doc.views[viewIndex];
     uint64_t span = 0, need = 0;
@@ -71,7 +71,7 @@ void applySparse(const Document& doc, Object sparse, const std::string& path, si
                                    " elements");
     // The base as one tight copy the sparse values are written into (an
     // accessor without a view is one already).
-    std::vector<unsigned char> tight;
+    Bytes tight;
     const bool inPlace = out.stride == elementSize && out.base == out.storage.data() && !out.storage.empty();
     if (inPlace) {
         tight.swap(out.storage);
@@ -96,7 +96,7 @@ void applySparse(const Document& doc, Object sparse, const std::string& path, si
     if (iv < 0) raise(ip, "no bufferView");
     idx.base = viewElements(doc, iv, memberCount(indices, ip, "byteOffset", 0), count, idx.stride, idx.stride,
                             idx.storage, ip);
-    std::vector<unsigned char> valueBytes;
+    Bytes valueBytes;
     const int64_t vv = memberIndex(values, vp, "bufferView", doc.views.size());
     if (vv < 0) raise(vp, "no bufferView");
     const unsigned char* v = viewElements(doc, vv, memberCount(values, vp, "byteOffset", 0), count, elementSize,
@@ -152,7 +152,10 @@ uint32_t AccessorData::index(size_t i) const {
 void readAccessor(const Document& doc, uint64_t index, AccessorData& out) {
     const std::string path = indexPath("accessors", index);
     const Object o = doc.accessors[index];
+    Bytes keep;
+    keep.swap(out.storage);
     out = AccessorData{};
+    out.storage.swap(keep);
     out.componentType = static_cast<uint32_t>(memberCount(o, path, "componentType", 0));
     const size_t size = componentSize(out.componentType);
     if (size == 0) raise(path + "/componentType", "not a glTF component type");

@@ -146,7 +146,7 @@ void readBufferViews(Document& doc) {
 }
 
 const unsigned char* bufferBytes(const Document& doc, uint32_t buffer, uint64_t offset, uint64_t length,
-                                 std::vector<unsigned char>& scratch, const std::string& place) {
+                                 Bytes& scratch, const std::string& place) {
     const Buffer& b = doc.buffers[buffer];
     if (offset > b.length || length > b.length - offset) raise(place, "runs past its buffer");
     if (b.fd < 0) return b.bytes.data() + offset;

@@ -50,7 +50,7 @@ void decodeDraco(const Document& doc, Object extension, const std::string& path,
     Object ids;
     if (!memberObject(extension, path, "attributes", ids)) raise(path, "no attributes");
     const BufferView& v = doc.views[view];
-    std::vector<unsigned char> scratch;
+    Bytes scratch;
     const unsigned char* bytes = bufferBytes(doc, v.buffer, v.offset, v.length, scratch, path + "/bufferView");
     draco::DecoderBuffer buffer;
     buffer.Init(reinterpret_cast<const char*>(bytes), static_cast<size_t>(v.length));

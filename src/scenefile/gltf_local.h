@@ -16,7 +16,10 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
@@ -53,6 +56,28 @@ bool memberNumbers(Object object, const std::string& path, const char* key, doub
 std::vector<Object> arrayObjects(Object root, const char* key);
 std::string indexPath(const char* key, size_t i);  // "/key/i"
 
+// A vector that leaves new elements as they are: scratch bytes are written
+// before they are read, and zeroing them first would touch every page twice.
+template <typename T>
+struct NoInit : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = NoInit<U>;
+    };
+    NoInit() = default;
+    template <typename U>
+    NoInit(const NoInit<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using Bytes = std::vector<unsigned char, NoInit<unsigned char>>;
+
 // ---- Buffers and views (gltf_buffers.cpp) ----
 struct Buffer {
     uint64_t length = 0;          // byteLength as declared (checked against what is there)
@@ -80,12 +105,26 @@ struct AccessorData {
     int components = 0;
     size_t count = 0;
     bool normalized = false;
-    std::vector<unsigned char> storage;
+    Bytes storage;                // kept between reads, so its pages are touched once
 
     // Component c of element i as the accessor means it (normalised integers to [0,1] or [-1,1]).
     float get(size_t i, int c) const;
     // Element i as an unsigned integer (indices, sparse indices).
     uint32_t index(size_t i) const;
+    // The first n components of element i (floats copied as they are).
+    void vec(size_t i, int n, float* out) const {
+        if (componentType == kFloat) {
+            std::memcpy(out, base + i * stride, sizeof(float) * static_cast<size_t>(n));
+            return;
+        }
+        for (int c = 0; c < n; ++c) out[c] = get(i, c);
+    }
+};
+
+// A primitive's vertex attributes, ready for the split into objects.
+struct PrimitiveAttributes {
+    AccessorData position, normal, base, lightmap;
+    bool hasNormal = false, hasBase = false, hasLightmap = false;
 };
 
 struct Document;
@@ -125,6 +164,12 @@ struct Document {
     std::vector<int32_t> imageTexture;      // glTF image -> textureNames index (-2 not yet read)
     bool warnedPointsAndLines = false;
     uint64_t emitted = 0;                   // vertices and triangles of every instance so far
+    // Scratch of the primitive being read, kept from one to the next.
+    PrimitiveAttributes attributes;
+    AccessorData indices;
+    std::vector<uint32_t> corners, globals;
+    std::vector<int32_t> local;
+    std::vector<Face> faces;
     bool dracoUsed = false;
 
     Document() = default;
@@ -139,7 +184,7 @@ void readBufferViews(Document& doc);
 // The bytes [offset, offset + length) of a buffer; read into `scratch` when
 // the buffer lies in a file. Raises at `place` when they are not all there.
 const unsigned char* bufferBytes(const Document& doc, uint32_t buffer, uint64_t offset, uint64_t length,
-                                 std::vector<unsigned char>& scratch, const std::string& place);
+                                 Bytes& scratch, const std::string& place);
 // An accessor's elements; raises naming /accessors/i and the member at fault.
 void readAccessor(const Document& doc, uint64_t index, AccessorData& out);
 std::string decodeUri(const std::string& uri);
@@ -163,12 +208,6 @@ void addCamera(Document& doc, uint64_t camera, uint64_t node, const Placement& p
                const std::string& nodeName);
 void addLight(Document& doc, uint64_t light, const Placement& placement);
 size_t lightCount(Document& doc);
-
-// A primitive's vertex attributes, ready for the split into objects.
-struct PrimitiveAttributes {
-    AccessorData position, normal, base, lightmap;
-    bool hasNormal = false, hasBase = false, hasLightmap = false;
-};
 
 #if defined(LUMIVAR_HAVE_DRACO)
 // A KHR_draco_mesh_compression primitive through libdraco

@@ -59,7 +59,7 @@ int32_t imageTexture(Document& doc, uint64_t image) {
     const int64_t view = memberIndex(o, path, "bufferView", doc.views.size());
     if (view >= 0) {
         const BufferView& v = doc.views[view];
-        std::vector<unsigned char> scratch;
+        Bytes scratch;
         const unsigned char* p = bufferBytes(doc, v.buffer, v.offset, v.length, scratch, path + "/bufferView");
         bytes.assign(p, p + v.length);
         index = addTextureName(doc, label, &bytes);

@@ -8,10 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <utility>
 
 #include "scenefile/gltf_local.h"
-#include "scenefile/scenefile_local.h"
 
 namespace scenefile {
 namespace gltf {
@@ -22,6 +23,10 @@ namespace {
 // multiply a small file into any amount of geometry; ten million triangles
 // is past what the program walks through, and far past honest scenes.
 constexpr uint64_t kMaxSceneElements = uint64_t(1) << 25;
+
+// Objects from this many vertices up are filled by two threads; below it a
+// thread costs more than it saves.
+constexpr size_t kThreadedVertices = 8192;
 
 bool readAttribute(const Document& doc, Object attributes, const std::string& path, const std::string& name,
                    int components, size_t vertexCount, AccessorData& out) {
@@ -37,28 +42,51 @@ bool readAttribute(const Document& doc, Object attributes, const std::string& pa
     return true;
 }
 
+template <typename Index>
+void checkedIndices(const AccessorData& a, size_t vertexCount, const std::string& place, std::vector<uint32_t>& out) {
+    const size_t n = a.count;
+    out.resize(n);
+    uint32_t* o = out.data();
+    uint32_t bad = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Index v;
+        std::memcpy(&v, a.base + i * a.stride, sizeof v);
+        o[i] = v;
+        bad |= static_cast<uint32_t>(v >= vertexCount);
+    }
+    if (!bad) return;
+    for (size_t i = 0; i < n; ++i)
+        if (o[i] >= vertexCount)
+            raise(place, "index " + std::to_string(o[i]) + " at element " + std::to_string(i) + " is past the " +
+                             std::to_string(vertexCount) + " vertices");
+}
+
 // The primitive's triangles as corner triples into its vertices.
-void triangles(const Document& doc, Object primitive, const std::string& path, uint64_t mode, size_t vertexCount,
+void triangles(Document& doc, Object primitive, const std::string& path, uint64_t mode, size_t vertexCount,
                bool mirrored, std::vector<uint32_t>& corners) {
-    AccessorData indices;
+    AccessorData& indices = doc.indices;
     const int64_t ia = memberIndex(primitive, path, "indices", doc.accessors.size());
-    size_t n = vertexCount;
+    std::vector<uint32_t>& list = mode == 4 ? corners : doc.globals;
     if (ia >= 0) {
         readAccessor(doc, static_cast<uint64_t>(ia), indices);
         const std::string ip = indexPath("accessors", ia);
         if (indices.components != 1) raise(ip + "/type", "indices must be SCALAR");
-        if (indices.componentType != kUnsignedByte && indices.componentType != kUnsignedShort &&
-            indices.componentType != kUnsignedInt)
-            raise(ip + "/componentType", "indices must be unsigned bytes, shorts or ints");
-        n = indices.count;
+        switch (indices.componentType) {
+            case kUnsignedByte: checkedIndices<uint8_t>(indices, vertexCount, ip, list); break;
+            case kUnsignedShort: checkedIndices<uint16_t>(indices, vertexCount, ip, list); break;
+            case kUnsignedInt: checkedIndices<uint32_t>(indices, vertexCount, ip, list); break;
+            default: raise(ip + "/componentType", "indices must be unsigned bytes, shorts or ints");
+        }
+    } else {
+        list.resize(vertexCount);
+        for (size_t i = 0; i < vertexCount; ++i) list[i] = static_cast<uint32_t>(i);
     }
-    std::vector<uint32_t> list(n);
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = ia >= 0 ? indices.index(i) : static_cast<uint32_t>(i);
-        if (v >= vertexCount)
-            raise(indexPath("accessors", ia), "index " + std::to_string(v) + " at element " + std::to_string(i) +
-                                                  " is past the " + std::to_string(vertexCount) + " vertices");
-        list[i] = v;
+    const size_t n = list.size();
+    if (mode == 4) {
+        corners.resize(n / 3 * 3);
+        if (mirrored)
+            for (size_t i = 0; i + 2 < n; i += 3) std::swap(corners[i + 1], corners[i + 2]);
+        return;
     }
     corners.clear();
     auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
@@ -66,11 +94,8 @@ void triangles(const Document& doc, Object primitive, const std::string& path, u
         corners.push_back(mirrored ? c : b);
         corners.push_back(mirrored ? b : c);
     };
-    if (mode == 4) {
-        corners.reserve(n / 3 * 3);
-        for (size_t i = 0; i + 2 < n; i += 3) add(list[i], list[i + 1], list[i + 2]);
-    } else if (mode == 5) {
-        if (n >= 3) corners.reserve((n - 2) * 3);
+    if (n >= 3) corners.reserve((n - 2) * 3);
+    if (mode == 5) {
         for (size_t i = 0; i + 2 < n; ++i) {
             if (i % 2 == 0)
                 add(list[i], list[i + 1], list[i + 2]);
@@ -78,7 +103,6 @@ void triangles(const Document& doc, Object primitive, const std::string& path, u
                 add(list[i + 1], list[i], list[i + 2]);
         }
     } else {
-        if (n >= 3) corners.reserve((n - 2) * 3);
         for (size_t i = 1; i + 1 < n; ++i) add(list[i], list[i + 1], list[0]);
     }
 }
@@ -87,7 +111,9 @@ void fillTexVerts(const AccessorData& uv, const uint32_t* globals, size_t count,
                   TexVert* out) {
     for (size_t i = 0; i < count; ++i) {
         const size_t g = globals ? globals[i] : i;
-        float u = uv.get(g, 0), v = uv.get(g, 1);
+        float t[2];
+        uv.vec(g, 2, t);
+        float u = t[0], v = t[1];
         if (transform) {
             const float* m = transform->uvTransform;
             const float tu = m[0] * u + m[1] * v + m[2];
@@ -121,12 +147,46 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
     object.materialRef = e.use->materialRef;
     Mesh& m = object.mesh;
     const PrimitiveAttributes& a = *e.attributes;
+
+    // The faces and texture coordinates on a second thread while this one
+    // places vertices and normals: the two halves share nothing but their
+    // inputs, and a large object's time is mostly first touches of new pages.
+    auto coordinates = [&] {
+        m.faces = new Face[faces.size()];
+        m.faceCount = static_cast<int32_t>(faces.size());
+        std::memcpy(m.faces, faces.data(), faces.size() * sizeof(Face));
+        if (a.hasBase) {
+            m.tverts0 = new TexVert[vertexCount];
+            m.tvertCount0 = static_cast<int32_t>(vertexCount);
+            fillTexVerts(a.base, globals, vertexCount, e.use->transformed ? e.use : nullptr, m.tverts0);
+            m.tfaces0 = new Face[faces.size()];
+            std::memcpy(m.tfaces0, faces.data(), faces.size() * sizeof(Face));
+        }
+        if (a.hasLightmap) {
+            m.tverts1 = new TexVert[vertexCount];
+            m.tvertCount1 = static_cast<int32_t>(vertexCount);
+            fillTexVerts(a.lightmap, globals, vertexCount, nullptr, m.tverts1);
+            m.tfaces1 = new Face[faces.size()];
+            std::memcpy(m.tfaces1, faces.data(), faces.size() * sizeof(Face));
+        }
+    };
+    std::future<void> side;
+    if (vertexCount >= kThreadedVertices) {
+        try {
+            side = std::async(std::launch::async, coordinates);
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!side.valid()) coordinates();
+
     const double* w = e.placement->world;
     m.vertices = new Vec3[vertexCount];
     m.vertexCount = static_cast<int32_t>(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         const size_t g = globals ? globals[i] : i;
-        const double x = a.position.get(g, 0), y = a.position.get(g, 1), z = a.position.get(g, 2);
+        float q[3];
+        a.position.vec(g, 3, q);
+        const double x = q[0], y = q[1], z = q[2];
         const float wx = static_cast<float>(w[0] * x + w[4] * y + w[8] * z + w[12]);
         const float wy = static_cast<float>(w[1] * x + w[5] * y + w[9] * z + w[13]);
         const float wz = static_cast<float>(w[2] * x + w[6] * y + w[10] * z + w[14]);
@@ -137,15 +197,14 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
                                             : ""));
         m.vertices[i] = Vec3(wx, wy, wz);
     }
-    m.faces = new Face[faces.size()];
-    m.faceCount = static_cast<int32_t>(faces.size());
-    std::memcpy(m.faces, faces.data(), faces.size() * sizeof(Face));
     if (a.hasNormal) {
         const double* n = e.placement->normal;
         m.vertexNormals = new Vec3[vertexCount];
         for (size_t i = 0; i < vertexCount; ++i) {
             const size_t g = globals ? globals[i] : i;
-            const double x = a.normal.get(g, 0), y = a.normal.get(g, 1), z = a.normal.get(g, 2);
+            float q[3];
+            a.normal.vec(g, 3, q);
+            const double x = q[0], y = q[1], z = q[2];
             double nx = n[0] * x + n[3] * y + n[6] * z, ny = n[1] * x + n[4] * y + n[7] * z,
                    nz = n[2] * x + n[5] * y + n[8] * z;
             const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
@@ -153,28 +212,27 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
             else nx = ny = nz = 0.0;
             m.vertexNormals[i] = Vec3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
         }
-        fillFaceNormals(object);
+        // Face normals beside the file's vertex normals, from the corners.
+        m.faceNormals = new Vec3[faces.size()];
+        for (size_t f = 0; f < faces.size(); ++f) {
+            const Vec3& p0 = m.vertices[faces[f].a];
+            const Vec3& p1 = m.vertices[faces[f].b];
+            const Vec3& p2 = m.vertices[faces[f].c];
+            const float ux = p1.x - p0.x, uy = p1.y - p0.y, uz = p1.z - p0.z;
+            const float vx = p2.x - p0.x, vy = p2.y - p0.y, vz = p2.z - p0.z;
+            float cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+            const float len = std::sqrt(cx * cx + cy * cy + cz * cz);
+            if (len > 0.0f) cx /= len, cy /= len, cz /= len;
+            m.faceNormals[f] = Vec3(cx, cy, cz);
+        }
     }
-    if (a.hasBase) {
-        m.tverts0 = new TexVert[vertexCount];
-        m.tvertCount0 = static_cast<int32_t>(vertexCount);
-        fillTexVerts(a.base, globals, vertexCount, e.use->transformed ? e.use : nullptr, m.tverts0);
-        m.tfaces0 = new Face[faces.size()];
-        std::memcpy(m.tfaces0, faces.data(), faces.size() * sizeof(Face));
-    }
-    if (a.hasLightmap) {
-        m.tverts1 = new TexVert[vertexCount];
-        m.tvertCount1 = static_cast<int32_t>(vertexCount);
-        fillTexVerts(a.lightmap, globals, vertexCount, nullptr, m.tverts1);
-        m.tfaces1 = new Face[faces.size()];
-        std::memcpy(m.tfaces1, faces.data(), faces.size() * sizeof(Face));
-    }
+    if (side.valid()) side.get();  // its exception, if any, is this read's
 }
 
 // Runs of whole triangles, each run using at most kMaxObjectVertices vertices.
 void split(Emit& e, const std::vector<uint32_t>& corners, size_t vertexCount) {
     const size_t triangleCount = corners.size() / 3;
-    std::vector<Face> faces;
+    std::vector<Face>& faces = e.doc->faces;
     if (vertexCount <= static_cast<size_t>(kMaxObjectVertices)) {
         faces.resize(triangleCount);
         for (size_t t = 0; t < triangleCount; ++t)
@@ -183,10 +241,11 @@ void split(Emit& e, const std::vector<uint32_t>& corners, size_t vertexCount) {
         emitObject(e, nullptr, vertexCount, faces);
         return;
     }
-    std::vector<int32_t> local(vertexCount, -1);
-    std::vector<uint32_t> globals;
-    globals.reserve(kMaxObjectVertices);
-    faces.reserve(kMaxObjectVertices);
+    std::vector<int32_t>& local = e.doc->local;
+    local.assign(vertexCount, -1);
+    std::vector<uint32_t>& globals = e.doc->globals;
+    globals.clear();
+    faces.clear();
     for (size_t t = 0; t < triangleCount; ++t) {
         const uint32_t* c = &corners[3 * t];
         size_t fresh = 0;
@@ -219,7 +278,7 @@ void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placem
     if (!memberArray(doc.meshes[meshIndex], meshPath, "primitives", primitives)) raise(meshPath, "no primitives");
     const size_t primitiveCount = primitives.size();
     size_t p = 0;
-    std::vector<uint32_t> corners;
+    std::vector<uint32_t>& corners = doc.corners;
     for (Element pe : primitives) {
         const std::string path = meshPath + "/primitives/" + std::to_string(p);
         const Object primitive = asObject(pe, path);
@@ -237,7 +296,8 @@ void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placem
         const int64_t materialIndex = memberIndex(primitive, path, "material", doc.materials.size());
         const MaterialUse use = materialIndex >= 0 ? doc.materials[materialIndex] : MaterialUse{defaultMaterial(doc)};
 
-        PrimitiveAttributes a;
+        PrimitiveAttributes& a = doc.attributes;
+        a.hasNormal = a.hasBase = a.hasLightmap = false;
         const int64_t positionAccessor = memberIndex(attributeObject, ap, "POSITION", doc.accessors.size());
         if (positionAccessor < 0) {
             doc.warn(path, "a primitive without POSITION is passed over");

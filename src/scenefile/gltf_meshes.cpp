@@ -136,7 +136,7 @@ struct Emit {
 };
 
 // One object from its vertices (global indices, or all of them when null) and local faces.
-void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std::vector<Face>& faces) {
+void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const Face* faces, size_t faceCount) {
     Model& model = *e.doc->model;
     model.objects.emplace_back();
     GeomObject& object = model.objects.back();
@@ -152,22 +152,22 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
     // places vertices and normals: the two halves share nothing but their
     // inputs, and a large object's time is mostly first touches of new pages.
     auto coordinates = [&] {
-        m.faces = new Face[faces.size()];
-        m.faceCount = static_cast<int32_t>(faces.size());
-        std::memcpy(m.faces, faces.data(), faces.size() * sizeof(Face));
+        m.faces = new Face[faceCount];
+        m.faceCount = static_cast<int32_t>(faceCount);
+        std::memcpy(m.faces, faces, faceCount * sizeof(Face));
         if (a.hasBase) {
             m.tverts0 = new TexVert[vertexCount];
             m.tvertCount0 = static_cast<int32_t>(vertexCount);
             fillTexVerts(a.base, globals, vertexCount, e.use->transformed ? e.use : nullptr, m.tverts0);
-            m.tfaces0 = new Face[faces.size()];
-            std::memcpy(m.tfaces0, faces.data(), faces.size() * sizeof(Face));
+            m.tfaces0 = new Face[faceCount];
+            std::memcpy(m.tfaces0, faces, faceCount * sizeof(Face));
         }
         if (a.hasLightmap) {
             m.tverts1 = new TexVert[vertexCount];
             m.tvertCount1 = static_cast<int32_t>(vertexCount);
             fillTexVerts(a.lightmap, globals, vertexCount, nullptr, m.tverts1);
-            m.tfaces1 = new Face[faces.size()];
-            std::memcpy(m.tfaces1, faces.data(), faces.size() * sizeof(Face));
+            m.tfaces1 = new Face[faceCount];
+            std::memcpy(m.tfaces1, faces, faceCount * sizeof(Face));
         }
     };
     std::future<void> side;
@@ -213,8 +213,8 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
             m.vertexNormals[i] = Vec3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
         }
         // Face normals beside the file's vertex normals, from the corners.
-        m.faceNormals = new Vec3[faces.size()];
-        for (size_t f = 0; f < faces.size(); ++f) {
+        m.faceNormals = new Vec3[faceCount];
+        for (size_t f = 0; f < faceCount; ++f) {
             const Vec3& p0 = m.vertices[faces[f].a];
             const Vec3& p1 = m.vertices[faces[f].b];
             const Vec3& p2 = m.vertices[faces[f].c];
@@ -233,41 +233,48 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const std:
 void split(Emit& e, const std::vector<uint32_t>& corners, size_t vertexCount) {
     const size_t triangleCount = corners.size() / 3;
     std::vector<Face>& faces = e.doc->faces;
+    if (faces.size() < triangleCount) faces.resize(triangleCount);
+    Face* out = faces.data();
+    const uint32_t* c = corners.data();
     if (vertexCount <= static_cast<size_t>(kMaxObjectVertices)) {
-        faces.resize(triangleCount);
-        for (size_t t = 0; t < triangleCount; ++t)
-            faces[t] = Face{static_cast<uint16_t>(corners[3 * t]), static_cast<uint16_t>(corners[3 * t + 1]),
-                            static_cast<uint16_t>(corners[3 * t + 2])};
-        emitObject(e, nullptr, vertexCount, faces);
+        for (size_t t = 0; t < triangleCount; ++t, c += 3) {
+            out[t].a = static_cast<uint16_t>(c[0]);
+            out[t].b = static_cast<uint16_t>(c[1]);
+            out[t].c = static_cast<uint16_t>(c[2]);
+        }
+        emitObject(e, nullptr, vertexCount, out, triangleCount);
         return;
     }
     std::vector<int32_t>& local = e.doc->local;
     local.assign(vertexCount, -1);
     std::vector<uint32_t>& globals = e.doc->globals;
     globals.clear();
-    faces.clear();
-    for (size_t t = 0; t < triangleCount; ++t) {
-        const uint32_t* c = &corners[3 * t];
+    size_t n = 0;  // faces of the run
+    for (size_t t = 0; t < triangleCount; ++t, c += 3) {
         size_t fresh = 0;
         for (int k = 0; k < 3; ++k)
             if (local[c[k]] < 0 && (k == 0 || c[k] != c[0]) && (k < 2 || c[k] != c[1])) ++fresh;
         if (globals.size() + fresh > static_cast<size_t>(kMaxObjectVertices)) {
-            emitObject(e, globals.data(), globals.size(), faces);
+            emitObject(e, globals.data(), globals.size(), out, n);
             for (uint32_t g : globals) local[g] = -1;
             globals.clear();
-            faces.clear();
+            n = 0;
         }
         uint16_t f[3];
         for (int k = 0; k < 3; ++k) {
-            if (local[c[k]] < 0) {
-                local[c[k]] = static_cast<int32_t>(globals.size());
+            int32_t& l = local[c[k]];
+            if (l < 0) {
+                l = static_cast<int32_t>(globals.size());
                 globals.push_back(c[k]);
             }
-            f[k] = static_cast<uint16_t>(local[c[k]]);
+            f[k] = static_cast<uint16_t>(l);
         }
-        faces.push_back(Face{f[0], f[1], f[2]});
+        out[n].a = f[0];
+        out[n].b = f[1];
+        out[n].c = f[2];
+        ++n;
     }
-    if (!faces.empty()) emitObject(e, globals.data(), globals.size(), faces);
+    if (n > 0) emitObject(e, globals.data(), globals.size(), out, n);
 }
 
 }  // namespace

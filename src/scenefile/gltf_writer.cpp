@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 
 #include "model/model.h"
@@ -56,7 +57,8 @@ struct Writer {
     std::filesystem::path folder;   // of the .gltf, absolute
     std::vector<unsigned char> bin;
     std::vector<std::string> views, accessors, meshes, nodes, materials, textures, images, cameras, lights;
-    std::map<std::pair<int32_t, std::string>, int> materialOf;  // (materialRef, lightmap) -> glTF material
+    // (materialRef, lightmap file, the Model's own lightmap texture) -> glTF material
+    std::map<std::tuple<int32_t, std::string, int32_t>, int> materialOf;
     std::map<int32_t, int> baseTexture;                           // textureNames index -> glTF texture
     std::map<std::string, int> lightmapTexture;
     bool usesLightmaps = false;
@@ -148,8 +150,8 @@ struct Writer {
         return t;
     }
 
-    int materialFor(int32_t ref, const std::string& lightmap) {
-        const auto key = std::make_pair(ref, lightmap);
+    int materialFor(int32_t ref, const std::string& lightmap, int32_t modelLightmap) {
+        const auto key = std::make_tuple(ref, lightmap, modelLightmap);
         auto found = materialOf.find(key);
         if (found != materialOf.end()) return found->second;
         const bool valid = ref >= 0 && static_cast<size_t>(ref) < model.materials.size();
@@ -172,18 +174,25 @@ struct Writer {
             m += ",\"emissiveFactor\":[" + num(base.diffuse[0] * glow) + "," + num(base.diffuse[1] * glow) + "," +
                  num(base.diffuse[2] * glow) + "]";
         if (top.doubleSided) m += ",\"doubleSided\":true";
-        if (!lightmap.empty()) {
+        if (!lightmap.empty() || modelLightmap >= 0) {
             auto lt = lightmapTexture.find(lightmap);
             int index;
-            if (lt != lightmapTexture.end()) {
+            if (lightmap.empty()) {
+                index = baseTextureOf(modelLightmap);
+            } else if (lt != lightmapTexture.end()) {
                 index = lt->second;
             } else {
                 index = imageTexture("{\"uri\":" + quote(uriFromPath(lightmap)) + "}");
                 lightmapTexture[lightmap] = index;
             }
-            m += ",\"extensions\":{\"MOZ_lightmap\":{\"index\":" + std::to_string(index) +
-                 ",\"texCoord\":1,\"intensity\":" + num(lightmaps.intensity) + "}}";
-            usesLightmaps = true;
+            if (index >= 0) {
+                // The Model's own lightmap keeps the intensity its sub-material carries.
+                const float intensity = lightmap.empty() && top.subMaterials ? top.subMaterials[1].diffuse[0]
+                                                                             : lightmaps.intensity;
+                m += ",\"extensions\":{\"MOZ_lightmap\":{\"index\":" + std::to_string(index) +
+                     ",\"texCoord\":1,\"intensity\":" + num(intensity) + "}}";
+                usesLightmaps = true;
+            }
         }
         materials.push_back(m + "}");
         const int index = static_cast<int>(materials.size() - 1);
@@ -205,6 +214,12 @@ struct Writer {
         if (!lightmap.empty() && !has1) {
             why = "object \"" + std::string(o.name) + "\" has a lightmap but no lightmap coordinates";
             return false;
+        }
+        int32_t modelLightmap = -1;
+        if (lightmap.empty() && has1 && lightmaps.keepModelLightmaps && o.materialRef >= 0 &&
+            static_cast<size_t>(o.materialRef) < model.materials.size()) {
+            const Material& mat = model.materials[o.materialRef];
+            if (mat.subMaterialCount >= 2 && mat.subMaterials) modelLightmap = mat.subMaterials[1].textureIndex;
         }
         std::unordered_map<uint64_t, uint32_t> vertexOf;
         std::vector<uint32_t> corners;
@@ -249,7 +264,7 @@ struct Writer {
         if (has0) attributes += ",\"TEXCOORD_0\":" + std::to_string(floats(uv0, 2, false));
         if (has1) attributes += ",\"TEXCOORD_1\":" + std::to_string(floats(uv1, 2, false));
         const int ind = indices(corners, vertexOf.size());
-        const int material = materialFor(o.materialRef, lightmap);
+        const int material = materialFor(o.materialRef, lightmap, modelLightmap);
         meshes.push_back("{\"name\":" + quote(o.name) + ",\"primitives\":[{\"attributes\":{" + attributes +
                          "},\"indices\":" + std::to_string(ind) + ",\"material\":" + std::to_string(material) + "}]}");
         nodes.push_back("{\"name\":" + quote(o.name) + ",\"mesh\":" + std::to_string(meshes.size() - 1) + "}");

@@ -41,6 +41,10 @@ struct GltfLightmaps {
     // Entry i: the lightmap of object i, before its material's; empty: the material's.
     std::vector<std::string> perObject;
     float intensity = 1.0f;   // MOZ_lightmap's intensity
+    // An object none of the above names keeps the lightmap its Model gives
+    // (sub-material 1's texture with lightmap coordinates), so a lightmapped
+    // scene read and written again keeps its light.
+    bool keepModelLightmaps = true;
 };
 
 // Writes `path` (.gltf) and the .bin beside it (the same name, .bin for the

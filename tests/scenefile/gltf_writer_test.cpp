@@ -167,3 +167,32 @@ TEST_F(GltfTest, WriterRefusesALightmapWithoutCoordinates) {
         << error;
     EXPECT_FALSE(temp.exists("x.gltf"));
 }
+
+// A lightmapped glTF read and written again keeps its lightmap when the
+// caller names none.
+TEST_F(GltfTest, WriterKeepsTheModelsOwnLightmaps) {
+    GltfBuilder b;
+    const int p = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+    const int t0 = b.floats({0, 0, 1, 0, 0, 1}, "VEC2");
+    const int t1 = b.floats({0, 0, 0.5f, 0, 0, 0.5f}, "VEC2");
+    b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t0) +
+           ",\"TEXCOORD_1\":" + std::to_string(t1) + "},\"material\":0}");
+    b.members = {"\"nodes\":[{\"mesh\":0}]", "\"scenes\":[{\"nodes\":[0]}]",
+                 "\"materials\":[{\"extensions\":{\"MOZ_lightmap\":{\"index\":0,\"intensity\":0.75}}}]",
+                 "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"baked%20light.png\"}]"};
+    temp.makeDirectory("in");
+    temp.write("in/scene.bin", b.bin());
+    Model source;
+    scenefile::SceneInfo sourceInfo;
+    const std::string in = temp.write("in/scene.gltf", b.json("scene.bin"));
+    ASSERT_EQ(scenefile::readScene(in.c_str(), scenefile::ReadOptions{}, source, sourceInfo), 1) << source.lastError;
+    const std::string out = temp.file("again.gltf");
+    std::string error;
+    ASSERT_EQ(scenefile::writeGltfScene(out.c_str(), source, {}, nullptr, error), 1) << error;
+    ASSERT_EQ(readPath(out), 1) << model.lastError;
+    expectSameCorners(source, model);
+    const Material& light = model.materials.at(0).subMaterials[1];
+    ASSERT_GE(light.textureIndex, 0);
+    EXPECT_EQ(std::string(model.textureNames[light.textureIndex]), temp.file("in/baked light.png"));
+    EXPECT_FLOAT_EQ(light.diffuse[0], 0.75f);
+}

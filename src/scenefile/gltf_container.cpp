@@ -119,10 +119,11 @@ void read(Document& doc) {
     simdjson::dom::parser parser;
     Element rootElement;
     const simdjson::error_code e = parser.parse(text.get(), jsonLength, false).get(rootElement);
-    if (e == simdjson::DEPTH_ERROR) raise(doc.binary ? "JSON chunk" : "JSON", "nested deeper than 1024 levels");
+    // simdjson's document reader names the kind of fault, not its offset.
+    const std::string place = doc.binary ? "the JSON chunk at byte 20" : "JSON";
+    if (e == simdjson::DEPTH_ERROR) raise(place, "nested deeper than 1024 levels");
     if (e == simdjson::MEMALLOC) throw std::bad_alloc();
-    if (e != simdjson::SUCCESS) raise(doc.binary ? "JSON chunk" : "JSON", std::string("not valid JSON (") +
-                                                                              simdjson::error_message(e) + ")");
+    if (e != simdjson::SUCCESS) raise(place, std::string("not valid JSON (") + simdjson::error_message(e) + ")");
     doc.root = asObject(rootElement, "/");
     checkAsset(doc.root);
     doc.accessors = arrayObjects(doc.root, "accessors");

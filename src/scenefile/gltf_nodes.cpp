@@ -61,11 +61,10 @@ void finish(Placement& p) {
     const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     p.mirrored = det < 0.0;
     const double sign = p.mirrored ? -1.0 : 1.0;
-    // Rows of the cofactor matrix are what multiply (nx, ny, nz); stored by columns.
+    // The cofactor matrix, by rows.
     const double cof[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
                            -(b * i - c * h), a * i - c * g, -(a * h - b * g),
                            b * f - c * e, -(a * f - c * d), a * e - b * d};
-    // n' = cof * n with cof laid out so that row r is cofactors of column r of m.
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) p.normal[col * 3 + row] = sign * cof[row * 3 + col];
 }

@@ -332,8 +332,9 @@ struct Writer {
         for (size_t i = 0; i < nodes.size(); ++i) scene += (i ? "," : "") + std::to_string(i);
         std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"lumivar\"}";
         if (!used.empty()) j += ",\"extensionsUsed\":[" + join(used) + "]";
-        j += ",\"scene\":0,\"scenes\":[{\"nodes\":[" + scene + "]}]";
-        j += ",\"nodes\":[" + join(nodes) + "]";
+        // The schema wants arrays that are present to have members.
+        j += ",\"scene\":0,\"scenes\":[{" + (scene.empty() ? "" : "\"nodes\":[" + scene + "]") + "}]";
+        if (!nodes.empty()) j += ",\"nodes\":[" + join(nodes) + "]";
         if (!meshes.empty()) j += ",\"meshes\":[" + join(meshes) + "]";
         if (!materials.empty()) j += ",\"materials\":[" + join(materials) + "]";
         if (!textures.empty()) j += ",\"textures\":[" + join(textures) + "],\"images\":[" + join(images) + "]";

@@ -118,7 +118,9 @@ void read(Document& doc) {
 
     simdjson::dom::parser parser;
     Element rootElement;
-    const simdjson::error_code e = parser.parse(text.get(), jsonLength, false).get(rootElement);
+    // Writers are asked to leave out a UTF-8 byte-order mark; some write one.
+    const size_t bom = jsonLength >= 3 && std::memcmp(text.get(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    const simdjson::error_code e = parser.parse(text.get() + bom, jsonLength - bom, false).get(rootElement);
     // simdjson's document reader names the kind of fault, not its offset.
     const std::string place = doc.binary ? "the JSON chunk at byte 20" : "JSON";
     if (e == simdjson::DEPTH_ERROR) raise(place, "nested deeper than 1024 levels");

@@ -71,6 +71,14 @@ TEST_F(GltfTest, NodeTransformsPlaceVerticesAndNormals) {
     }
 }
 
+TEST_F(GltfTest, AByteOrderMarkBeforeTheJsonIsPassedOver) {
+    GltfBuilder b;
+    addTriangleMesh(b);
+    b.members = {"\"nodes\":[{\"mesh\":0}]", "\"scenes\":[{\"nodes\":[0]}]"};
+    ASSERT_EQ(readPath(temp.write("bom.gltf", "\xEF\xBB\xBF" + b.json("data"))), 1) << model.lastError;
+    EXPECT_EQ(model.objects.size(), 1u);
+}
+
 TEST_F(GltfTest, DeepNodeChainIsReadWithoutRecursion) {
     GltfBuilder b;
     addTriangleMesh(b);

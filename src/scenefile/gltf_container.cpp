@@ -1,6 +1,6 @@
-// The glTF reader's entry: the JSON text of a .gltf, or the chunks of a
-// .glb (every length checked against the file before it is believed), parsed
-// with simdjson, then the stages in order. The one place that catches.
+// The container: the JSON text of a .gltf, or the chunks of a .glb (every
+// length checked against the file before it is believed), parsed with
+// simdjson; the document's own upkeep.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include <new>
 
 #include "scenefile/gltf_local.h"
-#include "scenefile/scenefile_local.h"
 
 namespace scenefile {
 
@@ -98,82 +97,28 @@ std::unique_ptr<unsigned char[]> readJson(Document& doc, uint64_t fileSize, size
     return text;
 }
 
-void checkAsset(Object root) {
-    Object asset;
-    if (!memberObject(root, "", "asset", asset)) raise("/asset", "missing: not a glTF 2.0 file");
-    const std::string version = memberString(asset, "/asset", "version");
-    if (version.empty() || version[0] != '2' || (version.size() > 1 && version[1] != '.'))
-        raise("/asset/version", "glTF \"" + version + "\" is not read; only 2.x is");
-}
+}  // namespace
 
-void read(Document& doc) {
-    uint64_t fileSize = 0;
+std::unique_ptr<unsigned char[]> readContainer(Document& doc, size_t& jsonLength) {
     doc.glbFd = ::open(doc.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
     if (doc.glbFd < 0 || ::fstat(doc.glbFd, &st) != 0 || !S_ISREG(st.st_mode))
         raise("", std::string("cannot open the file: ") + std::strerror(errno ? errno : EINVAL));
-    fileSize = static_cast<uint64_t>(st.st_size);
-    size_t jsonLength = 0;
-    std::unique_ptr<unsigned char[]> text = readJson(doc, fileSize, jsonLength);
+    return readJson(doc, static_cast<uint64_t>(st.st_size), jsonLength);
+}
 
-    simdjson::dom::parser parser;
-    Element rootElement;
+Object parseJson(Document& doc, simdjson::dom::parser& parser, const unsigned char* text, size_t length) {
     // Writers are asked to leave out a UTF-8 byte-order mark; some write one.
-    const size_t bom = jsonLength >= 3 && std::memcmp(text.get(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const simdjson::error_code e = parser.parse(text.get() + bom, jsonLength - bom, false).get(rootElement);
+    const size_t bom = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    Element root;
+    const simdjson::error_code e = parser.parse(text + bom, length - bom, false).get(root);
     // simdjson's document reader names the kind of fault, not its offset.
     const std::string place = doc.binary ? "the JSON chunk at byte 20" : "JSON";
     if (e == simdjson::DEPTH_ERROR) raise(place, "nested deeper than 1024 levels");
     if (e == simdjson::MEMALLOC) throw std::bad_alloc();
     if (e != simdjson::SUCCESS) raise(place, std::string("not valid JSON (") + simdjson::error_message(e) + ")");
-    doc.root = asObject(rootElement, "/");
-    checkAsset(doc.root);
-    doc.accessors = arrayObjects(doc.root, "accessors");
-    doc.bufferViews = arrayObjects(doc.root, "bufferViews");
-    doc.nodes = arrayObjects(doc.root, "nodes");
-    doc.meshes = arrayObjects(doc.root, "meshes");
-    doc.materialObjects = arrayObjects(doc.root, "materials");
-    doc.textures = arrayObjects(doc.root, "textures");
-    doc.images = arrayObjects(doc.root, "images");
-    doc.cameras = arrayObjects(doc.root, "cameras");
-    doc.scenes = arrayObjects(doc.root, "scenes");
-
-    checkRequiredExtensions(doc);
-    readBuffers(doc);
-    readBufferViews(doc);
-    readMaterials(doc);
-    readSceneTree(doc);
-
-    Model& model = *doc.model;
-    if (!model.textureData.empty()) model.textureData.resize(model.textureNames.size());
+    return asObject(root, "/");
 }
-
-}  // namespace
 
 }  // namespace gltf
-
-int readGltfScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info) {
-    setDirectory(model, path);
-    model.loadLightmaps = options.loadLightmaps;
-    info.swapAxes = 0;  // glTF is metres with +Y up: the program's world already
-    info.scale = 1.0f;
-    gltf::Document doc;
-    doc.path = path;
-    const char* slash = std::strrchr(path, '/');
-    doc.fileName = slash ? slash + 1 : path;
-    doc.options = &options;
-    doc.model = &model;
-    doc.info = &info;
-    try {
-        gltf::read(doc);
-    } catch (const gltf::GltfError& e) {
-        return fail(model, path, e.place, e.reason);
-    } catch (const std::bad_alloc&) {
-        return fail(model, path, "", "out of memory");
-    } catch (const std::exception& e) {
-        return fail(model, path, "", e.what());
-    }
-    return 1;
-}
-
 }  // namespace scenefile

@@ -1,5 +1,6 @@
 // The glTF 2.0 reader's inside, split by stage:
-//   gltf_container.cpp   the entry: JSON text or GLB chunks, parse, the run of stages
+//   gltf_reader.cpp      the entry: the stages in order, the one catch
+//   gltf_container.cpp   JSON text or GLB chunks, parsed
 //   gltf_json.cpp        typed access to JSON members, each failure naming its JSON path
 //   gltf_buffers.cpp     buffers (.bin files, data URIs, the GLB BIN chunk), buffer views
 //   gltf_accessors.cpp   accessors: bounds, strides, normalised integers, sparse values
@@ -141,7 +142,7 @@ struct MaterialUse {
     float uvTransform[6] = {1, 0, 0, 0, 1, 0};
 };
 
-// ---- The document (gltf_container.cpp) ----
+// ---- The document (gltf_container.cpp keeps it; gltf_reader.cpp runs the stages) ----
 struct Document {
     const char* path = nullptr;
     std::string fileName;         // the scene file's own name, for labels of images it holds
@@ -178,6 +179,12 @@ struct Document {
     ~Document();
     void warn(const std::string& place, const std::string& text) const;
 };
+
+// Opens doc.path and gives its JSON text with simdjson's padding after it:
+// the whole .gltf, or a .glb's JSON chunk (its BIN chunk noted in doc).
+std::unique_ptr<unsigned char[]> readContainer(Document& doc, size_t& jsonLength);
+// The root object; `parser` holds the DOM it lives in.
+Object parseJson(Document& doc, simdjson::dom::parser& parser, const unsigned char* text, size_t length);
 
 void readBuffers(Document& doc);
 void readBufferViews(Document& doc);

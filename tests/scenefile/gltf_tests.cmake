@@ -1,7 +1,11 @@
-# The glTF reader and writer (a file of its own so that the other readers'
-# tests register beside it without touching these lines).
+# The glTF reader and writer, included from tests/CMakeLists.txt (so that
+# the scene layer's own list of tests in this folder stays its own).
+set(LUMIVAR_GLTF_TESTS ${CMAKE_CURRENT_LIST_DIR})
 lumivar_add_test(scenefile_gltf_test
-  SOURCES gltf_fixture.cpp gltf_geometry_test.cpp gltf_materials_test.cpp gltf_errors_test.cpp gltf_blender_test.cpp gltf_writer_test.cpp gltf_draco_test.cpp
+  SOURCES ${LUMIVAR_GLTF_TESTS}/gltf_fixture.cpp ${LUMIVAR_GLTF_TESTS}/gltf_geometry_test.cpp
+    ${LUMIVAR_GLTF_TESTS}/gltf_materials_test.cpp ${LUMIVAR_GLTF_TESTS}/gltf_errors_test.cpp
+    ${LUMIVAR_GLTF_TESTS}/gltf_blender_test.cpp ${LUMIVAR_GLTF_TESTS}/gltf_writer_test.cpp
+    ${LUMIVAR_GLTF_TESTS}/gltf_draco_test.cpp
   LIBS lumivar_scenefile_core)
 # With libdraco, KHR_draco_mesh_compression is read, and the test encodes its own.
 find_package(draco QUIET)

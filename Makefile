@@ -9,8 +9,6 @@ CMAKE_ARGS ?=
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
            libfreetype-dev fonts-dejavu-core xvfb xauth xdotool
-# glTF: simdjson parses the JSON; libdraco decodes KHR_draco_mesh_compression.
-PACKAGES += libsimdjson-dev libdraco-dev
 # Only the tests need these, so `make run` does not install them: openbox and
 # x11-utils (xprop, xwininfo) let the end-to-end tests see full-screen and
 # framed windows as a desktop shows them; weston runs the program natively on
@@ -19,11 +17,14 @@ PACKAGES += libsimdjson-dev libdraco-dev
 # readers are checked against.
 TEST_PACKAGES = x11-utils openbox weston imagemagick
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
-# The glTF loading peer: tinygltf (it parses with nlohmann-json).
-BENCH_PACKAGES += libtinygltf-dev nlohmann-json3-dev
 FUZZ_PACKAGES  = clang libclang-rt-14-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize
+
+# glTF: simdjson parses the JSON, libdraco decodes KHR_draco_mesh_compression;
+# tinygltf (with the nlohmann-json it parses with) is the loading benchmark's peer.
+PACKAGES += libsimdjson-dev libdraco-dev
+BENCH_PACKAGES += libtinygltf-dev nlohmann-json3-dev
 
 all: build
 
@@ -96,11 +97,12 @@ bake-example: build
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_fit fuzz_config
-FUZZ_TARGETS += fuzz_gltf
 # 64 KiB inputs reach every block kind of a scene; 10 s per input is a hang;
 # -close_fd_mask=2 keeps the readers' own messages (libjpeg's, the scene's)
 # out of the log, the fuzzer's reports stay.
 FUZZ_FLAGS   ?= -timeout=10 -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=2 -print_final_stats=1
+# The glTF reader's target (JSON and GLB).
+FUZZ_TARGETS += fuzz_gltf
 
 .PHONY: fuzz
 fuzz:

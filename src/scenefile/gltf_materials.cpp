@@ -5,8 +5,9 @@
 //   base colour factor (or KHR_materials_pbrSpecularGlossiness's diffuse
 //     factor)                -> diffuse and ambient of the material and of
 //                               sub-material 0; its alpha -> diffuse[3]
-//   base colour texture (or the diffuse texture) -> sub-material 0's map, its
-//     texCoord set -> tverts0, its KHR_texture_transform baked into tverts0
+//   base colour texture (or the diffuse texture) -> sub-material 0's map and
+//     the material's own, its texCoord set -> tverts0, its
+//     KHR_texture_transform baked into tverts0
 //   emissive factor x KHR_materials_emissive_strength -> selfIllum, as the
 //     strongest of its three channels, at most 1 (drawing has no emission
 //     colour of its own, so the hue is the diffuse colour's)
@@ -168,7 +169,10 @@ void readMaterial(Document& doc, size_t index) {
         setColour(s->diffuse, colour);
         setColour(s->ambient, colour);
     }
-    base.textureIndex = baseMap.texture;
+    // The material's own map too: drawing on one unit (no lightmap, or no
+    // multitexturing) takes the material's map, as the ASCII export's
+    // materials with a map of their own give it.
+    base.textureIndex = m.textureIndex = baseMap.texture;
     use.baseTexCoord = baseMap.texCoord;
     use.transformed = baseMap.transformed;
     std::memcpy(use.uvTransform, baseMap.uvTransform, sizeof use.uvTransform);

@@ -74,6 +74,7 @@ TEST_F(GltfTest, MaterialsMapOntoBaseAndLightmapSubMaterials) {
             return model.textureNames.at(static_cast<size_t>(index));
         };
         EXPECT_EQ(name(base.textureIndex), c.baseTexture ? temp.file(c.baseTexture) : "(none)") << c.name;
+        EXPECT_EQ(m.textureIndex, base.textureIndex) << c.name << ": the material's own map is the base map";
         EXPECT_EQ(name(light.textureIndex), c.lightmap ? temp.file(c.lightmap) : "(none)") << c.name;
         EXPECT_FLOAT_EQ(light.diffuse[0], c.lightDiffuse) << c.name;
         EXPECT_FLOAT_EQ(m.selfIllum, c.selfIllum) << c.name;

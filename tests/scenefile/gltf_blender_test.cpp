@@ -1,6 +1,8 @@
-// Files Blender 3.4's glTF exporter wrote (tests/scenefile/fixtures, made by
-// make_gltf_fixtures.py): the same room as .glb and as .gltf with a .bin and
-// a PNG beside it, read at the program's scale (a 2 m cube is 2 m).
+// Files Blender 3.4's own glTF exporter wrote: blender_room.glb (GLB) and
+// blender_room.gltf + .bin + checker.png (glTF Separate), the room that
+// tests/scenefile/fixtures/make_gltf_fixtures.py builds (`blender -b
+// --factory-startup -P` it from the repository root), read at the program's
+// scale (a 2 m cube is 2 m).
 #include <algorithm>
 #include <cstring>
 

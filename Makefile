@@ -23,6 +23,11 @@ FUZZ_PACKAGES  = clang libclang-rt-14-dev zlib1g-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize uninstall
 
+# glTF: simdjson parses the JSON, libdraco decodes KHR_draco_mesh_compression;
+# tinygltf (with the nlohmann-json it parses with) is the loading benchmark's peer.
+PACKAGES += libsimdjson-dev libdraco-dev
+BENCH_PACKAGES += libtinygltf-dev nlohmann-json3-dev
+
 all: build
 
 define ensure_packages
@@ -108,6 +113,8 @@ FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_png fuzz_fit fuzz_conf
 # -close_fd_mask=2 keeps the readers' own messages (libjpeg's, the scene's)
 # out of the log, the fuzzer's reports stay.
 FUZZ_FLAGS   ?= -timeout=10 -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=2 -print_final_stats=1
+# The glTF reader's target (JSON and GLB).
+FUZZ_TARGETS += fuzz_gltf
 
 .PHONY: fuzz
 fuzz:

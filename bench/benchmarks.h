@@ -20,11 +20,13 @@ void benchDrawing(const std::string& directory);               // bench_draw.cpp
 void benchTimedemo();                                          // bench_timedemo.cpp
 void benchBake(const std::string& directory);                  // bench_bake.cpp
 void benchObjLoading(const std::string& directory);            // bench_obj_load.cpp
+void benchGltfLoading(const std::string& directory);           // bench_gltf_load.cpp
 
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path);              // bench_load.cpp
 int childObjLoad(const char* who, const char* path);           // bench_obj_load.cpp
 int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
 int childDenseCounts(const char* density, const char* size);  // bench_dense_collision.cpp
+int childGltfLoad(const char* who, const char* path);          // bench_gltf_load.cpp
 
 }  // namespace bench

@@ -1,6 +1,6 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
-// (load collision images draw timedemo bake obj; dense: only the dense rooms
-// of collision), printing one line per figure.
+// (load collision images draw timedemo bake obj gltf; dense: only the dense
+// rooms of collision), printing one line per figure.
 //
 // Run from the repository root: the shipped room in data/ is the source of
 // the generated scenes, the drawing benchmark and the timedemo. Generated
@@ -21,7 +21,7 @@
 namespace {
 
 const char* const kSections[] = {"load", "collision", "dense", "images", "draw", "timedemo", "bake",
-                                 "obj"};
+                                 "obj", "gltf"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child-obj-load") == 0) return bench::childObjLoad(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0) return bench::childDenseCounts(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--child-gltf") == 0) return bench::childGltfLoad(argv[2], argv[3]);
 
     std::set<std::string> wanted;
     for (int i = 1; i < argc; ++i) wanted.insert(argv[i]);
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     if (runs("timedemo")) bench::benchTimedemo();
     if (runs("bake")) bench::benchBake(temp.path());
     if (runs("obj")) bench::benchObjLoading(temp.path());
+    if (runs("gltf")) bench::benchGltfLoading(temp.path());
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.0f", bench::now() - t0);
     bench::note(std::string("all benchmarks took ") + seconds + " s");

@@ -235,6 +235,58 @@ void shippedSeeds(const fs::path& repository) {
     }
 }
 
+// glTF: the Blender fixtures (the .gltf with its .bin as a data URI, since
+// an input is one file), and small texts for the paths they do not take.
+void gltfSeeds(const fs::path& repository) {
+    const fs::path fixtures = repository / "tests/scenefile/fixtures";
+    std::ifstream glb(fixtures / "blender_room.glb", std::ios::binary);
+    save("fuzz_gltf", "blender-room.glb", Bytes((std::istreambuf_iterator<char>(glb)), std::istreambuf_iterator<char>()));
+    std::ifstream text(fixtures / "blender_room.gltf", std::ios::binary);
+    std::string json((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    std::ifstream bin(fixtures / "blender_room.bin", std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string b64;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        b64 += a[n >> 18 & 63];
+        b64 += a[n >> 12 & 63];
+        b64 += i + 1 < bytes.size() ? a[n >> 6 & 63] : '=';
+        b64 += i + 2 < bytes.size() ? a[n & 63] : '=';
+    }
+    const size_t at = json.find("\"blender_room.bin\"");
+    if (at != std::string::npos) {
+        json.replace(at, 18, "\"data:application/octet-stream;base64," + b64 + "\"");
+        save("fuzz_gltf", "blender-room-data-uri.gltf", json);
+    }
+    // A strip and a fan over one sparse accessor, with a lightmap material.
+    // Four positions (floats) and four 8-bit indices.
+    const Bytes data = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 128, 63, 0, 0, 0, 0, 0, 1, 2, 3};
+    std::string uri;
+    for (size_t i = 0; i < data.size(); i += 3) {
+        const uint32_t n = uint32_t(data[i]) << 16 | (i + 1 < data.size() ? uint32_t(data[i + 1]) << 8 : 0) |
+                           (i + 2 < data.size() ? data[i + 2] : 0);
+        uri += a[n >> 18 & 63];
+        uri += a[n >> 12 & 63];
+        uri += i + 1 < data.size() ? a[n >> 6 & 63] : '=';
+        uri += i + 2 < data.size() ? a[n & 63] : '=';
+    }
+    save("fuzz_gltf", "strip-fan-sparse.gltf",
+         "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+         "\"nodes\":[{\"mesh\":0,\"children\":[1],\"scale\":[1,-1,1]},{\"mesh\":0,\"matrix\":[1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1]}],"
+         "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_1\":1},\"indices\":2,\"mode\":5,"
+         "\"material\":0},{\"attributes\":{\"POSITION\":0},\"mode\":6}]}],"
+         "\"materials\":[{\"extensions\":{\"MOZ_lightmap\":{\"index\":0,\"texCoord\":1}}}],"
+         "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"light.png\"}],"
+         "\"buffers\":[{\"byteLength\":52,\"uri\":\"data:application/octet-stream;base64," + uri + "\"}],"
+         "\"bufferViews\":[{\"buffer\":0,\"byteLength\":48},{\"buffer\":0,\"byteOffset\":48,\"byteLength\":4}],"
+         "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC3\",\"count\":4,\"byteOffset\":0,"
+         "\"sparse\":{\"count\":1,\"indices\":{\"bufferView\":1,\"componentType\":5121},\"values\":{\"bufferView\":0}}},"
+         "{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC2\",\"count\":4},"
+         "{\"bufferView\":1,\"componentType\":5121,\"type\":\"SCALAR\",\"count\":4}]}");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +304,6 @@ int main(int argc, char** argv) {
     fitSeeds();
     objSeeds(argv[1]);
     shippedSeeds(argv[1]);
+    gltfSeeds(argv[1]);
     return 0;
 }

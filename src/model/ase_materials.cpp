@@ -6,6 +6,7 @@
 // exporter). A material without *MAP_DIFFUSE takes that map instead: the
 // generic map whose name speaks of diffuse, else the first with a bitmap.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -181,13 +182,17 @@ int Reader::readMapGeneric(MapChoice& maps) {
 int Reader::registerTexture(const char* bitmap, Material& material, int slot) {
     // The lightmap slot is left out when lightmaps are not wanted.
     if (model_.loadLightmaps == 0 && slot == 1) return 1;
-    const std::string path = resolveTexturePath(bitmap, directory_);
+    const TextureLookup lookup = findTextureFile(bitmap, directory_);
+    const std::string& path = lookup.path;
     for (size_t i = 0; i < model_.textureNames.size(); ++i) {
         if (path == model_.textureNames[i]) {
             material.textureIndex = static_cast<int32_t>(i);
             return 1;
         }
     }
+    // Said once per texture, as it is first named.
+    const std::string note = textureLookupNote(bitmap, lookup);
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
     char* copy = static_cast<char*>(std::malloc(path.size() + 1));
     if (!copy) return fail(lineNumber_, "out of memory for a texture name");
     std::memcpy(copy, path.c_str(), path.size() + 1);

@@ -68,10 +68,17 @@ int32_t imageTexture(Document& doc, uint64_t image) {
         index = addTextureName(doc, label, &bytes);
     } else if (!uri.empty()) {
         // A missing file is the texture loader's to report, as for every format.
-        const std::string resolved = resolveTexturePath(decodeUri(uri).c_str(), doc.model->directory);
+        const std::string named = decodeUri(uri);
+        const TextureLookup lookup = findTextureFile(named.c_str(), doc.model->directory);
+        const std::string& resolved = lookup.path;
         const size_t before = doc.model->textureNames.size();
         index = addTextureName(doc, resolved, nullptr);
-        if (doc.model->textureNames.size() > before) doc.info->files.push_back(resolved);
+        if (doc.model->textureNames.size() > before) {
+            doc.info->files.push_back(resolved);
+            // Said once per texture, where the layer's other warnings are.
+            const std::string note = textureLookupNote(named.c_str(), lookup);
+            if (!note.empty()) doc.info->warnings.push_back(note);
+        }
     } else {
         doc.warn(path, "an image with neither uri nor bufferView is passed over");
     }

@@ -31,9 +31,13 @@ void copyName(char (&to)[128], const std::string& from) { std::snprintf(to, size
 
 int32_t registerTexture(Model& model, SceneInfo& info, const MtlMaterial& m) {
     if (m.diffuseMap.empty()) return -1;
-    const std::string path = resolveTexturePath(m.diffuseMap.c_str(), m.directory);
+    const TextureLookup lookup = findTextureFile(m.diffuseMap.c_str(), m.directory);
+    const std::string& path = lookup.path;
     for (size_t i = 0; i < model.textureNames.size(); ++i)
         if (path == model.textureNames[i]) return static_cast<int32_t>(i);
+    // Said once per texture, where the layer's other warnings are.
+    const std::string note = textureLookupNote(m.diffuseMap.c_str(), lookup);
+    if (!note.empty()) info.warnings.push_back(note);
     model.textureNames.reserve(model.textureNames.size() + 1);
     char* copy = static_cast<char*>(std::malloc(path.size() + 1));
     if (!copy) throw std::bad_alloc();

@@ -14,7 +14,8 @@ struct Scenes {
 
 void benchLoading(const Scenes& scenes);                       // bench_load.cpp
 void benchCollision(const Scenes& scenes);                     // bench_collision.cpp
-void benchDenseCollision();                                    // bench_dense_collision.cpp
+void benchDenseCollision();                                    // bench_dense_collision.cpp (with the flat floor)
+void benchFlatFloorCollision();                                // bench_dense_collision.cpp
 void benchImages(const std::string& directory);                // bench_images.cpp
 void benchDrawing(const std::string& directory);               // bench_draw.cpp
 void benchTimedemo();                                          // bench_timedemo.cpp

@@ -1,6 +1,7 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
 // (load collision images draw timedemo bake; dense: only the dense rooms of
-// collision), printing one line per figure.
+// collision, the nearly flat floor included; flat: that floor alone),
+// printing one line per figure.
 //
 // Run from the repository root: the shipped room in data/ is the source of
 // the generated scenes, the drawing benchmark and the timedemo. Generated
@@ -20,7 +21,7 @@
 
 namespace {
 
-const char* const kSections[] = {"load", "collision", "dense", "images", "draw", "timedemo", "bake"};
+const char* const kSections[] = {"load", "collision", "dense", "flat", "images", "draw", "timedemo", "bake"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     if (runs("load")) bench::benchLoading(scenes);
     if (runs("collision")) bench::benchCollision(scenes);
     if (runs("collision") || runs("dense")) bench::benchDenseCollision();
+    else if (runs("flat")) bench::benchFlatFloorCollision();
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();

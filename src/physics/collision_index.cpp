@@ -254,45 +254,83 @@ float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
     return r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
 }
 
-void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
-                                  std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
-    float lo[3], hi[3];
+CollisionIndex::PathQuery CollisionIndex::pathQuery(const Vec3& centre, float gatherReach, const Vec3& from,
+                                                    const Vec3& to, float reach) const {
+    PathQuery q;
+    q.centre = centre;
+    q.from = from;
     const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
     for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(f[k], t[k]);
-        hi[k] = std::max(f[k], t[k]);
+        q.lo[k] = std::min(f[k], t[k]);
+        q.hi[k] = std::max(f[k], t[k]);
     }
+    q.along = to - from;
+    q.alongSquared = dotd(q.along, q.along);
+    q.slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
+    q.gather2 = gatherReach * gatherReach;
+    q.reach = reach;
+    q.reach2 = reach * reach;
+    return q;
+}
+
+CollisionIndex::Near CollisionIndex::nearPath(const PathQuery& q, uint32_t i) const {
     // Faces are kept by their box's bounding sphere against the segment's
     // capsule, once their box is near the segment's box: tighter along a
     // slanted path. Rounding of that distance is allowed for.
-    const Vec3 along = to - from;
-    const double alongSquared = dotd(along, along);
-    const float slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
-    const float gather2 = gatherReach * gatherReach, reach2 = reach * reach;
+    const float* box = &boxes_[6 * static_cast<size_t>(i)];
+    if (boxDistanceSquared(box, box + 3, q.centre) > q.gather2) return Near::kNo;
+    if (!regular_[i]) return Near::kIrregular;
+    if (boxGapSquared(box, box + 3, q.lo, q.hi) > q.reach2) return Near::kNo;
+    const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
+                         0.5 * (double(box[2]) + box[5])};
+    const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
+    const double half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    const double d[3] = {c[0] - q.from.x, c[1] - q.from.y, c[2] - q.from.z};
+    const Vec3& along = q.along;
+    double share = q.alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / q.alongSquared : 0.0;
+    share = std::min(1.0, std::max(0.0, share));
+    const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
+    const double limit = double(q.reach) + half + q.slack;
+    return g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit ? Near::kAlong : Near::kNo;
+}
+
+void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
+                                  std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
+    const PathQuery q = pathQuery(centre, gatherReach, from, to, reach);
     walk(
         [&](uint32_t n, const Node& node) {
-            return boxDistanceSquared(node.lo, node.hi, centre) <= gather2 &&
-                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, lo, hi) <= reach2);
+            return boxDistanceSquared(node.lo, node.hi, centre) <= q.gather2 &&
+                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, q.lo, q.hi) <= q.reach2);
+        },
+        [&](const Node& node) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i) {
+                const Near near = nearPath(q, i);
+                if (near == Near::kAlong)
+                    out.push_back(i);
+                else if (near == Near::kIrregular)
+                    irregular.push_back(i);
+            }
+            return true;
+        });
+}
+
+void CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                                  std::vector<uint32_t>& out) const {
+    const float gather2 = gatherReach * gatherReach;
+    auto meets = [&](const float* boxLo, const float* boxHi) {
+        return boxLo[0] <= hi[0] && boxLo[1] <= hi[1] && boxLo[2] <= hi[2] && boxHi[0] >= lo[0] &&
+               boxHi[1] >= lo[1] && boxHi[2] >= lo[2];
+    };
+    walk(
+        [&](uint32_t n, const Node& node) {
+            return (irregularBelow_[n] || meets(node.lo, node.hi)) &&
+                   boxDistanceSquared(node.lo, node.hi, centre) <= gather2;
         },
         [&](const Node& node) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
                 const float* box = &boxes_[6 * static_cast<size_t>(i)];
-                if (boxDistanceSquared(box, box + 3, centre) > gather2) continue;
-                if (!regular_[i]) {
-                    irregular.push_back(i);
-                    continue;
-                }
-                if (boxGapSquared(box, box + 3, lo, hi) > reach2) continue;
-                const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
-                                     0.5 * (double(box[2]) + box[5])};
-                const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
-                const double half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-                const double d[3] = {c[0] - f[0], c[1] - f[1], c[2] - f[2]};
-                double share = alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / alongSquared : 0.0;
-                share = std::min(1.0, std::max(0.0, share));
-                const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
-                const double limit = double(reach) + half + slack;
-                if (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit) out.push_back(i);
+                if ((!regular_[i] || meets(box, box + 3)) && boxDistanceSquared(box, box + 3, centre) <= gather2)
+                    out.push_back(i);
             }
             return true;
         });

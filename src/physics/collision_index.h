@@ -86,6 +86,23 @@ private:
     // within `gatherReach` of the centre.
     void collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
                       std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const;
+    // Appends the refs of the faces whose boxes lie within `gatherReach` of
+    // the centre and, for the regular ones, meet the box lo..hi: every face
+    // collectAlong can append for a path whose box, grown by its reach,
+    // lies inside lo..hi (rounding allowed for by the caller).
+    void collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                      std::vector<uint32_t>& out) const;
+    // collectAlong's test of one face, for a list of faces already at hand:
+    // the query once, then whether face i is one collectAlong would append.
+    struct PathQuery {
+        Vec3 centre, from, along;
+        float lo[3], hi[3];
+        double alongSquared;
+        float slack, gather2, reach, reach2;
+    };
+    PathQuery pathQuery(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach) const;
+    enum class Near { kNo, kAlong, kIrregular };
+    Near nearPath(const PathQuery& q, uint32_t i) const;
     // Gives normals to the objects that lacked them at the build, as the
     // linear scan does at the end of a call.
     void givePendingNormals(Model& model) const;

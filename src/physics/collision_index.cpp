@@ -17,6 +17,11 @@
 // triangle's plane, where the inside region reaches at most about 0.07 of the
 // longest edge. 0.1 covers both with room to spare.
 constexpr float kToleranceShare = 0.1f;
+// A unit normal along the corners' own puts the test point on a plane within
+// 0.0015 rad of the triangle's (kAlongCornersTolerance), so at most 0.0015 of
+// 1.01 longest edges off it, where the region reaches 0.008 of an edge beyond
+// the triangle: 0.0095 in all; 0.02 leaves twice that.
+constexpr float kInPlaneToleranceShare = 0.02f;
 // Rounding allowance, relative to the size of the coordinates involved.
 constexpr float kRoundingShare = 1e-5f;
 // The query radius is widened by this share (and kRoundingFloor) so that
@@ -133,7 +138,10 @@ void CollisionIndex::build(const Model& model) {
             }
             const float longest = std::sqrt(std::max(lengthSquared(B - A), std::max(lengthSquared(C - B), lengthSquared(A - C))));
             const float size = std::max(maxAbs(A), std::max(maxAbs(B), maxAbs(C)));
-            const float grow = kToleranceShare * longest + kRoundingShare * size + kRoundingFloor;
+            const bool inPlane = mesh.faceNormals && lengthSquared(mesh.faceNormals[j]) != 0.0f &&
+                                 alongCorners(mesh.faceNormals[j], A, B, C);
+            const float share = inPlane ? kInPlaneToleranceShare : kToleranceShare;
+            const float grow = share * longest + kRoundingShare * size + kRoundingFloor;
             Item item;
             item.lo[0] = std::min(A.x, std::min(B.x, C.x)) - grow;
             item.lo[1] = std::min(A.y, std::min(B.y, C.y)) - grow;
@@ -274,24 +282,38 @@ CollisionIndex::PathQuery CollisionIndex::pathQuery(const Vec3& centre, float ga
 }
 
 CollisionIndex::Near CollisionIndex::nearPath(const PathQuery& q, uint32_t i) const {
-    // Faces are kept by their box's bounding sphere against the segment's
-    // capsule, once their box is near the segment's box: tighter along a
-    // slanted path. Rounding of that distance is allowed for.
     const float* box = &boxes_[6 * static_cast<size_t>(i)];
     if (boxDistanceSquared(box, box + 3, q.centre) > q.gather2) return Near::kNo;
     if (!regular_[i]) return Near::kIrregular;
     if (boxGapSquared(box, box + 3, q.lo, q.hi) > q.reach2) return Near::kNo;
-    const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
-                         0.5 * (double(box[2]) + box[5])};
+    double c[3], half;
+    boundingSphere(box, c, half);
+    return alongPath(q, c, half) ? Near::kAlong : Near::kNo;
+}
+
+void CollisionIndex::boundingSphere(const float* box, double c[3], double& half) {
+    c[0] = 0.5 * (double(box[0]) + box[3]);
+    c[1] = 0.5 * (double(box[1]) + box[4]);
+    c[2] = 0.5 * (double(box[2]) + box[5]);
     const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
-    const double half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+}
+
+bool CollisionIndex::boxNearPath(const PathQuery& q, const float* box) {
+    return boxGapSquared(box, box + 3, q.lo, q.hi) <= q.reach2;
+}
+
+bool CollisionIndex::alongPath(const PathQuery& q, const double c[3], double half) {
+    // Faces are kept by their box's bounding sphere against the segment's
+    // capsule, once their box is near the segment's box: tighter along a
+    // slanted path. Rounding of that distance is allowed for.
     const double d[3] = {c[0] - q.from.x, c[1] - q.from.y, c[2] - q.from.z};
     const Vec3& along = q.along;
     double share = q.alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / q.alongSquared : 0.0;
     share = std::min(1.0, std::max(0.0, share));
     const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
     const double limit = double(q.reach) + half + q.slack;
-    return g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit ? Near::kAlong : Near::kNo;
+    return g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit;
 }
 
 void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,

@@ -103,6 +103,11 @@ private:
     PathQuery pathQuery(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach) const;
     enum class Near { kNo, kAlong, kIrregular };
     Near nearPath(const PathQuery& q, uint32_t i) const;
+    // Its parts for a regular face: the box near the path's box, and the
+    // box's bounding sphere (centre, radius) near the path itself.
+    static bool boxNearPath(const PathQuery& q, const float* box);
+    static void boundingSphere(const float* box, double c[3], double& half);
+    static bool alongPath(const PathQuery& q, const double c[3], double half);
     // Gives normals to the objects that lacked them at the build, as the
     // linear scan does at the end of a call.
     void givePendingNormals(Model& model) const;

@@ -104,9 +104,13 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         cacheHi_[1] = std::max(cacheHi_[1], e[1] + std::fabs(R) + reach + room);
         index_->collectInBox(centre_, gatherReach_, cacheLo_, cacheHi_, near_);
         cache_.clear();
-        for (uint32_t face : near_) cache_.emplace_back(key(face), face);
+        for (uint32_t face : near_) {
+            Cached entry{key(face), face, index_->regular_[face] != 0, {0, 0, 0}, 0};
+            if (entry.regular) CollisionIndex::boundingSphere(box(face), entry.centre, entry.half);
+            cache_.push_back(entry);
+        }
         for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j)
-            cache_.emplace_back(key(kAlwaysTested | j), kAlwaysTested | j);
+            cache_.push_back(Cached{key(kAlwaysTested | j), kAlwaysTested | j, false, {0, 0, 0}, 0});
         std::sort(cache_.begin(), cache_.end());
         cached_ = true;
         near_.clear();
@@ -114,11 +118,13 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     bool inside = true;
     for (int k = 0; k < 3; ++k) inside = inside && lo[k] >= cacheLo_[k] && hi[k] <= cacheHi_[k];
     if (inside) {
-        // The same faces as a walk would find, already in the gathering's order.
+        // The same faces as a walk would find (all of these are near the
+        // gathering sphere), already in the gathering's order.
         const CollisionIndex::PathQuery q = index_->pathQuery(centre_, gatherReach_, back, end, reach);
-        for (const auto& entry : cache_)
-            if (entry.second & kAlwaysTested || index_->nearPath(q, entry.second) != CollisionIndex::Near::kNo)
-                pass_.push_back(entry);
+        for (const Cached& entry : cache_)
+            if (!entry.regular ||
+                (CollisionIndex::boxNearPath(q, box(entry.face)) && CollisionIndex::alongPath(q, entry.centre, entry.half)))
+                pass_.emplace_back(entry.key, entry.face);
     } else {
         index_->collectAlong(centre_, gatherReach_, back, end, reach, near_, near_);
         sortPass();

@@ -88,7 +88,14 @@ private:
     // whose reach lies inside that box take their faces from it.
     bool cached_ = false;
     float cacheLo_[3] = {0, 0, 0}, cacheHi_[3] = {0, 0, 0};
-    std::vector<std::pair<uint64_t, uint32_t>> cache_;
+    struct Cached {
+        uint64_t key;
+        uint32_t face;
+        bool regular;  // else tested by every pass
+        double centre[3], half;  // its box's bounding sphere
+        bool operator<(const Cached& other) const { return key < other.key; }
+    };
+    std::vector<Cached> cache_;
     // Scratch of one pass.
     std::vector<uint32_t> near_;
     std::vector<std::pair<uint64_t, uint32_t>> pass_;

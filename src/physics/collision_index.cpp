@@ -338,24 +338,35 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
 
 void CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
                                   std::vector<uint32_t>& out) const {
+    if (nodes_.empty()) return;
     const float gather2 = gatherReach * gatherReach;
     auto meets = [&](const float* boxLo, const float* boxHi) {
         return boxLo[0] <= hi[0] && boxLo[1] <= hi[1] && boxLo[2] <= hi[2] && boxHi[0] >= lo[0] &&
                boxHi[1] >= lo[1] && boxHi[2] >= lo[2];
     };
-    walk(
-        [&](uint32_t n, const Node& node) {
-            return (irregularBelow_[n] || meets(node.lo, node.hi)) &&
-                   boxDistanceSquared(node.lo, node.hi, centre) <= gather2;
-        },
-        [&](const Node& node) {
+    auto enter = [&](uint32_t n) {
+        const Node& node = nodes_[n];
+        return (irregularBelow_[n] || meets(node.lo, node.hi)) &&
+               boxDistanceSquared(node.lo, node.hi, centre) <= gather2;
+    };
+    // Depth first, each child tested before it is pushed: most are not.
+    uint32_t stack[kMaxDepth];
+    int top = 0;
+    if (enter(0)) stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t n = stack[--top];
+        const Node& node = nodes_[n];
+        if (node.count > 0) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
                 const float* box = &boxes_[6 * static_cast<size_t>(i)];
                 if ((!regular_[i] || meets(box, box + 3)) && boxDistanceSquared(box, box + 3, centre) <= gather2)
                     out.push_back(i);
             }
-            return true;
-        });
+            continue;
+        }
+        if (enter(node.start)) stack[top++] = node.start;
+        if (enter(n + 1)) stack[top++] = n + 1;
+    }
 }
 
 void CollisionIndex::givePendingNormals(Model& model) const {

@@ -336,9 +336,9 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
         });
 }
 
-void CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
-                                  std::vector<uint32_t>& out) const {
-    if (nodes_.empty()) return;
+bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                                  std::vector<uint32_t>& out, size_t limit) const {
+    if (nodes_.empty()) return true;
     const float gather2 = gatherReach * gatherReach;
     auto meets = [&](const float* boxLo, const float* boxHi) {
         return boxLo[0] <= hi[0] && boxLo[1] <= hi[1] && boxLo[2] <= hi[2] && boxHi[0] >= lo[0] &&
@@ -362,11 +362,13 @@ void CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const f
                 if ((!regular_[i] || meets(box, box + 3)) && boxDistanceSquared(box, box + 3, centre) <= gather2)
                     out.push_back(i);
             }
+            if (out.size() > limit) return false;
             continue;
         }
         if (enter(node.start)) stack[top++] = node.start;
         if (enter(n + 1)) stack[top++] = n + 1;
     }
+    return true;
 }
 
 void CollisionIndex::givePendingNormals(Model& model) const {

@@ -89,9 +89,10 @@ private:
     // Appends the refs of the faces whose boxes lie within `gatherReach` of
     // the centre and, for the regular ones, meet the box lo..hi: every face
     // collectAlong can append for a path whose box, grown by its reach,
-    // lies inside lo..hi (rounding allowed for by the caller).
-    void collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
-                      std::vector<uint32_t>& out) const;
+    // lies inside lo..hi (rounding allowed for by the caller). False, part
+    // way, once more than `limit` have been appended.
+    bool collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                      std::vector<uint32_t>& out, size_t limit = SIZE_MAX) const;
     // collectAlong's test of one face, for a list of faces already at hand:
     // the query once, then whether face i is one collectAlong would append.
     struct PathQuery {

@@ -25,6 +25,9 @@ constexpr float kRoundingFloor = 1e-6f;
 // inside that box pick their faces from what it collected.
 constexpr float kProbeShare = 0.02f;
 constexpr float kSlideShare = 0.02f;
+// With more faces than this in that box, a walk of the index for each pass
+// costs less than sifting them all every pass (floors of 500 faces a sphere).
+constexpr size_t kCacheLimit = 96;
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -102,8 +105,9 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         }
         cacheLo_[1] -= std::fabs(R) * kProbeShare;
         cacheHi_[1] = std::max(cacheHi_[1], e[1] + std::fabs(R) + reach + room);
-        index_->collectInBox(centre_, gatherReach_, cacheLo_, cacheHi_, near_);
+        cacheUsable_ = index_->collectInBox(centre_, gatherReach_, cacheLo_, cacheHi_, near_, kCacheLimit);
         cache_.clear();
+        if (!cacheUsable_) near_.clear();
         for (uint32_t face : near_) {
             Cached entry{key(face), face, index_->regular_[face] != 0, {0, 0, 0}, 0};
             if (entry.regular) CollisionIndex::boundingSphere(box(face), entry.centre, entry.half);
@@ -115,7 +119,7 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         cached_ = true;
         near_.clear();
     }
-    bool inside = true;
+    bool inside = cacheUsable_;
     for (int k = 0; k < 3; ++k) inside = inside && lo[k] >= cacheLo_[k] && hi[k] <= cacheHi_[k];
     if (inside) {
         // The same faces as a walk would find (all of these are near the

@@ -13,8 +13,8 @@
 //     comes within reach of that pass's motion and near the gathering
 //     sphere: the frame's first pass walks the index once for a box around
 //     its path and the ground probe from its end, and every pass whose
-//     reach lies inside that box picks its faces from what that walk found;
-//     any other pass walks the index again. Of those, each face is given the gathering's face
+//     reach lies inside that box picks its faces from what that walk found
+//     (unless it found many); any other pass walks the index again. Of those, each face is given the gathering's face
 //     test once a frame, and those it takes are tried in the gathering's
 //     order, except those that could not beat the contact the pass has
 //     recorded so far.
@@ -86,7 +86,7 @@ private:
     // The faces the frame's first pass collected for a box around its path
     // and the ground probe, as (key, face) in the gathering's order: passes
     // whose reach lies inside that box take their faces from it.
-    bool cached_ = false;
+    bool cached_ = false, cacheUsable_ = false;
     float cacheLo_[3] = {0, 0, 0}, cacheHi_[3] = {0, 0, 0};
     struct Cached {
         uint64_t key;

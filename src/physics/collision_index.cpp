@@ -344,10 +344,12 @@ bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const f
         return boxLo[0] <= hi[0] && boxLo[1] <= hi[1] && boxLo[2] <= hi[2] && boxHi[0] >= lo[0] &&
                boxHi[1] >= lo[1] && boxHi[2] >= lo[2];
     };
+    // Nodes are entered by the box alone (the faces are held to the
+    // gathering sphere too): nearly every node that meets the box comes
+    // within the sphere, so testing both costs more than it saves.
     auto enter = [&](uint32_t n) {
         const Node& node = nodes_[n];
-        return (irregularBelow_[n] || meets(node.lo, node.hi)) &&
-               boxDistanceSquared(node.lo, node.hi, centre) <= gather2;
+        return meets(node.lo, node.hi) || (irregularBelow_[n] && boxDistanceSquared(node.lo, node.hi, centre) <= gather2);
     };
     // Depth first, each child tested before it is pushed: most are not.
     uint32_t stack[kMaxDepth];

@@ -7,17 +7,18 @@ CMAKE_ARGS ?=
 
 # Debian packages the build, the program and the headless tests need.
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
-           libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev googletest libgtest-dev \
-           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool
+           libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev libspng-dev googletest libgtest-dev \
+           libfreetype-dev fonts-dejavu-core xvfb xauth xdotool libassimp-dev
 # Only the tests need these, so `make run` does not install them: openbox and
 # x11-utils (xprop, xwininfo) let the end-to-end tests see full-screen and
 # framed windows as a desktop shows them; weston runs the program natively on
 # Wayland (nested in Xvfb) and as a compositor without an input seat, which
 # SDL's Wayland driver crashes on; ImageMagick is the other image decoder the
-# readers are checked against.
-TEST_PACKAGES = x11-utils openbox weston imagemagick nlohmann-json3-dev
+# readers are checked against; zlib compresses the PNG files the tests write;
+# nlohmann-json is the strict JSON parser the inspector's output is checked with.
+TEST_PACKAGES = x11-utils openbox weston imagemagick zlib1g-dev nlohmann-json3-dev
 BENCH_PACKAGES = libassimp-dev libbullet-dev libstb-dev valgrind
-FUZZ_PACKAGES  = clang libclang-rt-14-dev
+FUZZ_PACKAGES  = clang libclang-rt-14-dev zlib1g-dev
 
 .PHONY: all run test bench setup setup-test setup-bench build configure clean test-sanitize
 
@@ -91,7 +92,7 @@ bake-example: build
 # that crashes, hangs or leaks is kept in $(FUZZ_BUILD)/artifacts.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_fit fuzz_config
+FUZZ_TARGETS ?= fuzz_ase fuzz_bmp fuzz_tga fuzz_jpeg fuzz_png fuzz_fit fuzz_config
 # 64 KiB inputs reach every block kind of a scene; 10 s per input is a hang;
 # -close_fd_mask=2 keeps the readers' own messages (libjpeg's, the scene's)
 # out of the log, the fuzzer's reports stay.

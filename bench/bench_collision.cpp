@@ -14,6 +14,7 @@
 #include "physics/collision_index.h"
 #include "physics/frame_collision.h"
 #include "scene/scene.h"
+#include "scenefile/scene_file.h"
 #include "scene/viewer_collision.h"
 #include "walk_script.h"
 
@@ -44,7 +45,8 @@ struct Scene {
 
 void prepare(Scene& scene, const std::string& path) {
     Model& model = scene.model;
-    if (!model.loadWithoutTextures(path.c_str(), 1, kRoomScale, 1)) {
+    scenefile::SceneInfo info;
+    if (!scenefile::readScene(path.c_str(), scenefile::ReadOptions{}, model, info)) {
         note("collision." + scene.label + ": the scene did not load");
         return;
     }

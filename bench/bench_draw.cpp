@@ -20,6 +20,7 @@
 #include "model/model.h"
 #include "model/model_draw_cache.h"
 #include "scene/scene.h"
+#include "scenefile/scene_load.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ int childDraw(const char* mode, const char* configuration) {
     {
         Model model;
         ModelDrawCache cache;
-        if (!model.load(ScenePaths{}.model, 2, 1, kRoomScale, 1)) return 1;
+        scenefile::SceneInfo info;
+        if (!scenefile::loadScene(ScenePaths{}.model, scenefile::ReadOptions{}, 2, model, info)) return 1;
         DrawSetup setup{&model, &cache, std::strcmp(mode, "cached") == 0, std::strcmp(configuration, "two_pass") == 0};
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);

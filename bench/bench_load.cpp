@@ -12,13 +12,11 @@
 #include "benchmarks.h"
 #include "model/model.h"
 #include "scene/scene.h"
+#include "scenefile/scene_file.h"
 
 namespace bench {
 
 namespace {
-
-// What the program passes when it loads the room.
-constexpr int kSwapAxes = 1;
 
 void compare(const std::string& label, const std::string& path) {
     std::vector<double> oursTime, oursMemory, peerTime, peerMemory;
@@ -53,9 +51,12 @@ void benchLoading(const Scenes& scenes) {
 
 int childLoad(const char* who, const char* path) {
     if (std::strcmp(who, "ours") == 0) {
+        // Through the scene layer, as the program reads it (the ASCII export
+        // by its own reader; the layer adds its look for lights and cameras).
         Model model;
+        scenefile::SceneInfo info;
         const double t0 = now();
-        const int ok = model.loadWithoutTextures(path, kSwapAxes, kRoomScale, 1);
+        const int ok = scenefile::readScene(path, scenefile::ReadOptions{}, model, info);
         const double t = now() - t0;
         if (!ok) return 1;
         long faces = 0;

@@ -1,4 +1,4 @@
-// The command line: `lumivar [--watch] [SCENE.ase]`, `lumivar --timedemo`,
+// The command line: `lumivar [--watch] [--up z] [SCENE]`, `lumivar --timedemo`,
 // `lumivar --help`. Pure: reads the arguments, prints nothing itself.
 #pragma once
 
@@ -15,6 +15,7 @@ struct CommandLine {
     Action action = Action::Run;
     std::string scene;  // as given, relative to the working directory
     bool watch = false;
+    bool zUp = false;   // --up z: OBJ files written z up
     std::string problem;
 };
 

@@ -1,4 +1,4 @@
-// `lumivar [--watch] [SCENE.ase]`, `lumivar --timedemo`, `lumivar --help`.
+// `lumivar [--watch] [--up z] [SCENE]`, `lumivar --timedemo`, `lumivar --help`.
 #include <cstdio>
 
 #include "app/app.h"
@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     StartOptions options;
     options.scene = line.scene;
     options.watch = line.watch;
+    options.zUp = line.zUp;
     return appMain(options);
 }

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "app/app.h"
@@ -15,6 +14,7 @@
 #include "platform/virtual_keys.h"
 #include "scene/scene.h"
 #include "scene/viewer_motion.h"
+#include "scenefile/scene_file.h"
 
 namespace {
 
@@ -26,20 +26,25 @@ struct ProgramFiles {
     std::string config;
     std::string font;
     std::string model;
+    bool named = false;  // the user named the scene (command line, drop)
     ScenePaths paths;
     // One place names the files inside a data folder, the fallback included.
-    ProgramFiles() { choose("data", ""); }
-    void choose(const std::string& dataFolder, const std::string& scene) {
+    ProgramFiles() { choose("data", "", false); }
+    void choose(const std::string& dataFolder, const std::string& scene, bool zUp) {
+        paths.readOptions.objUp = zUp ? scenefile::UpAxis::Z : scenefile::UpAxis::Y;
         config = dataFolder + "/init.txt";
         font = dataFolder + "/font.bmp";
         model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
+        named = !scene.empty();
         point();
     }
     void point() {
         paths.config = config.c_str();
         paths.font = font.c_str();
         paths.model = model.c_str();
+        paths.namedScene = named ? 1 : 0;
     }
+
 };
 
 ProgramFiles& files() {
@@ -56,17 +61,20 @@ platform::FileWatch& fileWatch() {
     return instance;
 }
 
-void setSceneFile(const std::string& path) {
+void setSceneFile(const std::string& path, bool named) {
     files().model = path;
+    files().named = named;
     files().point();
 }
 
-// The scene file and every texture of the room, and of a failed attempt,
-// whose missing texture may be the next file the author saves.
-void watchFilesOf(const Model& room, const Model* attempt = nullptr) {
+// The scene file and every file its read opened (.bin, .mtl, textures),
+// and the textures of a failed attempt, whose missing texture may be the
+// next file the author saves.
+void watchFilesOf(const Scene& shown, const Model* attempt = nullptr) {
     if (!watching) return;
     std::vector<std::string> names{files().model};
-    for (const char* name : room.textureNames) names.push_back(name);
+    for (const std::string& name : shown.sceneInfo.files) names.push_back(name);
+    for (const char* name : shown.model.textureNames) names.push_back(name);
     if (attempt)
         for (const char* name : attempt->textureNames) names.push_back(name);
     if (!fileWatch().watch(names))
@@ -76,17 +84,22 @@ void watchFilesOf(const Model& room, const Model* attempt = nullptr) {
 void reloadScene() {
     Model aside;
     if (scene->reloadModel(aside)) {
-        watchFilesOf(scene->model);
+        watchFilesOf(*scene);
         return;
     }
     std::fprintf(stderr, "lumivar: %s was not reloaded (%s); the previous scene stays\n", files().model.c_str(),
                  aside.lastError[0] ? aside.lastError : "see the message before");
-    watchFilesOf(scene->model, &aside);
+    watchFilesOf(*scene, &aside);
 }
 
-bool isSceneFile(const std::string& path) {
-    return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".ase") == 0;
+// A box of the drop's own in the user's language; standard error gets the
+// English as one line "lumivar: ...".
+void tellAboutDrop(const std::string& english, const std::string& slovak) {
+    const std::string line = std::string("lumivar: ") + english;
+    platform::messageBox({english.c_str(), slovak.c_str()}, {kWindowTitle, kWindowTitle}, isEnglish,
+                         platform::Icon::Information, line.c_str());
 }
+
 
 // The hot keys of both menus, by item: the same driver gives the same items.
 struct HotKeys {
@@ -118,20 +131,29 @@ Scene* buildScene() {
 }
 
 bool openScene(const std::string& path) {
-    if (!isSceneFile(path)) {
-        std::fprintf(stderr, "lumivar: %s is not a scene file (.ase); nothing changes\n", path.c_str());
+    // A file no reader takes leaves the room as it is; one that cannot be
+    // opened goes on, so that the reader names it as for the command line.
+    std::string why;
+    if (scenefile::detectFormat(path.c_str(), why) == scenefile::Format::Unknown && !why.empty()) {
+        // Slovak in Windows-1250: "... nie je súbor scény (čítajú sa ...); nič sa nemení".
+        tellAboutDrop(path + " is not a scene file (the formats read are " + scenefile::formatsRead() + "); nothing changes",
+                      path + " nie je s\xFA" "bor sc\xE9ny (\xE8\xEDtaj\xFA sa " + scenefile::formatsRead() +
+                          "); ni\xE8 sa nemen\xED");
         return true;
     }
     HotKeys hotKeys;
     hotKeys.save(*scene);
     const std::string previous = files().model;
+    const bool previousNamed = files().named;
     delete scene;
     scene = nullptr;
-    setSceneFile(path);
+    setSceneFile(path, true);
     scene = buildScene();
     if (!scene) {
-        std::fprintf(stderr, "lumivar: %s could not be opened; back to %s\n", path.c_str(), previous.c_str());
-        setSceneFile(previous);
+        // "... sa nepodarilo otvoriť; späť na ...".
+        tellAboutDrop(path + " could not be opened; back to " + previous,
+                      path + " sa nepodarilo otvori\x9D; sp\xE4\x9D na " + previous);
+        setSceneFile(previous, previousNamed);
         scene = buildScene();
     }
     if (!scene) {
@@ -141,21 +163,21 @@ bool openScene(const std::string& path) {
     }
     hotKeys.restore(*scene);
     resetJumpState(physicsState);  // the viewer starts at rest, as the camera starts at the start
-    watchFilesOf(scene->model);
+    watchFilesOf(*scene);
     return true;
 }
 
 }  // namespace
 
-void chooseProgramFiles(const std::string& dataFolder, const std::string& scene) {
-    files().choose(dataFolder, scene);
+void chooseProgramFiles(const std::string& dataFolder, const std::string& scene, bool zUp) {
+    files().choose(dataFolder, scene, zUp);
 }
 
 const ScenePaths& programScenePaths() { return files().paths; }
 
 void watchSceneFiles(bool on) {
     watching = on;
-    if (on && scene) watchFilesOf(scene->model);
+    if (on && scene) watchFilesOf(*scene);
 }
 
 void requestSceneFile(const char* path) { droppedFile = path ? path : ""; }

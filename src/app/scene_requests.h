@@ -9,7 +9,7 @@
 //     camera, menus and settings stay; a reload that fails keeps the
 //     previous room, its loader has shown why, and one line on standard
 //     error says that the previous scene stays. It never ends the program.
-//   A dropped .ase file rebuilds the Scene from that file as F4 rebuilds
+//   A dropped scene file (any format the scene layer reads) rebuilds the Scene from that file as F4 rebuilds
 //     it, but in the same window: language, key table and the menus' hot
 //     keys stay, the camera starts at the start. When the dropped scene
 //     cannot be built, the previous one is built again.
@@ -24,11 +24,13 @@ class Model;
 struct StartOptions {
     std::string scene;   // empty: the shipped room
     bool watch = false;  // reload on changes on disk
+    bool zUp = false;    // OBJ files written z up (--up z), for every read of the run
 };
 
 // The data folder found at start-up and the scene to walk through (empty:
-// the shipped room in the data folder). Until chosen: data/ and its room.
-void chooseProgramFiles(const std::string& dataFolder, const std::string& scene);
+// the shipped room in the data folder), and whether OBJ files are z up (it
+// holds for reloads and dropped files too). Until chosen: data/ and its room.
+void chooseProgramFiles(const std::string& dataFolder, const std::string& scene, bool zUp = false);
 // The files a Scene of the program is built from.
 const ScenePaths& programScenePaths();
 

@@ -39,7 +39,7 @@ int appMain(const StartOptions& options) {
     // Without a display no window, question or box can be shown: one line
     // says so, before anything else happens.
     if (!openDisplay()) return 1;
-    chooseProgramFiles(dataFolder(), options.scene);
+    chooseProgramFiles(dataFolder(), options.scene, options.zUp);
     if (readStartupConfigFile(programScenePaths().config)) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
@@ -54,6 +54,11 @@ int appMain(const StartOptions& options) {
     if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
         watchSceneFiles(options.watch);
         exitCode = runMainLoop();
+    } else if (!options.scene.empty()) {
+        // A script that names a scene learns that it did not open; the
+        // shipped room's failed start keeps its status 0.
+        std::fprintf(stderr, "lumivar: %s could not be opened\n", options.scene.c_str());
+        exitCode = 1;
     }
     watchSceneFiles(false);
     platform::stopVideo();

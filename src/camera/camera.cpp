@@ -67,6 +67,15 @@ void Camera::reset() {
     right = Vec3(1.0f, 0.0f, 0.0f);
 }
 
+void Camera::place(const Vec3& at, const Vec3& towards, const Vec3& upwards, const Vec3& rightwards) {
+    if (mouseLook) platform::desktop().setCursorPosition(screenCentre());
+    position = at;
+    previousPosition = position;
+    forward = towards;
+    up = upwards;
+    right = rightwards;
+}
+
 bool Camera::held(Action action) const {
     for (uint8_t key : bindings[action])
         if (key != kEmptySlot && keys[key]) return true;
@@ -84,14 +93,15 @@ void Camera::applyControls(float framesPerSecond) {
     // Movement and turning below still apply, from the reset state.
     if (held(Reset)) reset();
     const float step = speed / framesPerSecond;
+    const float move = step * speedScale;
 
     float f = 0.0f, u = 0.0f, s = 0.0f;
-    if (held(Forward)) f = step;
-    if (held(Backward)) f -= step;
-    if (held(Rise)) u = step;
-    if (held(Sink)) u -= step;
-    if (held(StrafeRight)) s = step;
-    if (held(StrafeLeft)) s -= step;
+    if (held(Forward)) f = move;
+    if (held(Backward)) f -= move;
+    if (held(Rise)) u = move;
+    if (held(Sink)) u -= move;
+    if (held(StrafeRight)) s = move;
+    if (held(StrafeLeft)) s -= move;
 
     const float rot = step * kTurnPerStep;
     float yaw = 0.0f, pitch = 0.0f;

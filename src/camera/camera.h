@@ -59,6 +59,10 @@ public:
     // Start position (0, 0.5, 0) looking along -z with +y up; with mouse look
     // on, the cursor is put at the centre.
     void reset();
+    // Puts the camera at `position` (previousPosition too) with the given
+    // unit, right-handed view frame, as reset does with the start; with mouse
+    // look on, the cursor is put at the centre.
+    void place(const Vec3& position, const Vec3& forward, const Vec3& up, const Vec3& right);
     // One frame of control by the keys and the mouse, then loadViewMatrix.
     void update(float framesPerSecond);
     // update without the matrix: previousPosition = position, then move and
@@ -86,6 +90,9 @@ public:
     Vec3 up;
     Vec3 right;
     uint8_t bindings[ActionCount][kSlots];
+    // Multiplies the distance moved (never the turning): 1 walks at 5 m/s; a
+    // scene far larger or smaller than a room sets its own (scene/start_view.h).
+    float speedScale = 1.0f;
     platform::Point savedCursor;  // where the cursor was when mouse look began
     bool mouseLook = false;
 };

@@ -1,5 +1,5 @@
-// Images in main memory, the file readers that make them (BMP, TGA, JPEG)
-// and the resampling that brings them to texture sizes.
+// Images in main memory, the file readers that make them (BMP, TGA, JPEG,
+// PNG) and the resampling that brings them to texture sizes.
 //
 // Contract:
 // - Every reader delivers rows bottom row first, left to right, unpadded, as
@@ -79,6 +79,11 @@ enum class ImageFault {
     // JPEG
     JpegDecoder,       // message: the decoder's words
     JpegTooManyScans,
+    // PNG
+    PngDecoder,        // message: the decoder's words; value: its error number
+    // Formats not read, told by their first bytes
+    UnreadFormat,      // message: the format's name ("DDS", "WebP")
+    UnknownSignature,  // bytes in memory that carry no signature the readers know
     // Texture size and upload
     NoTextureSize,     // value: the driver's limit
     UploadFormat,      // value: bytes per pixel
@@ -101,12 +106,19 @@ const char* imageFaultCode(ImageFault fault);
 void describeImageStatus(const ImageStatus& status, char* text, std::size_t size);
 
 // ---------------------------------------------------------------------------
-// Readers (read_image.cpp, read_bmp.cpp, read_tga.cpp, read_jpeg.cpp). Each
-// fills `status`, when given, on failure only.
+// Readers (read_image.cpp, image_signature.cpp, read_bmp.cpp, read_tga.cpp,
+// read_jpeg.cpp, read_png.cpp). Each fills `status`, when given, on failure
+// only.
 
-// Chooses the reader by the file name's extension: the text after the last
-// '.', at most its first four characters, ASCII lower-cased: "bmp", "tga",
-// "jpg" or "jpeg". Anything else yields no image.
+// Chooses the reader by the file's first bytes: the PNG, JPEG and BMP
+// signatures and the TGA 2.0 footer pick their reader whatever the name says
+// (a JPEG named .png is read as a JPEG), and the signature of a format the
+// program does not read (DDS, PSD, KTX, WebP, GIF, TIFF, OpenEXR, Radiance
+// HDR, Basis and a few more) gives UnreadFormat. A file with none of these
+// goes by its name's extension: the text after the last '.', at most its
+// first four characters, ASCII lower-cased: "bmp", "tga", "jpg", "jpeg" or
+// "png" (the reader then gives its own reason when the content is not its
+// format); anything else yields no image (UnknownExtension).
 Image readImage(const char* fileName, ImageStatus* status = nullptr);
 
 // Uncompressed BMP of 1, 4, 8, 24 or 32 bits, bottom-up, information header
@@ -129,8 +141,21 @@ Image readTga(const char* fileName, ImageStatus* status = nullptr);
 // so that a small file cannot take gigabytes or minutes.
 Image readJpeg(const char* fileName, ImageStatus* status = nullptr);
 
-// An image held in memory (a scene file's own picture), reader chosen by the
-// bytes' signature; `name` only labels messages.
+// PNG through libspng: grey, grey and alpha, palette, colour and colour and
+// alpha, 1 to 16 bits, interlaced or not. Images with alpha (an alpha
+// channel or a tRNS chunk) give 4 bytes per pixel, red, green, blue, alpha;
+// all others 3, red, green, blue: grey too, as a one-byte image would be
+// uploaded as an alpha texture. 16-bit samples keep their high byte; gamma
+// and colour chunks are not applied. The sides and bytes limits are checked
+// against the header before any pixel is decoded, and ancillary chunks
+// (text, profiles) may take at most 64 MiB. A damaged file gives the
+// decoder's reason (PngDecoder).
+Image readPng(const char* fileName, ImageStatus* status = nullptr);
+
+// An image held in memory (a scene file's own picture): the reader is chosen
+// by the signatures readImage looks at; bytes without one give
+// UnknownSignature (TGA only with its 2.0 footer, having no other mark).
+// `name` only labels messages; the bytes are only read.
 Image readImageMemory(const unsigned char* bytes, std::size_t size, const char* name, ImageStatus* status = nullptr);
 
 // Reverses the order of the rows in place. No pixels: nothing happens.

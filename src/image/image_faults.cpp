@@ -22,7 +22,7 @@ const FaultWords kFaults[] = {
     {ImageFault::CannotOpen, "cannot-open", "cannot be opened: %s"},
     {ImageFault::NotRegularFile, "not-a-file", "not a regular file"},
     {ImageFault::UnknownExtension, "unknown-extension",
-     "not a .bmp, .tga, .jpg or .jpeg name: the readers go by the extension"},
+     "neither a BMP, JPEG or PNG by its first bytes nor a .bmp, .tga, .jpg, .jpeg or .png name"},
     {ImageFault::ShortHeader, "short-header", "the file ends inside its header"},
     {ImageFault::SidesTooLarge, "too-large",
      "%lld " TIMES " %lld: larger than %d " TIMES " %d"},
@@ -56,6 +56,10 @@ const FaultWords kFaults[] = {
      "TGA header claims far more pixels than the file holds"},
     {ImageFault::JpegDecoder, "jpeg-error", "JPEG decoding error: %s"},
     {ImageFault::JpegTooManyScans, "jpeg-too-many-scans", "progressive JPEG of more than 100 scans is refused"},
+    {ImageFault::PngDecoder, "png-decoder", "PNG decoding error: %s"},
+    {ImageFault::UnreadFormat, "unread-format",
+     "%s %s image, a format the program does not read: save it as PNG, JPEG, BMP or TGA"},
+    {ImageFault::UnknownSignature, "unknown-signature", "neither a PNG, JPEG, BMP nor TGA 2.0 image by its bytes"},
     {ImageFault::NoTextureSize, "no-texture-size", "the driver gives no usable texture size (%lld)"},
     {ImageFault::UploadFormat, "upload-format", "no texture format for %lld bytes a pixel"},
 };
@@ -87,7 +91,12 @@ void describeImageStatus(const ImageStatus& s, char* text, std::size_t size) {
                           static_cast<int>(kMaxImageBytes >> 20));
             break;
         case ImageFault::JpegDecoder:
+        case ImageFault::PngDecoder:
             std::snprintf(text, size, format, s.message);
+            break;
+        case ImageFault::UnreadFormat:
+            std::snprintf(text, size, format, std::strchr("AEIOU", s.message[0]) && s.message[0] ? "an" : "a",
+                          s.message);
             break;
         case ImageFault::BmpCompression:
         case ImageFault::BmpHeaderSize:

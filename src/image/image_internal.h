@@ -79,4 +79,40 @@ std::FILE* openImageFile(const char* fileName, ImageStatus* status);
 // position is already past the end, -1 when the file cannot seek.
 long long bytesRemaining(std::FILE* file);
 
+// The readers on an open stream, read from its current position (the file
+// stays open), and on bytes in memory. BMP and TGA read memory through a
+// stream over the bytes (fmemopen), so both sources run the same code.
+Image readBmpStream(std::FILE* file, ImageStatus* status);
+Image readTgaStream(std::FILE* file, ImageStatus* status);
+Image readJpegStream(std::FILE* file, ImageStatus* status);
+Image readJpegMemory(const unsigned char* bytes, std::size_t size, ImageStatus* status);
+Image readPngStream(std::FILE* file, ImageStatus* status);
+Image readPngMemory(const unsigned char* bytes, std::size_t size, ImageStatus* status);
+
+// ---------------------------------------------------------------------------
+// Signatures (image_signature.cpp)
+
+enum class Signature {
+    None,    // nothing known: the extension decides
+    Bmp,
+    Jpeg,
+    Png,
+    Tga,     // a TGA 2.0 footer; older TGA files carry no signature at all
+    Unread,  // a format the program does not read
+};
+
+struct Sniffed {
+    Signature kind = Signature::None;
+    const char* format = nullptr;  // Unread: the format's name ("DDS")
+};
+
+// Bytes of the start that every signature lies in, and of the end that the
+// TGA 2.0 footer takes.
+constexpr std::size_t kSignatureBytes = 32;
+constexpr std::size_t kTgaFooterBytes = 26;
+
+// What the first bytes (`head`, up to kSignatureBytes) and the last ones
+// (`tail`, up to kTgaFooterBytes; may be empty) say the image is.
+Sniffed sniffImage(const unsigned char* head, std::size_t headSize, const unsigned char* tail, std::size_t tailSize);
+
 }  // namespace image_detail

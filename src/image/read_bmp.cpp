@@ -92,6 +92,12 @@ Image readBmp(const char* fileName, ImageStatus* status) {
     std::FILE* file = openImageFile(fileName, status);
     if (!file) return Image{};
     FileCloser closer(file);
+    return readBmpStream(file, status);
+}
+
+namespace image_detail {
+
+Image readBmpStream(std::FILE* file, ImageStatus* status) {
 
     unsigned char header[kFileHeaderBytes + kInfoHeaderBytes] = {};
     const std::size_t got = std::fread(header, 1, sizeof header, file);
@@ -172,3 +178,5 @@ Image readBmp(const char* fileName, ImageStatus* status) {
     if (!out.pixels) return refuse(status, ImageFault::OutOfMemory);
     return out;
 }
+
+}  // namespace image_detail

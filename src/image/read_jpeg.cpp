@@ -1,5 +1,5 @@
 // JPEG through libjpeg's 6b interface, every decompression parameter at its
-// default.
+// default, from a file or from bytes in memory.
 //
 // libjpeg's standard error manager ends the process on a decoding error; a
 // corrupt texture must instead reach the caller as "no image", so the error
@@ -58,7 +58,6 @@ struct Decode {
     jpeg_decompress_struct cinfo;
     ErrorManager error;
     jpeg_progress_mgr progress;
-    std::FILE* file;
     unsigned char* pixels;
     JSAMPROW* rows;
     bool created;
@@ -66,7 +65,6 @@ struct Decode {
 
 void release(Decode* d) {
     if (d->created) jpeg_destroy_decompress(&d->cinfo);
-    if (d->file) std::fclose(d->file);
     std::free(d->rows);
     std::free(d->pixels);
     std::free(d);
@@ -82,16 +80,11 @@ void refuseDecode(const ErrorManager& error, ImageStatus* status) {
     if (status) std::snprintf(status->message, sizeof status->message, "%s", error.message);
 }
 
-}  // namespace
-
-Image readJpeg(const char* fileName, ImageStatus* status) {
+// One decode from `file` when it is given, else from the bytes. The caller
+// keeps the file: it is opened and closed outside the jumps.
+Image decode(std::FILE* file, const unsigned char* bytes, std::size_t size, ImageStatus* status) {
     Decode* d = static_cast<Decode*>(std::calloc(1, sizeof(Decode)));
     if (!d) return refuse(status, ImageFault::OutOfMemory);
-    d->file = openImageFile(fileName, status);
-    if (!d->file) {
-        release(d);
-        return Image{};
-    }
 
     d->cinfo.err = jpeg_std_error(&d->error.standard);
     d->error.standard.error_exit = returnToReader;
@@ -105,7 +98,10 @@ Image readJpeg(const char* fileName, ImageStatus* status) {
     d->cinfo.mem->max_memory_to_use = kDecoderMemoryLimit;
     d->progress.progress_monitor = limitScans;
     d->cinfo.progress = &d->progress;
-    jpeg_stdio_src(&d->cinfo, d->file);
+    if (file)
+        jpeg_stdio_src(&d->cinfo, file);
+    else
+        jpeg_mem_src(&d->cinfo, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&d->cinfo, TRUE);
     // Refuse absurd sizes before the decoder allocates for them.
     if (!imageSizeAcceptable(d->cinfo.image_width, d->cinfo.image_height, d->cinfo.num_components)) {
@@ -146,3 +142,22 @@ Image readJpeg(const char* fileName, ImageStatus* status) {
     flipRows(out);  // the decoder gives the top row first
     return out;
 }
+
+}  // namespace
+
+Image readJpeg(const char* fileName, ImageStatus* status) {
+    std::FILE* file = openImageFile(fileName, status);
+    if (!file) return Image{};
+    FileCloser closer(file);
+    return decode(file, nullptr, 0, status);
+}
+
+namespace image_detail {
+
+Image readJpegStream(std::FILE* file, ImageStatus* status) { return decode(file, nullptr, 0, status); }
+
+Image readJpegMemory(const unsigned char* bytes, std::size_t size, ImageStatus* status) {
+    return decode(nullptr, bytes, size, status);
+}
+
+}  // namespace image_detail

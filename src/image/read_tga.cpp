@@ -128,6 +128,12 @@ Image readTga(const char* fileName, ImageStatus* status) {
     std::FILE* file = openImageFile(fileName, status);
     if (!file) return Image{};
     FileCloser closer(file);
+    return readTgaStream(file, status);
+}
+
+namespace image_detail {
+
+Image readTgaStream(std::FILE* file, ImageStatus* status) {
 
     unsigned char header[kHeaderBytes];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) return refuse(status, ImageFault::ShortHeader);
@@ -166,3 +172,5 @@ Image readTga(const char* fileName, ImageStatus* status) {
     if (descriptor & kRightOrigin) mirrorColumns(out);
     return out;
 }
+
+}  // namespace image_detail

@@ -13,11 +13,12 @@
 //               mipmaps built
 //   compress    nonzero: a compressed internal format when the driver has
 //               texture compression
-// A file that yields no image shows a box naming it (caption "Nenájdený
-// súbor") and sets sceneFailed; one the readers refuse for its size is there
-// and is not called missing: its box (caption "Error") gives the file and the
-// reason, as does the box of an image that cannot be fitted or uploaded.
-// `status` keeps why the last load failed. After a successful load image.pixels is null
+// A file that is not there shows a box naming it (caption "Nenájdený súbor")
+// and sets sceneFailed. One that is there but yields no image (a format not
+// read, a damaged file, one over the readers' limits) is not called missing:
+// its box (caption "Error") gives the file and the reason, and sceneFailed
+// is set too. An image that cannot be fitted or uploaded gets the same box
+// without sceneFailed. `status` keeps why the last load failed. After a successful load image.pixels is null
 // and image keeps the uploaded size, bytesPerPixel and bgrOrder; a failed
 // load keeps any existing texture object. fileName and image.pixels are
 // malloc'd (the destructor frees them with std::free).
@@ -34,8 +35,9 @@ public:
 
     // fileName null: reload the stored fileName. 1 on success, 0 on failure.
     int load(const char* fileName, int repeat, int filterType, int compress);
-    // The same from an image held in memory (readImageMemory); `name` labels
-    // messages and becomes fileName.
+    // The same from an image held in memory (readImageMemory), with the same
+    // boxes; `name` labels them and becomes fileName (null: a generic label,
+    // fileName unchanged). The bytes are only read.
     int loadMemory(const char* name, const unsigned char* bytes, std::size_t size, int repeat, int filterType,
                    int compress);
     int upload(int repeat, int filterType, int compress);

@@ -61,6 +61,41 @@ void reportTextureFault(const char* fileName, const ImageStatus& status) {
     platform::messageBox(text, kFaultCaption, platform::Icon::None, platform::Buttons::Ok);
 }
 
+namespace {
+
+// The rest of a load once `texture.image` has been read from `source`.
+int finishLoad(Texture& texture, const char* source, const char* name, int repeat, int filterType, int compress) {
+    if (!texture.image.pixels) {
+        // Only a file that is not there is called missing: one that is there
+        // in a format or form the readers refuse would send the author
+        // looking for the wrong fault. Either way start-up ends, as before.
+        if (texture.status.fault == ImageFault::NotFound) {
+            reportMissingTexture(source);
+        } else {
+            reportTextureFault(source, texture.status);
+            sceneFailed = 1;
+        }
+        return 0;
+    }
+    if (!fitTextureSize(texture, ext::maxTextureSize) || !texture.upload(repeat, filterType, compress)) {
+        reportTextureFault(source, texture.status);
+        return 0;
+    }
+
+    if (name) {
+        char* copy = strdup(name);
+        if (copy) {
+            std::free(texture.fileName);
+            texture.fileName = copy;
+        }
+    }
+    std::free(texture.image.pixels);
+    texture.image.pixels = nullptr;
+    return 1;
+}
+
+}  // namespace
+
 int Texture::load(const char* name, int repeat, int filterType, int compress) {
     const char* source = name ? name : fileName;
     if (!source) return 0;
@@ -68,32 +103,16 @@ int Texture::load(const char* name, int repeat, int filterType, int compress) {
     std::free(image.pixels);
     status = ImageStatus{};
     image = readImage(source, &status);
-    if (!image.pixels) {
-        // A file over the readers' limits is there and readable: calling it
-        // missing would send the author looking for the wrong fault.
-        if (status.fault == ImageFault::SidesTooLarge || status.fault == ImageFault::TooManyBytes) {
-            reportTextureFault(source, status);
-            sceneFailed = 1;
-        } else {
-            reportMissingTexture(source);
-        }
-        return 0;
-    }
-    if (!fitTextureSize(*this, ext::maxTextureSize) || !upload(repeat, filterType, compress)) {
-        reportTextureFault(source, status);
-        return 0;
-    }
+    return finishLoad(*this, source, name, repeat, filterType, compress);
+}
 
-    if (name) {
-        char* copy = strdup(name);
-        if (copy) {
-            std::free(fileName);
-            fileName = copy;
-        }
-    }
+int Texture::loadMemory(const char* name, const unsigned char* bytes, std::size_t size, int repeat, int filterType,
+                        int compress) {
+    const char* label = name ? name : "(image in the scene file)";
     std::free(image.pixels);
-    image.pixels = nullptr;
-    return 1;
+    status = ImageStatus{};
+    image = readImageMemory(bytes, size, label, &status);
+    return finishLoad(*this, label, name, repeat, filterType, compress);
 }
 
 int Texture::upload(int repeat, int filterType, int compress) {
@@ -169,18 +188,4 @@ int Texture::upload(int repeat, int filterType, int compress) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
     return 1;
-}
-
-int Texture::loadMemory(const char* name, const unsigned char* bytes, std::size_t size, int repeat, int filterType,
-                        int compress) {
-    // Placeholder until the in-memory readers land.
-    (void)bytes;
-    (void)size;
-    (void)repeat;
-    (void)filterType;
-    (void)compress;
-    status = ImageStatus{};
-    status.fault = ImageFault::UnknownExtension;
-    reportMissingTexture(name);
-    return 0;
 }

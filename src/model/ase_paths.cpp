@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "model/model.h"
 
@@ -38,20 +40,50 @@ FILE* openRegularFile(const char* path, long& size) {
     return file;
 }
 
-std::string resolveTexturePath(const char* bitmap, const std::string& directory) {
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    const int fd = openRegular(path.c_str(), info);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+TextureLookup findTextureFile(const char* named, const std::string& directory) {
     // A relative name is relative to the scene's folder, never to wherever
     // the program was started: a file that happens to lie in the working
     // directory must not stand in for the scene's own texture.
-    const std::string asGiven = bitmap[0] == '/' ? std::string(bitmap) : directory + bitmap;
-    struct stat info;
-    const int fd = openRegular(asGiven.c_str(), info);
-    if (fd >= 0) {
-        ::close(fd);
-        return asGiven;
+    const std::string asNamed = named[0] == '/' ? std::string(named) : directory + named;
+    if (isRegularFile(asNamed)) return {asNamed, TextureFound::AsNamed};
+
+    const char* backslash = std::strrchr(named, '\\');
+    const std::string afterBackslash = directory + ((backslash && backslash[1]) ? backslash + 1 : named);
+    if (isRegularFile(afterBackslash)) return {afterBackslash, TextureFound::AfterBackslash};
+
+    const char* own = named;
+    for (const char* p = named; *p; ++p)
+        if (*p == '/' || *p == '\\') own = p + 1;
+    if (*own && std::strcmp(own, ".") != 0 && std::strcmp(own, "..") != 0) {
+        const std::string beside = directory + own;
+        if (beside != afterBackslash && isRegularFile(beside)) return {beside, TextureFound::ByOwnName};
     }
-    const char* backslash = std::strrchr(bitmap, '\\');
-    const char* base = (backslash && backslash[1]) ? backslash + 1 : bitmap;
-    return directory + base;
+    return {afterBackslash, TextureFound::Nowhere};
+}
+
+std::string textureLookupNote(const char* named, const TextureLookup& lookup) {
+    if (lookup.found != TextureFound::ByOwnName) return std::string();
+    return "texture \"" + std::string(named) + "\" is not where the scene names it; using " + lookup.path +
+           " beside the scene";
+}
+
+std::string resolveTexturePath(const char* bitmap, const std::string& directory) {
+    TextureLookup lookup = findTextureFile(bitmap, directory);
+    const std::string note = textureLookupNote(bitmap, lookup);
+    if (!note.empty()) std::fprintf(stderr, "Note: %s\n", note.c_str());
+    return std::move(lookup.path);
 }
 
 const char* texturePathProblem(const char* path) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "math/vec3.h"
@@ -52,6 +53,10 @@ struct Material {
     int32_t subMaterialCount = 0;
     Material* subMaterials = nullptr;  // owned; sub-material 0 base texture, 1 lightmap
     int32_t doubleSided = 0;     // 1: drawn from both sides whatever face culling says (glTF)
+    // 1: the scene carries no lightmap for it (sub-material 1 has no texture,
+    // a scene of the layer's other formats): every path draws it as the
+    // base-texture-only view does, the lightmap counting as white.
+    int32_t noLightmap = 0;
 };
 
 struct Mesh {
@@ -74,6 +79,14 @@ struct GeomObject {
     Mesh mesh;
     int32_t materialRef = 0;  // outside 0 .. materials-1: no material
     float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // turns file normals into world space
+};
+
+// What createTextures does with a texture that cannot be read.
+enum class TextureFaults {
+    EndLoad,         // the texture's own box (a missing one "Nenájdený súbor"); the load fails there
+    DrawUntextured,  // a scene opened by name: the texture stays without a texture object and its
+                     // surfaces are drawn in their material's colour; one box and one stderr line
+                     // each name them, and the load goes on
 };
 
 // The most vertices one object may have: faces address them with 16 bits.
@@ -100,9 +113,12 @@ public:
     // positions times scale when scale is not exactly 1. 1 on success, 0 on
     // failure (the user has been told why; lastError says it too).
     int load(const char* path, int filterType, int swapAxes, float scale, int loadLightmaps);
-    // One Texture per texture name, loaded with repeat wrapping; stops at the
-    // first that fails. A name that is not a regular file, or is longer than
-    // kMaxTexturePath, counts as missing.
+    // One Texture per texture name (from textureData's bytes where it holds
+    // them, else from the file), loaded with repeat wrapping. A name that is
+    // not a regular file, or is longer than kMaxTexturePath, counts as
+    // missing. With textureFaults EndLoad it stops at the first that fails
+    // (0); with DrawUntextured it loads every other one, lists the rest in
+    // unreadableTextures and returns 1.
     int createTextures(int filterType);
 
     // ---- The same without textures (pure; model_prepare.cpp) ----
@@ -139,6 +155,12 @@ public:
     // Either empty or one entry per texture name.
     std::vector<std::vector<unsigned char>> textureData;
     Texture* textures = nullptr;      // owned array, one per texture name, or null
+    // The rule for textures that cannot be read: a setting of whoever holds
+    // the Model, which clear and swap leave as it is.
+    TextureFaults textureFaults = TextureFaults::EndLoad;
+    // "NAME: REASON" of every texture the last createTextures could not read
+    // (DrawUntextured), in texture order.
+    std::vector<std::string> unreadableTextures;
 
     // Why the last load failed ("FILE, line N: reason"); empty after success.
     char lastError[512] = {};

@@ -50,6 +50,7 @@ void Model::clear() {
     textureData.clear();
     delete[] textures;
     textures = nullptr;
+    unreadableTextures.clear();
 }
 
 void Model::swap(Model& other) {
@@ -58,6 +59,7 @@ void Model::swap(Model& other) {
     textureNames.swap(other.textureNames);
     textureData.swap(other.textureData);
     std::swap(textures, other.textures);
+    unreadableTextures.swap(other.unreadableTextures);
     std::swap(loadLightmaps, other.loadLightmaps);
     std::swap(directory, other.directory);
     std::swap(lastError, other.lastError);

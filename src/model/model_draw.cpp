@@ -87,6 +87,31 @@ GLuint textureOf(const Model& model, const Material* m) {
     return model.textures[m->textureIndex].textureName;
 }
 
+// True when the material names a texture that has no texture object: one
+// that could not be read in a scene opened by name (a failed texture ends
+// any other load, so a drawn model without this has all of its textures).
+bool lacksItsTexture(const Model& model, const Material* m) {
+    if (!m || m->textureIndex < 0 || !model.textures) return false;
+    if (static_cast<size_t>(m->textureIndex) >= model.textureNames.size()) return false;
+    return model.textures[m->textureIndex].textureName == 0;
+}
+
+// Such a surface is drawn in its material's colour instead of the texture's;
+// the current colour is put back afterwards.
+struct StandInColour {
+    bool active = false;
+    GLfloat before[4] = {1, 1, 1, 1};
+    StandInColour(const Model& model, const Material* m, bool wanted) {
+        if (!wanted || !lacksItsTexture(model, m)) return;
+        active = true;
+        glGetFloatv(GL_CURRENT_COLOR, before);
+        glColor3fv(m->diffuse);
+    }
+    ~StandInColour() {
+        if (active) glColor4fv(before);
+    }
+};
+
 void bindTexture(GLuint name) {
     glBindTexture(GL_TEXTURE_2D, name);
     if (ext::hasAnisotropic) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, ext::anisotropyLevel);
@@ -124,6 +149,21 @@ void emitGeometry(const Mesh& m, int flatNormals, int wireFrame, Coords coords) 
     if (!wireFrame) glEnd();
 }
 
+// Emits the geometry with face culling off when the material asks to be
+// seen from both sides; the enable bits are saved and put back around it
+// (no query, so that a recorded list replays it right under either setting).
+template <typename Coords>
+void emitSided(const Mesh& m, bool bothSides, int flatNormals, int wireFrame, Coords coords) {
+    if (bothSides) {
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_CULL_FACE);
+    }
+    emitGeometry(m, flatNormals, wireFrame, coords);
+    if (bothSides) glPopAttrib();
+}
+
+bool bothSides(const Material* a, const Material* b) { return (a && a->doubleSided) || (b && b->doubleSided); }
+
 const GLfloat* tex0(const Mesh& m, int32_t f, int k) { return &m.tverts0[cornerOf(m.tfaces0[f], k)].u; }
 const GLfloat* tex1(const Mesh& m, int32_t f, int k) { return &m.tverts1[cornerOf(m.tfaces1[f], k)].u; }
 
@@ -137,7 +177,8 @@ void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, 
         bool use0 = hasChannel0(mesh);
         bool use1 = hasChannel1(mesh);
 
-        const Material* m = materialOf(*this, object);
+        const Material* own = materialOf(*this, object);
+        const Material* m = own;
         if (m && m->subMaterialCount > 0 && m->subMaterials) {
             // Sub-material 0 holds the base texture, 1 the lightmap.
             m = (channel >= 0 && channel < m->subMaterialCount) ? &m->subMaterials[channel] : &m->subMaterials[0];
@@ -158,13 +199,23 @@ void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, 
         if (effectiveMode == 1) glEnable(GL_TEXTURE_2D);
 
         if (applyMaterialFlag && m) applyMaterial(*m, saved);
+        const StandInColour standIn(*this, m, mode == 1 && !applyMaterialFlag);
 
-        emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) {
+        // No lightmap: the lightmap channel is white, so that the blended
+        // pass leaves the base as it is and the lightmap view shows the
+        // room unlit by it, whatever colour the pass was left with.
+        const bool white = channel != 0 && own && own->noLightmap && !applyMaterialFlag;
+        if (white) {
+            glPushAttrib(GL_CURRENT_BIT);
+            glColor3f(1.0f, 1.0f, 1.0f);
+        }
+        emitSided(mesh, bothSides(own, m), flatNormals, wireFrame, [&](int32_t f, int k) {
             if (use0)
                 glTexCoord2fv(tex0(mesh, f, k));
             else if (use1)
                 glTexCoord2fv(tex1(mesh, f, k));
         });
+        if (white) glPopAttrib();
     }
     restoreColours(saved, applyMaterialFlag);
 }
@@ -187,11 +238,28 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
         const Material* base = mat && mat->subMaterials && mat->subMaterialCount >= 1 ? &mat->subMaterials[0] : nullptr;
         const Material* light = mat && mat->subMaterials && mat->subMaterialCount >= 2 ? &mat->subMaterials[1] : nullptr;
 
+        const GLuint baseName = textureOf(*this, base);
+        const GLuint lightName = textureOf(*this, light);
+        const bool sides = bothSides(mat, base);
+
+        // Without a lightmap the object is drawn as the base pass alone draws it.
+        if (mat && mat->noLightmap && base) {
+            if (applyMaterialFlag) applyMaterial(*base, saved);
+            if (baseName && use0) {
+                glEnable(GL_TEXTURE_2D);
+                bindTexture(baseName);
+                emitSided(mesh, sides, flatNormals, wireFrame,
+                          [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
+            } else {
+                glDisable(GL_TEXTURE_2D);
+                emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
+            }
+            continue;
+        }
+
         // The object's own material colours, not its sub-materials'.
         if (applyMaterialFlag && mat) applyMaterial(*mat, saved);
 
-        const GLuint baseName = textureOf(*this, base);
-        const GLuint lightName = textureOf(*this, light);
         if (baseName && use0 && lightName && use1) {
             ext::glActiveTextureARB(GL_TEXTURE0_ARB);
             glEnable(GL_TEXTURE_2D);
@@ -202,7 +270,7 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
             bindTexture(lightName);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
-            emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) {
+            emitSided(mesh, sides, flatNormals, wireFrame, [&](int32_t f, int k) {
                 ext::glMultiTexCoord2fvARB(GL_TEXTURE0_ARB, tex0(mesh, f, k));
                 ext::glMultiTexCoord2fvARB(GL_TEXTURE1_ARB, tex1(mesh, f, k));
             });
@@ -213,16 +281,27 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
             continue;
         }
 
+        // A base texture that could not be read: the lightmap alone over the
+        // base material's colour.
+        if (!baseName && lightName && use1 && lacksItsTexture(*this, base)) {
+            const StandInColour standIn(*this, base, !applyMaterialFlag);
+            glEnable(GL_TEXTURE_2D);
+            bindTexture(lightName);
+            emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex1(mesh, f, k)); });
+            continue;
+        }
+
         // One unit: the material's own map, if its own block names one.
         const GLuint own = textureOf(*this, mat);
+        const StandInColour standIn(*this, lacksItsTexture(*this, mat) ? mat : base, !own && !applyMaterialFlag);
         if (own) bindTexture(own);
         if (!own || !use0) {
             glDisable(GL_TEXTURE_2D);
-            emitGeometry(mesh, flatNormals, wireFrame, [](int32_t, int) {});
+            emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
         } else {
             glEnable(GL_TEXTURE_2D);
-            emitGeometry(mesh, flatNormals, wireFrame,
-                         [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
+            emitSided(mesh, sides, flatNormals, wireFrame,
+                      [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
         }
     }
     restoreColours(saved, applyMaterialFlag);

@@ -42,6 +42,8 @@ void putMaterial(std::vector<uint32_t>& out, const Material& m) {
     put(out, m.selfIllum);
     put(out, static_cast<uint32_t>(m.textureIndex));
     put(out, static_cast<uint32_t>(m.subMaterialCount));
+    put(out, static_cast<uint32_t>(m.doubleSided));
+    put(out, static_cast<uint32_t>(m.noLightmap));
     putPointer(out, m.subMaterials);
     if (m.subMaterials)
         for (int32_t s = 0; s < m.subMaterialCount; ++s) putMaterial(out, m.subMaterials[s]);

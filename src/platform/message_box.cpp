@@ -42,11 +42,39 @@ bool messageBoxesUnattended() {
     return !(x11 && *x11) && !(wayland && *wayland);
 }
 
+namespace {
+// The box itself, once its line is on standard error.
+Answer showBox(const std::string& body, const std::string& title, Icon icon, Buttons buttons,
+              Answer unattendedAnswer);
+}  // namespace
+
 Answer messageBox(const char* text, const char* caption, Icon icon, Buttons buttons, Answer unattendedAnswer) {
     const std::string body = toUtf8(text);
     const std::string title = toUtf8(caption);
     std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
     std::fflush(stderr);
+    return showBox(body, title, icon, buttons, unattendedAnswer);
+}
+
+Answer messageBox(const Words& text, const Words& caption, int english, Icon icon, const char* line, Buttons buttons,
+                  Answer unattendedAnswer) {
+    if (line) {
+        std::fprintf(stderr, "%s\n", line);
+    } else {
+        std::string oneLine = toUtf8(text.english);
+        for (size_t at = oneLine.find('\n'); at != std::string::npos; at = oneLine.find('\n', at))
+            oneLine.replace(at, 1, "; ");
+        std::fprintf(stderr, "%s: %s\n", toUtf8(caption.english).c_str(), oneLine.c_str());
+    }
+    std::fflush(stderr);
+    return showBox(toUtf8(english ? text.english : text.slovak), toUtf8(english ? caption.english : caption.slovak),
+                   icon, buttons, unattendedAnswer);
+}
+
+namespace {
+
+Answer showBox(const std::string& body, const std::string& title, Icon icon, Buttons buttons,
+              Answer unattendedAnswer) {
     if (messageBoxesUnattended()) return unattendedAnswer;
 
     const SDL_MessageBoxButtonData okButton[] = {
@@ -79,5 +107,7 @@ Answer messageBox(const char* text, const char* caption, Icon icon, Buttons butt
     if (buttons == Buttons::YesNo) return pressed == 1 ? Answer::Yes : Answer::No;
     return Answer::Ok;
 }
+
+}  // namespace
 
 }  // namespace platform

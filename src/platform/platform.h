@@ -28,6 +28,19 @@ enum class Answer { Ok, Yes, No };
 Answer messageBox(const char* text, const char* caption, Icon icon,
                   Buttons buttons = Buttons::Ok, Answer unattended = Answer::Ok);
 
+// One text in both of the program's languages (Slovak in Windows-1250).
+struct Words {
+    const char* english;
+    const char* slovak;
+};
+
+// A box this program added to the ones it always had: its caption and text in
+// the user's language (`english` nonzero: English, else Slovak), and on
+// standard error one line in English, `line` when given, else "CAPTION:
+// TEXT" with the text's line breaks written as "; ". Otherwise as above.
+Answer messageBox(const Words& text, const Words& caption, int english, Icon icon, const char* line = nullptr,
+                  Buttons buttons = Buttons::Ok, Answer unattended = Answer::Ok);
+
 // True when boxes cannot or must not wait for a person: LUMIVAR_NONINTERACTIVE=1,
 // the offscreen or dummy video driver, or no display at all.
 bool messageBoxesUnattended();

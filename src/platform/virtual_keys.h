@@ -40,6 +40,7 @@ constexpr int Subtract = 0x6D;
 constexpr int Decimal = 0x6E;
 constexpr int Divide = 0x6F;
 constexpr int F1 = 0x70;  // F1 + n - 1 for Fn, up to F12
+constexpr int F2 = 0x71;
 constexpr int F4 = 0x73;
 constexpr int F5 = 0x74;
 constexpr int F10 = 0x79;

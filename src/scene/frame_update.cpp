@@ -26,6 +26,7 @@ void Scene::runFrame() {
     beginRenderTarget();
     switchLanguageIfAsked();
     toggleMenuIfAsked();
+    frameSceneIfAsked();
     applyAnisotropy();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (stageObserver) stageObserver(kCleared);
@@ -88,6 +89,12 @@ void Scene::toggleMenuIfAsked() {
         camera->disableMouseLook();
     else
         camera->enableMouseLook();
+}
+
+void Scene::frameSceneIfAsked() {
+    if (!keys[vk::F2]) return;
+    keys[vk::F2] = 0;
+    frameWholeScene();
 }
 
 void Scene::applyAnisotropy() {

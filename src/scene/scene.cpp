@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float kFieldOfViewDegrees = 45.0f;
 constexpr float kNearPlane = 0.1f;  // metres: close enough to touch a wall with the 0.2 m sphere
 
 void sceneMessage(const char* english, const char* slovak) {
@@ -55,7 +54,8 @@ void Scene::construct() {
 
     camera = std::make_unique<Camera>();
 
-    if (!scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, model, sceneInfo)) {
+    if (paths_.namedScene) model.textureFaults = TextureFaults::DrawUntextured;
+    if (!scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, model, sceneInfo)) {
         sceneFailed = 1;
         return;
     }
@@ -65,6 +65,8 @@ void Scene::construct() {
     buildMenu(*menuEnglish, true);
     menuSlovak = std::make_unique<Menu>(font.get());
     buildMenu(*menuSlovak, false);
+
+    if (paths_.namedScene) startAtSceneView();
 
     if (!sceneFailed) {
         setupGLState();
@@ -114,7 +116,8 @@ bool Scene::reloadModel(Model& aside) {
     // A texture that fails marks the start-up as failed; a reload is no start-up.
     const int failedBefore = sceneFailed;
     scenefile::SceneInfo info;
-    const int loaded = scenefile::loadScene(paths_.model, scenefile::ReadOptions{}, textureFilter, aside, info);
+    aside.textureFaults = model.textureFaults;
+    const int loaded = scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, aside, info);
     sceneFailed = failedBefore;
     if (!loaded) return false;
     model.swap(aside);

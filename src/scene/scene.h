@@ -49,6 +49,11 @@ class Menu;
 
 // The room file's units are tenths of a metre; a Scene loads it in metres.
 constexpr float kRoomScale = 0.1f;
+// The perspective's vertical field of view, degrees.
+constexpr float kFieldOfViewDegrees = 45.0f;
+// The far plane of the shipped room, metres; a larger scene opened by name
+// gets one that reaches across it.
+constexpr float kRoomFarPlane = 100.0f;
 
 // Where a Scene finds its files, relative to the working directory.
 struct ScenePaths {
@@ -56,6 +61,11 @@ struct ScenePaths {
     const char* font = "data/font.bmp";
     const char* model = "data/027model/room.ase";
     const char* screenshotDirectory = "";  // empty, or ending in '/'
+    // 1: a scene the user named (command line, drop). It starts at its own
+    // view (startAtSceneView) and opens with the textures that cannot be read
+    // drawn in their materials' colours. 0: the shipped room's rules.
+    int namedScene = 0;
+    scenefile::ReadOptions readOptions;    // how the scene file is read (OBJ's up axis), reloads too
 };
 
 class Scene {
@@ -86,6 +96,17 @@ public:
     // the loader has shown its message, and `sceneFailed` is as it was.
     bool reloadModel(Model& aside);
     const ScenePaths& files() const { return paths_; }
+
+    // ---- Start view (scene_start_view.cpp)
+    // For a scene opened by name, called once the menus are built: the camera
+    // at the scene's first camera, else at the framing view of its bounds
+    // (scene/start_view.h); the far plane and the walking speed for the
+    // scene's size; gravitation off, with one line on standard error, when
+    // nothing lies under the viewer.
+    void startAtSceneView();
+    // The framing key (F2, any time): the framing view of the scene as it is
+    // now, the viewer at rest, gravitation off when nothing lies under it.
+    void frameWholeScene();
 
     // ---- One frame (frame_update.cpp and the files it calls)
     void runFrame();
@@ -165,12 +186,14 @@ private:
     bool checkExtensions();
     void buildMenu(Menu& menu, bool english);  // scene_menus.cpp
     void createRenderTarget();
+    void leaveGravityOnlyOverGround(const char* view);
 
     // Frame stages, in frame order.
     void beginRenderTarget();          // frame_render.cpp
     void switchLanguageIfAsked();      // frame_update.cpp
     void toggleMenuIfAsked();
     void applyAnisotropy();
+    void frameSceneIfAsked();
     void moveViewer();
     void collide();
     void drawRoom();                   // frame_render.cpp

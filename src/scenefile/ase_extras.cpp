@@ -6,14 +6,20 @@
 // holds '{', closes one when it holds '}'; light and camera objects count at
 // the top level and directly inside a group at the top level. A file that
 // names neither keyword anywhere is not walked at all, so scenes without
-// lights cost one search of their bytes.
+// lights cost one quick search of their bytes.
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "model/model.h"
@@ -24,60 +30,128 @@ namespace scenefile {
 
 namespace {
 
-// The file's bytes, mapped read-only for the one pass.
-class MappedFile {
+// The scene file, open for the search: read with pread, never mapped, so
+// that a file rewritten while it is read (an exporter saving as --watch
+// reloads) cannot fault the process.
+class SceneBytes {
 public:
-    explicit MappedFile(const char* path) {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+    explicit SceneBytes(const char* path) {
+        fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) {
-                data_ = static_cast<const char*>(p);
-                size_ = static_cast<size_t>(st.st_size);
-            }
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
         }
-        ::close(fd);
+        if (fd_ >= 0) size_ = static_cast<size_t>(st.st_size);
     }
-    ~MappedFile() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    ~SceneBytes() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    const char* data() const { return data_; }
+    SceneBytes(const SceneBytes&) = delete;
+    SceneBytes& operator=(const SceneBytes&) = delete;
+    bool open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     size_t size() const { return size_; }
 
 private:
-    const char* data_ = nullptr;
+    int fd_ = -1;
     size_t size_ = 0;
 };
 
-bool mentions(const char* data, size_t size, const char* word) {
-    return ::memmem(data, size, word, std::strlen(word)) != nullptr;
+// Whether "*LIGHTOBJECT" or "*CAMERAOBJECT" occurs anywhere. Both hold a
+// 'J', which the rest of an export almost never does, so one memchr pass
+// finds every candidate; a large file is searched in pieces on several
+// threads, as the model's reader reads it.
+bool hasAt(const char* data, size_t size, size_t j, const char* word, size_t jAt) {
+    const size_t n = std::strlen(word);
+    return j >= jAt && j - jAt + n <= size && std::memcmp(data + j - jAt, word, n) == 0;
+}
+
+constexpr size_t kSearchChunk = 1u << 20;
+constexpr size_t kKeywordReach = 16;  // bytes around a 'J' that the keywords span
+
+// Bytes [begin, end) of the file, read a chunk at a time with a little of
+// each neighbour, so that a keyword across a chunk's edge is seen.
+bool mentionsIn(int fd, size_t begin, size_t end) {
+    std::vector<char> buffer(kSearchChunk + 2 * kKeywordReach);
+    for (size_t at = begin; at < end; at += kSearchChunk) {
+        const size_t from = at >= kKeywordReach ? at - kKeywordReach : 0;
+        const size_t lead = at - from;
+        const ssize_t got = ::pread(fd, buffer.data(), std::min(buffer.size(), end - from + kKeywordReach),
+                                    static_cast<off_t>(from));
+        if (got <= static_cast<ssize_t>(lead)) return false;  // the file ended early
+        const size_t n = static_cast<size_t>(got);
+        const size_t stop = std::min(n, lead + std::min(kSearchChunk, end - at));
+        const char* p = buffer.data() + lead;
+        while ((p = static_cast<const char*>(std::memchr(p, 'J', static_cast<size_t>(buffer.data() + stop - p))))) {
+            const size_t j = static_cast<size_t>(p - buffer.data());
+            if (hasAt(buffer.data(), n, j, "*LIGHTOBJECT", 8) || hasAt(buffer.data(), n, j, "*CAMERAOBJECT", 9))
+                return true;
+            ++p;
+        }
+    }
+    return false;
+}
+
+constexpr size_t kBytesPerSearchThread = 8u << 20;
+constexpr unsigned kMaxSearchThreads = 8;
+
+// The processors this process may run on, as the model's reader counts them.
+unsigned usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return n > 0 ? static_cast<unsigned>(n) : 1u;
+}
+
+bool mentionsNodes(int fd, size_t size) {
+    unsigned threads = std::min(kMaxSearchThreads, usableProcessors());
+    threads = static_cast<unsigned>(std::min<size_t>(threads, size / kBytesPerSearchThread + 1));
+    if (threads <= 1) return mentionsIn(fd, 0, size);
+    std::atomic<bool> found{false};
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
+            });
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: the pieces of those not started are searched here.
+        for (unsigned t = static_cast<unsigned>(workers.size()) + 1; t < threads; ++t)
+            if (mentionsIn(fd, size * t / threads, size * (t + 1) / threads)) found = true;
+    }
+    if (mentionsIn(fd, 0, size / threads)) found = true;
+    for (std::thread& w : workers) w.join();
+    return found;
 }
 
 // The lines of the file, one after another, without their line ends (a
 // '\r' before the '\n' is dropped, as the baker reads them).
 class Lines {
 public:
-    Lines(const char* data, size_t size) : p_(data), end_(data + size) {}
+    explicit Lines(const char* path) : file_(std::fopen(path, "rb")) {}
+    ~Lines() {
+        std::free(buffer_);
+        if (file_) std::fclose(file_);
+    }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
 
     // False at the end of the file.
     bool next(std::string& line, bool keep) {
-        if (p_ >= end_) return false;
-        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-        const char* stop = nl ? nl : end_;
-        size_t n = static_cast<size_t>(stop - p_);
-        if (n > 0 && p_[n - 1] == '\r') --n;
-        opens_ = std::memchr(p_, '{', n) != nullptr;
-        closes_ = std::memchr(p_, '}', n) != nullptr;
+        if (!file_) return false;
+        const ssize_t got = ::getline(&buffer_, &capacity_, file_);
+        if (got < 0) return false;
+        size_t n = static_cast<size_t>(got);
+        if (n > 0 && buffer_[n - 1] == '\n') --n;
+        if (n > 0 && buffer_[n - 1] == '\r') --n;
+        opens_ = std::memchr(buffer_, '{', n) != nullptr;
+        closes_ = std::memchr(buffer_, '}', n) != nullptr;
         if (keep)
-            line.assign(p_, n);
+            line.assign(buffer_, n);
         else
             line.clear();
         ++number_;
-        p_ = nl ? nl + 1 : end_;
         return true;
     }
     bool opens() const { return opens_; }
@@ -85,8 +159,9 @@ public:
     int number() const { return number_; }
 
 private:
-    const char* p_;
-    const char* end_;
+    std::FILE* file_;
+    char* buffer_ = nullptr;
+    size_t capacity_ = 0;
     bool opens_ = false, closes_ = false;
     int number_ = 0;
 };
@@ -177,11 +252,9 @@ bool startsWith(const std::string& line, const char* keyword) {
 }
 
 void readAseNodes(const char* path, SceneInfo& info) {
-    const MappedFile file(path);
-    if (!file.data()) return;
-    if (!mentions(file.data(), file.size(), "*LIGHTOBJECT") && !mentions(file.data(), file.size(), "*CAMERAOBJECT"))
-        return;
-    Lines lines(file.data(), file.size());
+    const SceneBytes file(path);
+    if (!file.open() || !mentionsNodes(file.fd(), file.size())) return;
+    Lines lines(path);
     Walk(path, lines, info).run();
 }
 
@@ -189,10 +262,27 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     info.format = Format::Ase;
     info.swapAxes = 1;
     info.scale = kAseScale;
-    if (!model.readFile(path, options.loadLightmaps)) return 0;
+    // The search for light and camera objects runs beside the model's read
+    // of the same bytes, so that on a machine with cores to spare it costs
+    // no time; the walk over their blocks (rare, and short) comes after.
+    const SceneBytes file(path);
+    bool mentioned = false;
+    std::thread search;
+    if (file.open()) {
+        try {
+            search = std::thread([&] { mentioned = mentionsNodes(file.fd(), file.size()); });
+        } catch (const std::system_error&) {
+            mentioned = mentionsNodes(file.fd(), file.size());
+        }
+    }
+    const int read = model.readFile(path, options.loadLightmaps);
+    if (search.joinable()) search.join();
+    if (!read) return 0;
     for (const char* name : model.textureNames) info.files.emplace_back(name);
+    if (!mentioned) return 1;
     try {
-        readAseNodes(path, info);
+        Lines lines(path);
+        Walk(path, lines, info).run();
     } catch (const std::bad_alloc&) {
         info.warnings.push_back(std::string(path) + ": out of memory for the lights and cameras");
     }

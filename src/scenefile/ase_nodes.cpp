@@ -109,23 +109,25 @@ SceneLight readLightNode(const NodeText& t, const char* path, std::vector<std::s
     for (size_t k = 0; k < t.lines.size(); ++k) {
         const std::string& l = t.lines[k];
         const int n = t.line + 1 + static_cast<int>(k);
-        std::string& bad = light.badValue;
+        const auto read = [&](const char* keyword, float* out, int count, const char* what) {
+            if (startsWith(l, keyword)) numbers(l, n, keyword, out, count, light.badValue, what);
+        };
         if (startsWith(l, "*NODE_TM")) ++transforms;
         if (transforms <= 1 && startsWith(l, "*NODE_NAME ") && light.name.empty()) light.name = quoted(l);
         if (startsWith(l, "*LIGHT_TYPE ")) light.typeName = word(l, "*LIGHT_TYPE ");
         if (startsWith(l, "*LIGHT_SHADOWS "))
             light.castsShadows = std::string(text(after(l, "*LIGHT_SHADOWS "))).rfind("Off", 0) != 0;
         if (startsWith(l, "*LIGHT_USELIGHT ")) light.on = std::atoi(after(l, "*LIGHT_USELIGHT ")) != 0;
-        if (transforms == 1 && startsWith(l, "*TM_ROW2 ")) numbers(l, n, "*TM_ROW2 ", &axisZ.x, 3, bad, "a direction");
-        if (transforms == 1 && startsWith(l, "*TM_ROW3 ")) numbers(l, n, "*TM_ROW3 ", &position.x, 3, bad, "a position");
+        if (transforms == 1) read("*TM_ROW2 ", &axisZ.x, 3, "a direction");
+        if (transforms == 1) read("*TM_ROW3 ", &position.x, 3, "a position");
         if (transforms == 2 && startsWith(l, "*TM_ROW3 ")) {
             hasTarget = true;
-            numbers(l, n, "*TM_ROW3 ", &target.x, 3, bad, "a target position");
+            read("*TM_ROW3 ", &target.x, 3, "a target position");
         }
-        if (startsWith(l, "*LIGHT_COLOR ")) numbers(l, n, "*LIGHT_COLOR ", &colour.x, 3, bad, "a colour");
-        if (startsWith(l, "*LIGHT_INTENS ")) numbers(l, n, "*LIGHT_INTENS ", &light.intensity, 1, bad, "an intensity");
-        if (startsWith(l, "*LIGHT_HOTSPOT ")) numbers(l, n, "*LIGHT_HOTSPOT ", &light.hotspotDegrees, 1, bad, "a hotspot");
-        if (startsWith(l, "*LIGHT_FALLOFF ")) numbers(l, n, "*LIGHT_FALLOFF ", &light.falloffDegrees, 1, bad, "a falloff");
+        read("*LIGHT_COLOR ", &colour.x, 3, "a colour");
+        read("*LIGHT_INTENS ", &light.intensity, 1, "an intensity");
+        read("*LIGHT_HOTSPOT ", &light.hotspotDegrees, 1, "a hotspot");
+        read("*LIGHT_FALLOFF ", &light.falloffDegrees, 1, "a falloff");
     }
     light.kind = kindOf(light.typeName);
     light.position = worldPoint(position);
@@ -146,19 +148,22 @@ SceneCamera readCameraNode(const NodeText& t, const char* path, std::vector<std:
     for (size_t k = 0; k < t.lines.size(); ++k) {
         const std::string& l = t.lines[k];
         const int n = t.line + 1 + static_cast<int>(k);
+        const auto read = [&](const char* keyword, float* out, int count, const char* what) {
+            if (startsWith(l, keyword)) numbers(l, n, keyword, out, count, bad, what);
+        };
         if (startsWith(l, "*NODE_TM")) ++transforms;
         if (transforms <= 1 && startsWith(l, "*NODE_NAME ") && camera.name.empty()) camera.name = quoted(l);
-        if (transforms == 1 && startsWith(l, "*TM_ROW1 ")) numbers(l, n, "*TM_ROW1 ", &axisY.x, 3, bad, "an up direction");
-        if (transforms == 1 && startsWith(l, "*TM_ROW2 ")) numbers(l, n, "*TM_ROW2 ", &axisZ.x, 3, bad, "a direction");
-        if (transforms == 1 && startsWith(l, "*TM_ROW3 ")) numbers(l, n, "*TM_ROW3 ", &position.x, 3, bad, "a position");
+        if (transforms == 1) read("*TM_ROW1 ", &axisY.x, 3, "an up direction");
+        if (transforms == 1) read("*TM_ROW2 ", &axisZ.x, 3, "a direction");
+        if (transforms == 1) read("*TM_ROW3 ", &position.x, 3, "a position");
         if (transforms == 2 && startsWith(l, "*TM_ROW3 ")) {
             hasTarget = true;
-            numbers(l, n, "*TM_ROW3 ", &target.x, 3, bad, "a target position");
+            read("*TM_ROW3 ", &target.x, 3, "a target position");
         }
         // The first settings are the camera at time 0; an animation's come after.
         if (!fovSeen && startsWith(l, "*CAMERA_FOV ")) {
             fovSeen = true;
-            numbers(l, n, "*CAMERA_FOV ", &fov, 1, bad, "a field of view");
+            read("*CAMERA_FOV ", &fov, 1, "a field of view");
         }
     }
     camera.position = worldPoint(position);

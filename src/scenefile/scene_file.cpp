@@ -36,7 +36,10 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
         case Format::Gltf:
         case Format::Glb: ok = readGltfScene(path, options, model, info); break;
         case Format::Obj: ok = readObjScene(path, options, model, info); break;
-        case Format::Assimp: ok = readAssimpScene(path, options, model, info); break;
+        case Format::Assimp:
+            ok = options.useAssimp ? readAssimpScene(path, options, model, info)
+                                   : fail(model, path, "", "this file is for assimp, which this read leaves out");
+            break;
         case Format::Unknown:
             // The ASCII export's reader says "Unable to find the file" in its
             // own box for a file that is not there; keep that.
@@ -48,27 +51,41 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
         if (format != Format::Ase && model.lastError[0]) showModelMessage(model.lastError, "Error");
         return 0;
     }
+    if (format != Format::Ase) markMaterialsWithoutLightmap(model);
+    for (const GeomObject& o : model.objects) info.normalsGiven.push_back(o.mesh.faceNormals && o.mesh.vertexNormals);
     if (!model.prepareGeometry(info.swapAxes, info.scale)) return 0;
     info.bounds = sceneBounds(model);
     return 1;
 }
 
+void markMaterialsWithoutLightmap(Model& model) {
+    for (Material& m : model.materials)
+        m.noLightmap = m.subMaterialCount >= 2 && m.subMaterials && m.subMaterials[1].textureIndex < 0 ? 1 : 0;
+}
+
 SceneBounds sceneBounds(const Model& model) {
-    SceneBounds b;
+    // Plain comparisons, which compile to the processor's min and max: the
+    // positions of a read Model are finite, and this runs over every vertex
+    // of every load.
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (const GeomObject& object : model.objects) {
         const Mesh& m = object.mesh;
         if (!m.vertices) continue;
         for (int32_t i = 0; i < m.vertexCount; ++i) {
             const Vec3& v = m.vertices[i];
-            if (b.empty) {
-                b.lo = b.hi = v;
-                b.empty = false;
-                continue;
-            }
-            b.lo = Vec3(std::fmin(b.lo.x, v.x), std::fmin(b.lo.y, v.y), std::fmin(b.lo.z, v.z));
-            b.hi = Vec3(std::fmax(b.hi.x, v.x), std::fmax(b.hi.y, v.y), std::fmax(b.hi.z, v.z));
+            lo[0] = v.x < lo[0] ? v.x : lo[0];
+            lo[1] = v.y < lo[1] ? v.y : lo[1];
+            lo[2] = v.z < lo[2] ? v.z : lo[2];
+            hi[0] = v.x > hi[0] ? v.x : hi[0];
+            hi[1] = v.y > hi[1] ? v.y : hi[1];
+            hi[2] = v.z > hi[2] ? v.z : hi[2];
         }
     }
+    SceneBounds b;
+    if (!(lo[0] <= hi[0])) return b;
+    b.empty = false;
+    b.lo = Vec3(lo[0], lo[1], lo[2]);
+    b.hi = Vec3(hi[0], hi[1], hi[2]);
     return b;
 }
 

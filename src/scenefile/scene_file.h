@@ -7,6 +7,7 @@
 //                          (glTF JSON, the "glTF" binary magic, OBJ, the ASCII
 //                          export), its name's extension only to break ties
 //   ReadOptions            what a caller may choose (lightmaps, OBJ's up axis)
+//   assimpAvailable        whether this build reads the other formats
 //   SceneLight, SceneCamera, SceneBounds, SceneInfo
 //   readScene              read + prepare (normals, axes, scale); no textures
 //   sceneBounds            the box of a prepared Model
@@ -21,13 +22,19 @@
 // - Units and axes of everything returned: the program's world, metres, y up,
 //   right-handed (math/vec3.h). The ASCII export is read in its own z-up
 //   tenths of a metre and turned by preparation (swap and 0.1); glTF and OBJ
-//   are metres with y up already (OBJ's --up z turns z-up files).
+//   are metres with y up already (OBJ's --up z turns z-up files). Through
+//   assimp: metres (FBX by the unit it names) and y up where the format
+//   says its axes (COLLADA, FBX); PLY, STL and OFF are taken as OBJ is.
 // - Every object of the Model has at most kMaxObjectVertices vertices;
 //   readers split larger meshes into several objects.
 // - Materials of the new formats always have two sub-materials: 0 the base
 //   (diffuse colour x factor, base texture, self-illumination), 1 the
 //   lightmap (its texture, or textureIndex -1 when the scene carries none,
 //   diffuse white), so the program's two-channel drawing serves every scene.
+//   readScene marks a material whose sub-material 1 names no texture
+//   Material::noLightmap: drawing then shows it as the base pass alone
+//   shows it, in every path. Material::doubleSided is drawn from both sides
+//   whatever the cull-face setting.
 // - Textures are not created here (that needs GL: Model::createTextures);
 //   textureNames hold resolved paths, textureData the bytes of images the
 //   scene file holds itself (glTF buffer views, data URIs).
@@ -35,7 +42,13 @@
 //   text formats, a JSON path or byte offset for glTF); never a crash or a
 //   hang on any input. Warnings do not fail a read: one line each in
 //   info.warnings, in the same form.
-// - Pure: no GL, no SDL. Cost: one pass over the file per reader.
+// - Pure: no GL, no SDL. Cost: one pass over the file per reader; the ASCII
+//   export adds a search of its bytes for light and camera objects, beside
+//   the model's read (a walk of their blocks only when there are any).
+// - Lights and cameras of the ASCII export: *LIGHTOBJECT and *CAMERAOBJECT
+//   at the top level or directly in a top-level *GROUP, read and turned as
+//   the lightmap baker reads them. A block that never closes ends the search
+//   with a warning; the read itself still succeeds when the model's does.
 #pragma once
 
 #include <string>
@@ -56,6 +69,9 @@ const char* formatName(Format format);
 // The formats the program reads, for the one line a file no reader takes gets.
 const char* formatsRead();
 
+// Whether this build reads the other formats through assimp.
+bool assimpAvailable();
+
 // Which reader takes the file. Unknown with a reason in `error` when none
 // does (or the file cannot be opened).
 Format detectFormat(const char* path, std::string& error);
@@ -64,7 +80,7 @@ enum class UpAxis { Y, Z };
 
 struct ReadOptions {
     int loadLightmaps = 1;     // 0: the lightmap slot is not registered as a texture
-    UpAxis objUp = UpAxis::Y;  // OBJ files from tools that write z up: UpAxis::Z
+    UpAxis objUp = UpAxis::Y;  // OBJ (and PLY, STL, OFF) files from tools that write z up: UpAxis::Z
     bool useAssimp = true;     // the long tail through assimp, when built with it
 };
 
@@ -108,6 +124,9 @@ struct SceneInfo {
     // Every file the read opened besides the scene file itself (.bin, .mtl,
     // textures it resolved), for --watch and the inspector.
     std::vector<std::string> files;
+    // Per object: whether the file gave both its face and vertex normals
+    // (preparation computed the others' from the positions).
+    std::vector<bool> normalsGiven;
     // How preparation turned the reader's coordinates (the ASCII export: 1
     // and 0.1; the others give world coordinates: 0 and 1).
     int swapAxes = 0;

@@ -17,8 +17,7 @@ namespace scenefile {
 int readAseScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
 int readGltfScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
 int readObjScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
-// False when the build has no assimp; then readAssimpScene always fails.
-bool assimpAvailable();
+// Without assimp (assimpAvailable() false) readAssimpScene always fails.
 // Whether assimp has an importer for files named *.EXT (lower case, no dot).
 bool assimpReadsExtension(const std::string& ext);
 int readAssimpScene(const char* path, const ReadOptions& options, Model& model, SceneInfo& info);
@@ -26,6 +25,11 @@ int readAssimpScene(const char* path, const ReadOptions& options, Model& model, 
 // Unit face normals from the positions (counter-clockwise front), allocated
 // when absent, for readers that give vertex normals of their own.
 bool fillFaceNormals(GeomObject& object);
+
+// Material::noLightmap for every material whose sub-material 1 names no
+// texture (the formats other than the ASCII export, whose drawing is as the
+// program's own reader has always given it).
+void markMaterialsWithoutLightmap(Model& model);
 
 // model.directory from the scene's path (up to and including its last '/').
 void setDirectory(Model& model, const char* path);

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/scene_requests.h"
 #include "camera/camera.h"
+#include "image/texture.h"
 #include "menu/menu.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -152,8 +153,6 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
         void (*breakIt)(SceneRequests&);
         const char* why;  // in the loader's box line
     } cases[] = {
-        {"texture removed", [](SceneRequests& t) { std::filesystem::remove(t.path("maps/tiles.bmp")); },
-         "tiles.bmp"},
         {"scene removed", [](SceneRequests& t) { std::filesystem::remove(t.path("room.ase")); },
          "Unable to find the file"},
         {"scene cut short", [](SceneRequests& t) { t.write("room.ase", "*GEOMOBJECT {\n\t*NODE_NAME \"Cut\"\n"); },
@@ -169,6 +168,23 @@ TEST_F(SceneRequests, FailedReloadKeepsThePreviousRoom) {
         const LoopStep step = iterate(&messages);
         expectFirstRoomKept(step, messages, {c.why, "was not reloaded", "the previous scene stays"});
     }
+}
+
+// A texture of a named scene gone: the reload still opens the scene, names
+// the texture in its warning, and draws that surface without it.
+TEST_F(SceneRequests, ReloadWithoutATextureOpensAndNamesIt) {
+    write("room.ase", roomText("Second", "maps/tiles.bmp"));
+    std::filesystem::remove(path("maps/tiles.bmp"));
+    pushKey(SDLK_F5);
+    std::string messages;
+    const LoopStep step = iterate(&messages);
+    EXPECT_FALSE(step.ended);
+    EXPECT_EQ(objectName(), "Second");
+    EXPECT_EQ(sceneFailed, 0);
+    EXPECT_NE(messages.find("Textures not read: 1 texture"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("tiles.bmp: no such file"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("was not reloaded"), std::string::npos) << messages;
+    EXPECT_TRUE(iterate().framed);
 }
 
 // A dropped scene replaces the room as F4 rebuilds it, in the same window:
@@ -201,6 +217,25 @@ TEST_F(SceneRequests, DroppedSceneRebuildsInTheSameWindow) {
     EXPECT_EQ(objectName(), "Dropped");
 }
 
+// A drop is read by its content, whatever its name, and with the command
+// line's reading options (--up z), which F5 and F4 keep as well.
+TEST_F(SceneRequests, DropByContentKeepsTheReadingOptions) {
+    chooseProgramFiles("data", path("room.ase"), true);
+    write("export.txt", roomText("Dropped", "maps/tiles.bmp"));
+    pushDrop(path("export.txt"));
+    iterate();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(objectName(), "Dropped");
+    EXPECT_EQ(scene->files().readOptions.objUp, scenefile::UpAxis::Z);
+    for (SDL_Keycode key : {SDLK_F5, SDLK_F4}) {
+        pushKey(key);
+        iterate();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(objectName(), "Dropped");
+        EXPECT_EQ(scene->files().readOptions.objUp, scenefile::UpAxis::Z);
+    }
+}
+
 TEST_F(SceneRequests, DropsThatOpenNothing) {
     write("broken.ase", "*GEOMOBJECT {\n");
     write("notes.txt", "not a scene");
@@ -209,7 +244,7 @@ TEST_F(SceneRequests, DropsThatOpenNothing) {
         std::string file;
         const char* said;
     } cases[] = {
-        {"not a scene file", path("notes.txt"), "is not a scene file (.ase); nothing changes"},
+        {"not a scene file", path("notes.txt"), "is not a scene file (the formats read are "},
         {"a scene that does not load", path("broken.ase"), "could not be opened; back to"},
         {"a scene that is not there", path("gone.ase"), "Unable to find the file"},
     };
@@ -249,9 +284,11 @@ TEST_F(SceneRequests, WatchReloadsOnceAfterABurstOfSaves) {
     EXPECT_EQ(scene->model.revision, reloaded);
 }
 
-// --watch after a reload that failed on a texture not written yet: the
-// files that scene names are watched, so writing the texture reloads it once.
-TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten) {
+// --watch over a scene whose texture is not written yet: the reload opens
+// it without the texture (a named scene draws that surface in its colour),
+// the texture's file is watched, so writing it reloads the scene once, and
+// the surface then has its texture.
+TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureIsWritten) {
     FakeClock clock;
     ScopedClock scopedClock(&clock);
     watchSceneFiles(true);
@@ -260,17 +297,24 @@ TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten)
     iterate();
     clock.advance(0.5);
     std::string messages;
-    expectFirstRoomKept(iterate(&messages), messages, {"new.bmp"});
-    const uint64_t failed = scene->model.revision;
+    iterate(&messages);
+    EXPECT_EQ(objectName(), "Second");
+    EXPECT_NE(messages.find("new.bmp"), std::string::npos) << messages;
+    ASSERT_EQ(scene->model.textureNames.size(), 1u);
+    ASSERT_NE(scene->model.textures, nullptr);
+    EXPECT_EQ(scene->model.textures[0].textureName, 0u) << "drawn without its texture";
+    const uint64_t opened = scene->model.revision;
     clock.advance(1.0);
     iterate();
-    EXPECT_EQ(scene->model.revision, failed) << "no retries while nothing changes";
+    EXPECT_EQ(scene->model.revision, opened) << "no retries while nothing changes";
 
     writeTexture("maps/new.bmp", 90);
     iterate();
     clock.advance(0.5);
     iterate();
-    EXPECT_EQ(objectName(), "Second") << "the scene with its texture now shows";
+    EXPECT_NE(scene->model.revision, opened) << "the written texture reloads the scene";
+    ASSERT_NE(scene->model.textures, nullptr);
+    EXPECT_NE(scene->model.textures[0].textureName, 0u) << "the scene with its texture now shows";
     const uint64_t reloaded = scene->model.revision;
     EXPECT_TRUE(iterate().framed);
     clock.advance(1.0);
@@ -280,7 +324,7 @@ TEST_F(SceneRequests, WatchReloadsOnceTheMissingTextureOfAFailedReloadIsWritten)
 
 // `lumivar SCENE.ase` from start to end: the scene given walks, one that
 // cannot be read shows the loader's box, then the Scene's, and the program
-// ends with status 0 as a failed start always has.
+// ends with status 1, so that a script learns the scene did not open.
 TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
     const std::string dir = testing::TempDir() + "lumivar-argument-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -291,11 +335,13 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
     writeScreenshotFile((dir + "/hall.bmp").c_str(), pixels.data(), 4, 4);
     const struct {
         std::string scene;
+        int status;
         std::vector<std::string> said;
     } cases[] = {
-        {dir + "/hall.ase", {}},
-        {dir + "/missing.ase", {"Error: Unable to find the file: " + dir + "/missing.ase!\n",
-                                "ERROR: Chyba pri vytvarani sceny.\n"}},
+        {dir + "/hall.ase", 0, {}},
+        {dir + "/missing.ase", 1, {"Error: Unable to find the file: " + dir + "/missing.ase!\n",
+                                   "ERROR: Chyba pri vytvarani sceny.\n",
+                                   "lumivar: " + dir + "/missing.ase could not be opened\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -311,7 +357,7 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
         testing::internal::CaptureStderr();
         const int status = appMain(options);
         const std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, c.status);
         EXPECT_EQ(scene, nullptr);
         for (const std::string& text : c.said) EXPECT_NE(messages.find(text), std::string::npos) << messages;
         if (c.said.empty()) {

@@ -24,6 +24,7 @@ TEST(CommandLine, TableOfArguments) {
         const char* scene;
         bool watch;
         const char* problem;
+        bool zUp = false;
     } cases[] = {
         {{}, Action::Run, "", false, ""},
         {{"room.ase"}, Action::Run, "room.ase", false, ""},
@@ -41,6 +42,12 @@ TEST(CommandLine, TableOfArguments) {
         {{"--fullscreen"}, Action::Misused, "", false, "unknown option --fullscreen"},
         {{"a.ase", "b.ase"}, Action::Misused, "a.ase", false, "more than one scene given"},
         {{"--", "--help"}, Action::Run, "--help", false, ""},
+        {{"--up", "z", "hall.obj"}, Action::Run, "hall.obj", false, "", true},
+        {{"hall.obj", "--up=z", "--watch"}, Action::Run, "hall.obj", true, "", true},
+        {{"--up", "y", "hall.obj"}, Action::Run, "hall.obj", false, "", false},
+        {{"--up", "x", "hall.obj"}, Action::Misused, "", false, "--up takes y or z, not 'x'"},
+        {{"hall.obj", "--up"}, Action::Misused, "hall.obj", false, "--up takes y or z, not ''"},
+        {{"--timedemo", "--up", "z"}, Action::Misused, "", false, "--timedemo takes no scene and no other option", true},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"lumivar"};
@@ -53,6 +60,7 @@ TEST(CommandLine, TableOfArguments) {
         EXPECT_EQ(line.scene, c.scene);
         EXPECT_EQ(line.watch, c.watch);
         EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.zUp, c.zUp);
     }
 }
 
@@ -65,7 +73,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
     std::fclose(out);
     const std::string usage(text, size);
     free(text);
-    for (const char* option : {"--watch", "--timedemo", "--help", "SCENE.ase", "F5"}) {
+    for (const char* option : {"--watch", "--up z", "--timedemo", "--help", "SCENE", ".gltf", ".obj", "F5"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -101,6 +101,47 @@ TEST_F(CameraTest, MovesOneStepPerUpdate) {
     }
 }
 
+// A scene much larger or smaller than a room scales the distance moved, but
+// never the turning, which would otherwise spin a large scene's view away.
+TEST_F(CameraTest, SpeedScaleMovesFartherWithoutTurningFaster) {
+    struct Case {
+        float scale;
+        std::initializer_list<uint8_t> held;
+        Vec3 want;
+    } cases[] = {
+        {8.0f, {W}, {0, 0.5f, -0.8f}},
+        {8.0f, {W, kShift}, {0, 0.5f, -0.16f}},
+        {0.5f, {kHome}, {0, 0.55f, 0}},
+        {1.0f, {D}, {0.1f, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Camera camera;
+        camera.speedScale = c.scale;
+        hold(c.held);
+        camera.applyControls(kFps);
+        expectVec(camera.position, c.want);
+    }
+    Camera camera;
+    camera.speedScale = 8.0f;
+    hold({kLeft});
+    camera.applyControls(kFps);
+    expectVec(camera.forward, Vec3(-std::sin(0.03f), 0, -std::cos(0.03f)));
+}
+
+TEST_F(CameraTest, PlaceSetsTheViewAndRestartsTheMotionThere) {
+    Camera camera;
+    hold({W});
+    camera.applyControls(kFps);
+    camera.place(Vec3(5, 6, 7), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1));
+    EXPECT_EQ(camera.position, Vec3(5, 6, 7));
+    EXPECT_EQ(camera.previousPosition, Vec3(5, 6, 7));
+    EXPECT_EQ(camera.forward, Vec3(1, 0, 0));
+    EXPECT_EQ(camera.right, Vec3(0, 0, 1));
+    camera.applyControls(kFps);
+    expectVec(camera.position, Vec3(5.1f, 6, 7));
+}
+
 TEST_F(CameraTest, MovesAlongThePreviousFramesView) {
     Camera camera;
     hold({W, kLeft});

@@ -4,6 +4,9 @@
 //   bmp_diff diff A.bmp B.bmp  prints the share of pixels (0 ... 1) whose
 //                              colour differs by more than a little
 //   bmp_diff diff-upper A B    the same over the picture's upper half only
+//   bmp_diff lit-middle A.bmp  the share of pixels of the middle third (in
+//                              both directions) that are not black, and the
+//                              mean red, green and blue over them
 // Exit code 1 when a file is not a 24-bit BMP or the sizes differ.
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,24 @@ int main(int argc, char** argv) {
         std::printf("%d %d\n", p.width, p.height);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "lit-middle") == 0) {
+        Picture p;
+        if (!readPicture(argv[2], p)) return 1;
+        long lit = 0, total = 0;
+        double sum[3] = {0, 0, 0};
+        for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
+            for (int x = p.width / 3; x < 2 * p.width / 3; ++x) {
+                const unsigned char* q = p.pixel(x, y);  // blue, green, red
+                ++total;
+                if (q[0] + q[1] + q[2] <= kSameColour) continue;
+                ++lit;
+                for (int k = 0; k < 3; ++k) sum[k] += q[2 - k];
+            }
+        const double n = lit > 0 ? static_cast<double>(lit) : 1.0;
+        std::printf("%.6f %.0f %.0f %.0f\n", total ? static_cast<double>(lit) / total : 0.0, sum[0] / n, sum[1] / n,
+                    sum[2] / n);
+        return 0;
+    }
     const bool upper = argc == 4 && std::strcmp(argv[1], "diff-upper") == 0;
     if (argc == 4 && (upper || std::strcmp(argv[1], "diff") == 0)) {
         Picture a, b;
@@ -68,6 +89,6 @@ int main(int argc, char** argv) {
         std::printf("%.6f\n", static_cast<double>(differing) / (static_cast<double>(a.width) * (a.height - firstRow)));
         return 0;
     }
-    std::fprintf(stderr, "usage: bmp_diff size A.bmp | bmp_diff diff|diff-upper A.bmp B.bmp\n");
+    std::fprintf(stderr, "usage: bmp_diff size A.bmp | bmp_diff diff|diff-upper A.bmp B.bmp | bmp_diff lit-middle A.bmp\n");
     return 2;
 }

@@ -179,5 +179,38 @@ case_installed() {
   stderr_has "Chyba pri vytvarani sceny." || fail "no box about the Scene"
 }
 
+# Exit statuses of a start that fails: a scene named on the command line
+# that cannot be opened ends with 1 (and one line says so); the shipped room
+# with a texture missing keeps its boxes and status 0, while the same room
+# named on the command line opens with the texture named in one warning.
+case_scene_status() {
+  local code
+  (cd "$RUN_DIR" && exec "$BINARY" "$WORK/no-such-scene.ase") >"$OUT" 2>"$ERR"
+  code=$?
+  [ "$code" = 1 ] || fail "a named scene that does not exist: status $code, expected 1"
+  stderr_has "lumivar: $WORK/no-such-scene.ase could not be opened" || fail "no line says the scene did not open"
+  printf '*GEOMOBJECT {\n' >"$WORK/broken.ase"
+  (cd "$RUN_DIR" && exec "$BINARY" "$WORK/broken.ase") >"$OUT" 2>"$ERR"
+  code=$?
+  [ "$code" = 1 ] || fail "a named scene that is broken: status $code, expected 1"
+
+  make_run_dir "$REPOSITORY/data" 027model
+  mkdir "$RUN_DIR/data/027model"
+  local entry
+  for entry in "$REPOSITORY"/data/027model/*; do
+    [ "$(basename "$entry")" = plaster.bmp ] || ln -s "$entry" "$RUN_DIR/data/027model/"
+  done
+  (cd "$RUN_DIR" && exec "$BINARY") >"$OUT" 2>"$ERR"
+  code=$?
+  [ "$code" = 0 ] || fail "the shipped room without a texture: status $code, expected 0"
+  stderr_has "plaster.bmp" || fail "the missing texture's box is not there"
+  stderr_has "Chyba pri vytvarani sceny." || fail "no box about the Scene"
+
+  start_program data/027model/room.ase
+  wait_until "the warning about the texture" stderr_has "Textures not read: 1 texture drawn in their material's colour"
+  stderr_has "027model/plaster.bmp: no such file" || fail "plaster.bmp is not named"
+  end_with_escape
+}
+
 # ---------------------------------------------------------------------------
 run_case "$CASE"

@@ -34,79 +34,9 @@ before_cleanup() {
 }
 make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
 
-# tap KEY: a plain press and release, quicker than a frame; every key used
-# with it acts once per press.
-tap() { tap_key "$1"; }
-
-# shot NAME: F12, wait for the next screenNNN.bmp, keep it as NAME.bmp.
-SHOTS=0
-shot() {
-  local file
-  file=$(printf '%s/screen%03d.bmp' "$RUN_DIR" "$SHOTS")
-  # Held until the file is there: one picture per press.
-  xdotool keydown F12
-  for _ in $(seq 1 "$TICKS"); do
-    [ -s "$file" ] && break
-    sleep 0.1
-  done
-  xdotool keyup F12
-  [ -s "$file" ] || fail "F12 wrote no $(basename "$file")"
-  sleep 0.3  # let the write finish
-  cp "$file" "$WORK/$1.bmp"
-  SHOTS=$((SHOTS + 1))
-}
-
-# seen NAME: the window as the X server shows it, kept as NAME.bmp. Unlike
-# an F12 picture it holds the menu, the help page and the frame rate.
-seen() {
-  import -window "$WINDOW" -type TrueColor "BMP3:$WORK/$1.bmp" 2>>"$WORK/import.log" ||
-    fail "cannot read the window's picture: $(tail -n 1 "$WORK/import.log")"
-}
-
-# still NAME [CAPTURE]: pictures taken by CAPTURE (shot, the default, or
-# seen) a second apart until three in a row agree (the motion blur has
-# converged, however slowly frames come), kept as NAME.bmp. Two were not
-# enough at a few frames a second: the room's small bright lamps and sun
-# patches, still fading in, changed too few pixels in one second to tell.
-still() {
-  local capture=${2:-shot} agreed=0
-  "$capture" "$1"
-  for _ in $(seq 1 20); do
-    sleep 1
-    "$capture" "$1.next"
-    if awk -v d="$(difference "$1" "$1.next")" 'BEGIN { exit !(d < 0.001) }'; then
-      agreed=$((agreed + 1))
-    else
-      agreed=0
-    fi
-    mv "$WORK/$1.next.bmp" "$WORK/$1.bmp"
-    [ "$agreed" -ge 2 ] && return 0
-  done
-  fail "the picture does not settle for $1"
-}
-
-difference() { "$BMP_DIFF" diff "$WORK/$1.bmp" "$WORK/$2.bmp" || fail "cannot compare $1 and $2"; }
-# The same over the upper half, above the horizon of a level view: far walls
-# and the ceiling, which a viewer standing a few millimetres higher or lower
-# does not move by a pixel. The ground test counts the viewer as standing up
-# to a hundredth of its radius above the floor (5 mm), and a few millimetres
-# at eye height move the near floor's tile edges by pixels.
-upper_difference() { "$BMP_DIFF" diff-upper "$WORK/$1.bmp" "$WORK/$2.bmp" || fail "cannot compare $1 and $2"; }
-# Below 0.2 % of the pixels: the same picture.
-expect_same() {
-  local d; d=$(difference "$1" "$2")
-  awk -v d="$d" 'BEGIN { exit !(d < 0.002) }' || fail "$1 and $2 differ ($d): $3"
-}
-# Above 0.5 % of the pixels: something changed.
-changed() { awk -v d="$(difference "$1" "$2")" 'BEGIN { exit !(d > 0.005) }'; }
-expect_changed() {
-  changed "$1" "$2" || fail "$1 and $2 are the same ($(difference "$1" "$2")): $3"
-}
-# Above 5 % of the pixels: the room itself changed, not a line of text.
-expect_room_changed() {
-  local d; d=$(difference "$1" "$2")
-  awk -v d="$d" 'BEGIN { exit !(d > 0.05) }' || fail "$1 and $2 differ by $d only: $3"
-}
+# Pictures: shot, seen, still and the comparisons (e2e_pictures.sh).
+# shellcheck source-path=SCRIPTDIR source=e2e_pictures.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_pictures.sh"
 
 # Mouse, in window pixels. The shipped menu has 25 lines (multitexturing and
 # anisotropy are there on Mesa), centred in the 800 x 600 text grid of 16-unit
@@ -408,6 +338,36 @@ case_scene_watch() {
   end_with_escape
 }
 
+# A scene of another format given on the command line (the COLLADA room
+# Blender wrote, read through assimp): it opens without a message and shows
+# its own room, not the shipped one; F5 reads it again; Escape ends with 0.
+case_other_format() {
+  local fixtures=$REPOSITORY/tests/scenefile/fixtures
+  mkdir -p "$WORK/rooms"
+  cp "$fixtures/door_room.dae" "$fixtures/wood.bmp" "$WORK/rooms/"
+  start_program
+  sleep 1
+  still shipped
+  end_with_escape
+  start_program "$WORK/rooms/door_room.dae"
+  sleep 1
+  if stderr_has "this build has no assimp" || stderr_has "no reader takes this file"; then
+    echo "skipped: this build reads no COLLADA"
+    tap_key Escape
+    exit $SKIP
+  fi
+  if stderr_has "Error"; then fail "the COLLADA scene did not open: $(cat "$ERR")"; fi
+  still door
+  expect_changed shipped door "the COLLADA room replaces the shipped one"
+  press_key F5 2
+  sleep 1
+  if stderr_has "was not reloaded"; then fail "F5 did not read the COLLADA scene again"; fi
+  running || fail "F5 ended the program"
+  still door_again
+  expect_same door door_again "F5 keeps the view of the same scene"
+  end_with_escape
+}
+
 # A scene dropped on the window (as a file manager drops it) replaces the
 # shipped room in the same window, the language stays; a dropped file that is
 # no scene changes nothing; Escape ends with 0.
@@ -429,7 +389,7 @@ case_drop() {
   still english_box seen
   expect_changed slovak_box_seen english_box "the menu was still Slovak after the drop"
   "$drop" "$WINDOW" "$WORK/rooms/wall.bmp" || fail "the window did not take the dropped picture"
-  wait_until "the line about the dropped picture" stderr_has "is not a scene file (.ase); nothing changes"
+  wait_until "the line about the dropped picture" stderr_has "is not a scene file (the formats read are"
   still english_box_again seen
   expect_same english_box english_box_again "a dropped picture changes nothing"
   end_with_escape

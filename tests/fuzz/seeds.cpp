@@ -16,6 +16,7 @@ extern "C" {
 
 #include "image/image_files.h"
 #include "image/jpeg_writer.h"
+#include "image/png_writer.h"
 #include "model/export_layout.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,35 @@ void jpegSeeds() {
     save("fuzz_jpeg", "cmyk.jpg", jpeg(8, 8, 4, false, false, 0));
 }
 
+// One PNG of each colour type, a low and a high depth, an interlaced one and
+// one with tRNS; small, so that mutations reach the chunks quickly.
+void pngSeeds() {
+    struct Seed {
+        const char* name;
+        int colourType, bitDepth;
+        bool interlaced;
+        Bytes trns;
+    };
+    const Seed seeds[] = {{"grey1.png", 0, 1, false, {}},           {"grey16-trns.png", 0, 16, false, {0, 9}},
+                          {"palette4-trns.png", 3, 4, false, {0, 80}}, {"rgb8.png", 2, 8, false, {}},
+                          {"rgb16-interlaced.png", 2, 16, true, {}},    {"grey-alpha8.png", 4, 8, false, {}},
+                          {"rgba8-interlaced.png", 6, 8, true, {}}};
+    for (const Seed& s : seeds) {
+        PngSpec spec;
+        spec.width = 9;
+        spec.height = 5;
+        spec.colourType = s.colourType;
+        spec.bitDepth = s.bitDepth;
+        spec.interlaced = s.interlaced;
+        spec.trns = s.trns;
+        const int entries = 1 << (s.bitDepth < 8 ? s.bitDepth : 8);
+        if (s.colourType == 3) spec.palette = ramp(size_t(entries) * 3, 29);
+        const size_t count = size_t(spec.width) * spec.height * pngChannels(s.colourType);
+        for (size_t i = 0; i < count; ++i) spec.samples.push_back(uint16_t((i * 40503u) % (1u << s.bitDepth)));
+        save("fuzz_png", s.name, makePng(spec));
+    }
+}
+
 void aseSeeds() {
     save("fuzz_ase", "export-layout.ase", maxExportScene());
     save("fuzz_ase", "triangle.ase",
@@ -151,7 +181,8 @@ void shippedSeeds(const fs::path& repository) {
     const struct {
         const char* extension;
         const char* target;
-    } kinds[] = {{".bmp", "fuzz_bmp"}, {".tga", "fuzz_tga"}, {".jpg", "fuzz_jpeg"}, {".txt", "fuzz_config"}};
+    } kinds[] = {{".bmp", "fuzz_bmp"}, {".tga", "fuzz_tga"}, {".jpg", "fuzz_jpeg"}, {".png", "fuzz_png"},
+                 {".txt", "fuzz_config"}};
     std::error_code ignored;
     for (const auto& entry : fs::recursive_directory_iterator(repository / "data", ignored)) {
         if (!entry.is_regular_file() || entry.file_size() > kMaxShippedSeed) continue;
@@ -187,6 +218,7 @@ int main(int argc, char** argv) {
     bmpSeeds();
     tgaSeeds();
     jpegSeeds();
+    pngSeeds();
     aseSeeds();
     configSeeds();
     fitSeeds();

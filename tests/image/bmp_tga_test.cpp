@@ -217,27 +217,42 @@ TEST(TgaReader, Forms) {
     EXPECT_EQ(status.fault, ImageFault::NotFound);
 }
 
-TEST(ReadImage, ChoosesReaderByExtension) {
+TEST(ReadImage, ChoosesReaderBySignatureThenExtension) {
+    // A bitmap carries its signature and is read whatever its name; a TGA
+    // carries none, so its name decides, and a name whose reader finds
+    // something else in the file gets that reader's reason.
     TempDir dir;
     const Bytes bitmap = makeBmp(bmp(1, 1, 32, {{1, 2, 3, 4}}));
     const Bytes targa = makeTga(2, 1, 1, 32, {1, 2, 3, 4});
     const struct {
         const char* name;
         const Bytes* content;
-        bool readable;
+        ImageFault fault;
     } cases[] = {
-        {"TEX.BMP", &bitmap, true},     {"tex.Bmp", &bitmap, true},     {"tex.bmp", &bitmap, true},
-        {"a.b.tga", &targa, true},      {"A.TGA", &targa, true},        {"tex.bmp2", &bitmap, false},
-        {"tex.targa", &targa, false},   {"tex.png", &bitmap, false},    {"noextension", &bitmap, false},
-        {"tex.bmp.png", &bitmap, false}, {"tex.", &bitmap, false},
+        {"TEX.BMP", &bitmap, ImageFault::None},
+        {"tex.Bmp", &bitmap, ImageFault::None},
+        {"tex.bmp", &bitmap, ImageFault::None},
+        {"a.b.tga", &targa, ImageFault::None},
+        {"A.TGA", &targa, ImageFault::None},
+        {"tex.bmp2", &bitmap, ImageFault::None},
+        {"tex.png", &bitmap, ImageFault::None},
+        {"noextension", &bitmap, ImageFault::None},
+        {"tex.bmp.png", &bitmap, ImageFault::None},
+        {"tex.", &bitmap, ImageFault::None},
+        {"tex.targa", &targa, ImageFault::UnknownExtension},
+        {"noextension-tga", &targa, ImageFault::UnknownExtension},
+        {"tex.", &targa, ImageFault::UnknownExtension},
+        {"targa.bmp", &targa, ImageFault::NotBmp},
+        {"targa.png", &targa, ImageFault::PngDecoder},
+        {"targa.jpg", &targa, ImageFault::JpegDecoder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, *c.content);
         ImageStatus status;
         Image image = readImage(path.c_str(), &status);
-        EXPECT_EQ(image.pixels != nullptr, c.readable);
-        EXPECT_EQ(status.fault, c.readable ? ImageFault::None : ImageFault::UnknownExtension);
+        EXPECT_EQ(image.pixels != nullptr, c.fault == ImageFault::None);
+        EXPECT_EQ(status.fault, c.fault);
         std::free(image.pixels);
     }
     EXPECT_EQ(readImage(nullptr).pixels, nullptr);

@@ -8,55 +8,18 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/wait.h>
-
 #include "image/image.h"
 #include "image_files.h"
+#include "imagemagick_run.h"
 
 namespace {
 
+using imagemagick::execute;
+using imagemagick::Outcome;
+using imagemagick::quoted;
+
 constexpr int kWidth = 37;  // odd: every row of a 24-bit BMP is padded
 constexpr int kHeight = 23;
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-// What one command did: its standard output, and for failure messages the
-// command, how it ended and what it wrote on standard error.
-struct Outcome {
-    bool ok = false;  // ended normally with status 0
-    Bytes output;
-    std::string report;
-};
-
-std::string ending(int status) {
-    if (status == -1) return "could not be waited for";
-    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
-
-Outcome execute(const std::string& command, const TempDir& dir) {
-    const std::string errors = dir.file("stderr.txt");
-    Outcome o;
-    std::FILE* pipe = popen((command + " 2>" + quoted(errors)).c_str(), "r");
-    if (!pipe) {
-        o.report = command + "\nnot started";
-        return o;
-    }
-    unsigned char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) o.output.insert(o.output.end(), buffer, buffer + n);
-    const int status = pclose(pipe);
-    o.ok = status == 0;
-    std::string text;
-    if (std::FILE* f = std::fopen(errors.c_str(), "rb")) {
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(reinterpret_cast<char*>(buffer), n);
-        std::fclose(f);
-    }
-    o.report = command + "\n" + ending(status) + ", " + std::to_string(o.output.size()) + " bytes out, stderr: \"" +
-               text + "\"";
-    return o;
-}
 
 // Many colours, no two neighbours alike.
 Bytes sourcePpm() {

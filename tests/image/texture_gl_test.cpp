@@ -14,6 +14,7 @@
 #include "support/gl_context.h"
 #include "image/texture.h"
 #include "image_files.h"
+#include "png_writer.h"
 
 namespace {
 
@@ -305,6 +306,79 @@ TEST_F(TextureTest, AFileThatIsThereButCannotBeUsedSaysWhyInItsBox) {
         EXPECT_EQ(t.status.fault, c.fault);
         EXPECT_EQ(sceneFailed, c.sceneFailed);
     }
+}
+
+TEST_F(TextureTest, AFileInAFormatNotReadIsNotCalledMissing) {
+    // Each is there: its box says what it is, under "Error", and start-up
+    // still ends as for a missing texture.
+    TempDir dir;
+    PngSpec small;
+    small.width = 2;
+    small.height = 2;
+    small.samples.assign(12, 7);
+    Bytes cutPng = makePng(small);
+    cutPng.resize(cutPng.size() - 20);  // inside the image data
+    const struct {
+        const char* file;
+        Bytes bytes;
+        std::string reason;
+        std::string memoryReason = "";  // empty: the same; bytes in memory have no name to go by
+    } cases[] = {
+        {"wall.dds", Bytes{'D', 'D', 'S', ' ', 124, 0, 0, 0, 7, 16, 0, 0},
+         "a DDS image, a format the program does not read: save it as PNG, JPEG, BMP or TGA"},
+        {"wall.psd", Bytes{'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0},
+         "a Photoshop (PSD) image, a format the program does not read"},
+        {"wall.png", Bytes{'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '},
+         "a WebP image, a format the program does not read"},
+        {"cut.png", cutPng, "PNG decoding error: "},
+        {"garbage.bmp", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
+         "not a BMP file", "neither a PNG, JPEG, BMP nor TGA 2.0 image by its bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.write(c.file, c.bytes);
+        for (int fromMemory = 0; fromMemory < 2; ++fromMemory) {
+            SCOPED_TRACE(fromMemory ? "from memory" : "from the file");
+            sceneFailed = 0;
+            Texture t;
+            testing::internal::CaptureStderr();
+            const int loaded = fromMemory ? t.loadMemory(c.file, c.bytes.data(), c.bytes.size(), 1, 1, 0)
+                                          : t.load(path.c_str(), 1, 1, 0);
+            const std::string box = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(loaded, 0);
+            const std::string label = fromMemory ? std::string(c.file) : path;
+            const std::string& reason = fromMemory && !c.memoryReason.empty() ? c.memoryReason : c.reason;
+            EXPECT_NE(box.find("Error: " + label + ": " + reason), std::string::npos) << box;
+            EXPECT_EQ(box.find("Nen\xC3\xA1jden"), std::string::npos) << box;
+            EXPECT_EQ(sceneFailed, 1);
+            EXPECT_EQ(t.textureName, 0u);
+        }
+    }
+}
+
+TEST_F(TextureTest, LoadMemoryUploadsAPictureTheSceneHolds) {
+    // A 3 x 2 colour-and-alpha PNG, stretched to 4 x 2 on upload.
+    PngSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.colourType = 6;
+    for (int i = 0; i < 24; ++i) spec.samples.push_back(uint16_t(i * 10));
+    const Bytes png = makePng(spec);
+    Texture t;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(t.loadMemory("scene.glb#image0", png.data(), png.size(), 1, 1, 0), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(t.textureName, 0u);
+    EXPECT_EQ(t.image.pixels, nullptr);
+    EXPECT_EQ(t.image.width, 4);
+    EXPECT_EQ(t.image.height, 2);
+    EXPECT_EQ(t.image.bytesPerPixel, 4);
+    EXPECT_STREQ(t.fileName, "scene.glb#image0");
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+    // The bottom row comes first: its first pixel is the file's pixel (0, 1).
+    const Bytes back = readBack(GL_RGBA, 4, 2, 4);
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), (Bytes{120, 130, 140, 150}));
+    EXPECT_EQ(sceneFailed, 0);
 }
 
 TEST_F(TextureTest, LoadWithoutAnyNameDoesNothing) {

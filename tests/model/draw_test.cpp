@@ -16,6 +16,7 @@
 #include "gl/extensions.h"
 #include "image/texture.h"
 #include "image/image_files.h"
+#include "image/png_writer.h"
 #include "model/model.h"
 #include "support/gl_context.h"
 
@@ -43,7 +44,7 @@ std::string mapBlock(const std::string& bitmap) {
 // base.bmp: yellow | blue. light.bmp: green | (255, 128, 255).
 const Rgb kYellow{255, 255, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kPink{255, 128, 255}, kWhite{255, 255, 255};
 
-enum MaterialIndex { kMulti, kPlain, kOneSub, kColoured, kOwnAndOneSub, kMaterialCount };
+enum MaterialIndex { kMulti, kPlain, kOneSub, kColoured, kOwnAndOneSub, kNoLightmap, kMaterialCount };
 
 const std::string kMaterials =
     "*MATERIAL_LIST {\n"
@@ -58,6 +59,9 @@ const std::string kMaterials =
     "\t\t*MATERIAL_SHINESTRENGTH 0.5\n\t}\n"
     "\t*MATERIAL 4 {\n\t\t*MATERIAL_NAME \"OwnAndOneSub\"\n" + mapBlock("light.bmp") + "\t\t*NUMSUBMTLS 1\n"
     "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n\t}\n"
+    "\t*MATERIAL 5 {\n\t\t*MATERIAL_NAME \"NoLightmap\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t*NUMSUBMTLS 2\n"
+    "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n" + mapBlock("base.bmp") + "\t\t}\n"
+    "\t\t*SUBMATERIAL 1 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t}\n\t}\n"
     "}\n";
 
 std::string channelBlock(float u, const char* indent) {
@@ -254,6 +258,74 @@ TEST_F(ModelDrawTest, MultitexturedIsBaseTimesLightmap) {
     }
 }
 
+// A scene without a lightmap (as the scene layer marks the other formats'
+// materials) looks in every path as the base pass alone: the lightmap pass
+// multiplies by white whatever colour is current, the lightmap view is
+// white, the one-pass path draws the base.
+TEST_F(ModelDrawTest, WithoutALightmapEveryPathShowsTheBase) {
+    struct Case {
+        const char* what;
+        int path;  // 0 base, 1 lightmap, 2 multitextured, 3 base then blended lightmap
+        Rgb expected;
+    } cases[] = {
+        {"base pass", 0, kYellow},
+        {"lightmap view: white", 1, kWhite},
+        {"multitextured: the base alone", 2, kYellow},
+        {"blended lightmap pass over a grey current colour leaves the base", 3, kYellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model& model = loadScene(quad(kNoLightmap, true, true));
+        model.materials[kNoLightmap].noLightmap = 1;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        switch (c.path) {
+            case 0: model.draw(1, 0, 0, 0, 0); break;
+            case 1:
+                glColor3f(0.5f, 0.5f, 0.5f);
+                model.draw(1, 0, 1, 0, 0);
+                break;
+            case 2: model.drawMultitextured(1, 1, 0, 0); break;
+            case 3:
+                model.draw(1, 1, 0, 0, 0);
+                glColor3f(0.5f, 0.5f, 0.5f);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_DST_COLOR, GL_ZERO);
+                model.draw(1, 0, 1, 0, 0);
+                glDisable(GL_BLEND);
+                break;
+        }
+        expectNear(centre(), c.expected);
+        if (c.path == 1 || c.path == 3) {
+            GLfloat colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_FLOAT_EQ(colour[0], 0.5f) << "the current colour is left as it was";
+        }
+    }
+}
+
+// A double-sided material shows its back under face culling, and culling
+// stays on for what comes after.
+TEST_F(ModelDrawTest, DoubleSidedIgnoresFaceCulling) {
+    for (int doubleSided : {0, 1}) {
+        SCOPED_TRACE(doubleSided);
+        Model& model = loadScene(quad(kPlain, true, false));
+        model.materials[kPlain].doubleSided = doubleSided;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        glEnable(GL_CULL_FACE);
+        glPushMatrix();
+        glTranslatef(1, 0, 0);
+        glScalef(-1, 1, 1);  // the quad turned to show its back
+        model.draw(1, 0, 0, 0, 0);
+        if (ext::hasMultitexture) model.drawMultitextured(1, 0, 0, 0);
+        glPopMatrix();
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        glDisable(GL_CULL_FACE);
+        expectNear(centre(), doubleSided ? kYellow : Rgb{0, 0, 0});
+    }
+}
+
 TEST_F(ModelDrawTest, WireFrameDrawsEdgesOnlyWithTheChosenNormals) {
     Model& model = loadScene(quad(kColoured, false, false));
     glClear(GL_COLOR_BUFFER_BIT);
@@ -376,6 +448,31 @@ TEST_F(ModelDrawTest, NormalLinesRunFromFaceCentresAndVertices) {
     model_->objects[0].mesh.faceCount = 1;
 }
 
+TEST_F(ModelDrawTest, APngNamedByAnotherMachinesPathIsFoundBesideTheScene) {
+    // A game-folder path and a Windows path to the same file, which lies
+    // beside the scene: one texture, and one note for the path that the
+    // ASCII export's own rule would not have found.
+    PngSpec png;
+    png.width = 2;
+    png.height = 2;
+    png.colourType = 6;
+    png.samples.assign(16, 200);
+    temp_.write("wall.png", makePng(png));
+    Model model;
+    const std::string path = dir_ + "other.ase";
+    std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" << mapBlock("models/mapobjects/wall.png")
+                        << "\t}\n\t*MATERIAL 1 {\n" << mapBlock("C:\\Users\\me\\maps\\wall.png") << "\t}\n}\n";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(model.load(path.c_str(), 2, 1, 0.1f, 1), 1) << model.lastError;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(model.textureNames.size(), 1u);
+    EXPECT_EQ(std::string(model.textureNames[0]), dir_ + "wall.png");
+    EXPECT_NE(model.textures[0].textureName, 0u);
+    EXPECT_EQ(model.textures[0].image.bytesPerPixel, 4);
+    EXPECT_EQ(err, "Note: texture \"models/mapobjects/wall.png\" is not where the scene names it; using " + dir_ +
+                       "wall.png beside the scene\n");
+}
+
 TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
     // No bitmaps: no textures, and the load succeeds.
     {
@@ -396,11 +493,12 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
     struct Case {
         const char* bitmap;
         const char* reason;
+        const char* box;  // a missing file's box has its own caption; a file that is there, "Error"
     } cases[] = {
-        {"folder.bmp", "not a regular file"},
-        {"pipe.bmp", "not a regular file"},
-        {"absent.bmp", "no such file"},
-        {"garbage.bmp", "could not be loaded"},
+        {"folder.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"pipe.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"absent.bmp", "no such file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"garbage.bmp", "could not be loaded", "Error: "},
     };
     std::ofstream(dir_ + "garbage.bmp") << "not an image";
     for (const Case& c : cases) {
@@ -411,8 +509,8 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(broken.load(path.c_str(), 2, 1, 0.1f, 1), 0);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        // The missing-texture box names the file, under its caption.
-        EXPECT_NE(err.find("Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: " + dir_ + c.bitmap), std::string::npos) << err;
+        // The box names the file, under its caption.
+        EXPECT_NE(err.find(c.box + dir_ + c.bitmap), std::string::npos) << err;
         EXPECT_NE(std::string(broken.lastError).find(c.reason), std::string::npos) << broken.lastError;
     }
 }

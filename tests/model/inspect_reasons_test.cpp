@@ -10,6 +10,7 @@
 
 #include "image/image_files.h"
 #include "image/jpeg_writer.h"
+#include "image/png_writer.h"
 #include "inspect_run.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +30,21 @@ BmpSpec with(BmpSpec s, uint32_t compression, int bits) {
     s.compression = compression;
     s.bits = bits;
     return s;
+}
+
+// A 3 x 2 PNG of `colourType` (0 grey, 6 colour and alpha).
+Bytes png(int colourType) {
+    PngSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.colourType = colourType;
+    spec.samples.assign(size_t(6) * pngChannels(colourType), 120);
+    return makePng(spec);
+}
+
+Bytes cut(Bytes b, size_t size) {
+    b.resize(size);
+    return b;
 }
 
 Bytes jpeg(int components) {
@@ -89,6 +105,12 @@ TEST(InspectReasons, ImagesSayWhyTheyAreRefusedOrWillLookWrong) {
          "not turned into colour (save it as RGB)\n"},
         {"colour.jpg", jpeg(3), 0, "8x8 bytesPerPixel=3 bgrOrder=0\n"},
         {"alpha.tga", makeTga(2, 1, 1, 32, {1, 2, 3, 4}), 0, "1x1 bytesPerPixel=4 bgrOrder=1\n"},
+        {"alpha.png", png(6), 0, "3x2 bytesPerPixel=4 bgrOrder=0\n"},
+        {"grey.png", png(0), 0, "3x2 bytesPerPixel=3 bgrOrder=0\n"},  // grey as colour: no alpha-only warning
+        {"cut.png", cut(png(6), 40), 1, "failed: PNG decoding error: end of stream\n"},
+        {"photo.png", jpeg(3), 0, "8x8 bytesPerPixel=3 bgrOrder=0\n"},  // read for what it is
+        {"wall.png", Bytes{'D', 'D', 'S', ' ', 124, 0, 0, 0}, 1,
+         "failed: a DDS image, a format the program does not read: save it as PNG, JPEG, BMP or TGA\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +192,17 @@ TEST(InspectReasons, TexturesOfAScene) {
     EXPECT_TRUE(contains(run.out, "texture 0 " + dir.path() + "/wide.bmp: " + reason + "\n")) << run.out;
     EXPECT_TRUE(contains(run.out, "\nfailed: texture " + dir.path() + "/wide.bmp: " + reason + "\n")) << run.out;
 
+    // A texture in a format that is not read is named as that, not as missing.
+    const Bytes dds = {'D', 'D', 'S', ' ', 124, 0, 0, 0, 7, 16, 0, 0};
+    dir.write("wall.dds", dds.data(), dds.size());
+    dir.write("dds.ase", scene("wall.dds", "good.bmp", object("Lit", 0, true)));
+    run = inspect(dir.path() + "/dds.ase");
+    EXPECT_EQ(run.status, 1);
+    const std::string unread = "a DDS image, a format the program does not read: save it as PNG, JPEG, BMP or TGA";
+    EXPECT_TRUE(contains(run.out, "texture 0 " + dir.path() + "/wall.dds: " + unread + "\n")) << run.out;
+    run = inspect("--json " + dir.path() + "/dds.ase");
+    EXPECT_TRUE(contains(run.out, "\"code\":\"unread-format\"")) << run.out;
+
     // --no-textures does not look at the files: a missing one is no failure.
     dir.write("missing.ase", scene("gone.bmp", "good.bmp", object("Lit", 0, true)));
     run = inspect("--no-textures " + dir.path() + "/missing.ase");
@@ -188,10 +221,11 @@ TEST(InspectReasons, JsonIsTheSameReportAsOneDocument) {
     EXPECT_EQ(run.out,
               "{\"kind\":\"scene\",\"file\":\"" + dir.path() + "/odd.ase\",\"ok\":true,\"failure\":null,"
               "\"warnings\":[{\"code\":\"no-geometry\",\"text\":\"the scene yields no geometry: no object has faces "
-              "(*MESH_FACE_LIST)\"}],\"read\":true,"
+              "(*MESH_FACE_LIST)\"}],\"read\":true,\"format\":\"ASCII scene export\",\"bounds\":{\"empty\":true},"
               "\"objects\":[{\"index\":0,\"name\":\"a\\\\b\\u0009c\",\"vertices\":0,\"faces\":0,\"tverts0\":0,"
               "\"tverts1\":0,\"material\":0,\"materialFound\":true,\"normals\":\"none\"}],"
-              "\"totals\":{\"objects\":1,\"vertices\":0,\"faces\":0,\"materials\":1,\"submaterials\":0,\"textures\":1},"
+              "\"totals\":{\"objects\":1,\"vertices\":0,\"faces\":0,\"materials\":1,\"submaterials\":0,\"textures\":1,"
+              "\"lights\":0,\"cameras\":0},"
               "\"textures\":[{\"index\":0,\"path\":\"" + dir.path() + "/caf\\ufffd.bmp\",\"checked\":false,"
               "\"ok\":false,\"code\":\"not-checked\",\"state\":\"not checked (--no-textures)\"}]}\n");
 

@@ -31,7 +31,9 @@ const char* const kObjectLines =
     "object 0 \"Box01\": vertices=8 faces=12 tverts0=12 tverts1=0 material=1 normals=read\n"
     "object 1 \"Box02\": vertices=8 faces=12 tverts0=12 tverts1=0 material=1 normals=read\n"
     "object 2 \"Room\": vertices=8 faces=12 tverts0=12 tverts1=4 material=0 normals=read\n"
-    "objects=3 vertices=24 faces=36 materials=2 submaterials=2 textures=3\n";
+    "objects=3 vertices=24 faces=36 materials=2 submaterials=2 textures=3\n"
+    "format: ASCII scene export; lights=1 cameras=1\n"
+    "bounds: (-0.400, 0.000, -0.100) to (0.400, 0.200, 0.100) m, 0.800 x 0.200 x 0.200 m\n";
 
 TEST_F(InspectTest, DescribesAScene) {
     temp_.write("wall.bmp", bmp2x2());
@@ -88,7 +90,28 @@ TEST_F(InspectTest, SaysWhyASceneFails) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "objects=0 vertices=0 faces=0 materials=0 submaterials=0 textures=0\n"
+              "format: ASCII scene export; lights=0 cameras=0\nbounds: empty\n"
               "warning: the scene yields no geometry: the file has no *GEOMOBJECT\n");
+}
+
+// A scene of another format gives the same report, with its format's name
+// and its bounds in metres: the COLLADA room Blender wrote (4 m floor, 2 m door).
+TEST_F(InspectTest, DescribesASceneOfAnotherFormat) {
+    const std::string room = "tests/scenefile/fixtures/door_room.dae";
+    Outcome run = inspect(room);
+    if (contains(run.out, "no reader takes this file")) GTEST_SKIP() << "built without assimp";
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(contains(run.out, "format: assimp; lights=1 cameras=1\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, "bounds: (-2.000, 0.000, -2.000) to (2.000, 2.000, 2.000) m, "
+                                  "4.000 x 2.000 x 4.000 m\n"))
+        << run.out;
+    EXPECT_TRUE(contains(run.out, "texture 0 tests/scenefile/fixtures/wood.bmp: ok\n")) << run.out;
+    run = inspect("--json --no-textures " + room);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(contains(run.out, "\"format\":\"assimp\",\"bounds\":{\"empty\":false,"
+                                  "\"min\":[-2,0,-2],\"max\":[2,2,2]}"))
+        << run.out;
+    EXPECT_TRUE(contains(run.out, "\"lights\":1,\"cameras\":1}")) << run.out;
 }
 
 TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {

@@ -170,6 +170,28 @@ TEST_F(DrawCacheTest, EveryConfigurationMatchesImmediateMode) {
     EXPECT_LE(cache_->recordings(), ModelDrawCache::kMaxRecordings);
 }
 
+// A scene of another format: no lightmaps (sub-material 1 without a
+// texture) and materials seen from both sides, under face culling.
+TEST_F(DrawCacheTest, WithoutLightmapsAndDoubleSidedMatchesImmediateMode) {
+    for (size_t i = 0; i < model_->materials.size(); ++i) {
+        Material& m = model_->materials[i];
+        if (m.subMaterialCount >= 2 && m.subMaterials) m.subMaterials[1].textureIndex = -1;
+        m.noLightmap = 1;
+        m.doubleSided = static_cast<int32_t>(i % 2);
+    }
+    for (Path path : {Path::Lightmap, Path::Multitextured, Path::TwoPass})
+        for (int mode : {1, 0})
+            for (int material : {0, 1})
+                for (int lighting : {0, 1}) {
+                    const Config c{path, mode, material, 0, 0, lighting};
+                    const Frame immediate = render(c, false);
+                    expectSame(immediate, render(c, true), describe(c) + ", recording frame");
+                    expectSame(immediate, render(c, true), describe(c) + ", replayed frame");
+                    GLboolean culling = glIsEnabled(GL_CULL_FACE);
+                    EXPECT_TRUE(culling) << "face culling is put back";
+                }
+}
+
 TEST_F(DrawCacheTest, ChangesToTheModelOrTheOptionsRecordAfresh) {
     const Config lit{Path::Multitextured, 1, 1, 0, 0, 1};
     render(lit, true);

@@ -66,4 +66,27 @@ TEST(MessageBox, UnattendedWritesOneLineAndAnswers) {
     }
 }
 
+// A box of the program's own speaks the user's language; standard error
+// gets the English, one line, in either language.
+TEST(MessageBox, BilingualBoxWritesOneEnglishLine) {
+    setenv("LUMIVAR_NONINTERACTIVE", "1", 1);
+    const platform::Words text = {"Two lines:\nthe second", "Dva riadky:\ndruh\xFD"};
+    const platform::Words caption = {"Notice", "Ozn\xE1menie"};
+    const struct {
+        int english;
+        const char* line;
+        const char* want;
+    } cases[] = {
+        {1, nullptr, "Notice: Two lines:; the second\n"},
+        {0, nullptr, "Notice: Two lines:; the second\n"},
+        {0, "lumivar: a line of its own", "lumivar: a line of its own\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        testing::internal::CaptureStderr();
+        platform::messageBox(text, caption, c.english, platform::Icon::Information, c.line);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.want);
+    }
+}
+
 }  // namespace

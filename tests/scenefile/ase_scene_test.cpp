@@ -188,6 +188,35 @@ TEST(AseScene, WhichLightAndCameraObjectsCount) {
     }
 }
 
+// A large file is searched in pieces: an object is found wherever it lies,
+// on either side of a piece's end.
+TEST(AseScene, LightsAnywhereInALargeFile) {
+    const std::string light = "*LIGHTOBJECT {\n\t*NODE_NAME \"L\"\n\t*LIGHT_TYPE Omni\n}\n";
+    std::string padding;
+    for (int i = 0; i < 600000; ++i) padding += "*SCENE_COMMENT \"padding\"\n";  // about 16 MB
+    const size_t half = padding.size() / 2;
+    const struct {
+        const char* name;
+        std::string text;
+        size_t lights;
+    } cases[] = {
+        {"at the start", light + padding + kTriangle, 1},
+        {"at the end", padding + kTriangle + light, 1},
+        {"in the middle", padding.substr(0, half) + light + padding.substr(half) + kTriangle, 1},
+        {"nowhere", padding + kTriangle, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.write("large.ase", c.text);
+        Model model;
+        scenefile::SceneInfo info;
+        ASSERT_EQ(scenefile::readScene(path.c_str(), {}, model, info), 1) << model.lastError;
+        EXPECT_EQ(info.lights.size(), c.lights);
+        EXPECT_EQ(model.objects.size(), 1u);
+    }
+}
+
 TEST(AseScene, CameraObjectsInTheWorld) {
     const struct {
         const char* name;

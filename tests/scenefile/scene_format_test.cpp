@@ -46,8 +46,10 @@ TEST(SceneFormat, DetectedByContent) {
         const std::string path = dir.write(c.file, c.bytes);
         std::string error;
         EXPECT_EQ(scenefile::detectFormat(path.c_str(), error), c.format);
+        const std::string none =
+            std::string("no reader takes this file; the formats read are ") + scenefile::formatsRead();
         if (c.format == Format::Unknown)
-            EXPECT_EQ(error, std::string("no reader takes this file; the formats read are ") + scenefile::formatsRead());
+            EXPECT_EQ(error, none);
         else
             EXPECT_EQ(error, "");
     }

@@ -1,6 +1,7 @@
 // lumivar-inspect: checks the files the program reads, before it runs.
 //
-//   lumivar-inspect [--json] [--no-textures] SCENE.ase   the scene as the program loads it
+//   lumivar-inspect [--json] [--no-textures] SCENE       the scene as the program loads it (any format
+//                                                        the scene layer reads)
 //   lumivar-inspect [--json] [--ppm OUT] IMAGE           an image as the texture readers see it
 //   lumivar-inspect [--json] --config FILE               the settings the program would take from it
 //

@@ -14,14 +14,12 @@
 #include "model/model.h"
 #include "report.h"
 #include "scene_hints.h"
+#include "scenefile/scene_file.h"
 
 namespace {
 
 // What the program passes when it loads the room.
 constexpr int kFilterType = 2;
-constexpr int kSwapAxes = 1;
-constexpr float kScale = 0.1f;
-constexpr int kLoadLightmaps = 1;
 constexpr int kRepeat = 1;
 constexpr int kNoCompression = 0;
 
@@ -44,6 +42,9 @@ struct TextureLine {
 struct SceneReport {
     std::string path;
     bool read = false;  // the scene file was read: there is something to describe
+    std::string format;  // the reader's name, once one took the file
+    scenefile::SceneBounds bounds;
+    size_t lights = 0, cameras = 0;
     std::vector<ObjectLine> objects;
     long vertices = 0, faces = 0, subMaterials = 0;
     size_t materials = 0;
@@ -63,7 +64,8 @@ void describeObjects(const Model& model, const std::vector<bool>& normalsRead, S
         line.tverts1 = m.tverts1 && m.tfaces1 ? m.tvertCount1 : 0;
         line.material = o.materialRef;
         line.materialFound = o.materialRef >= 0 && static_cast<size_t>(o.materialRef) < model.materials.size();
-        line.normals = normalsRead[i] ? "read" : (m.faceNormals && m.vertexNormals ? "computed" : "none");
+        const bool given = i < normalsRead.size() && normalsRead[i];
+        line.normals = given ? "read" : (m.faceNormals && m.vertexNormals ? "computed" : "none");
         report.objects.push_back(line);
         report.vertices += m.vertexCount;
         report.faces += m.faceCount;
@@ -78,14 +80,22 @@ TextureLine textureLine(Model& model, size_t i, SceneReport& report) {
     TextureLine line;
     line.path = model.textureNames[i];
     line.checked = true;
-    if (std::strlen(model.textureNames[i]) > static_cast<size_t>(kMaxTexturePath)) {
+    // Pictures the scene file holds itself (glTF buffer views, data URIs).
+    const std::vector<unsigned char>* bytes =
+        i < model.textureData.size() && !model.textureData[i].empty() ? &model.textureData[i] : nullptr;
+    if (!bytes && std::strlen(model.textureNames[i]) > static_cast<size_t>(kMaxTexturePath)) {
         line.code = "path-too-long";
         line.state = texturePathProblem(model.textureNames[i]);
         return line;
     }
     Texture& texture = model.textures[i];
-    if (texture.textureName == 0 && texture.status.fault == ImageFault::None)
-        texture.load(model.textureNames[i], kRepeat, kFilterType, kNoCompression);
+    if (texture.textureName == 0 && texture.status.fault == ImageFault::None) {
+        if (bytes)
+            texture.loadMemory(model.textureNames[i], bytes->data(), bytes->size(), kRepeat, kFilterType,
+                               kNoCompression);
+        else
+            texture.load(model.textureNames[i], kRepeat, kFilterType, kNoCompression);
+    }
     line.ok = texture.textureName != 0 && texture.status.fault == ImageFault::None;
     if (!line.ok) {
         line.code = imageFaultCode(texture.status.fault);
@@ -102,22 +112,27 @@ TextureLine textureLine(Model& model, size_t i, SceneReport& report) {
 }
 
 void loadScene(const InspectOptions& options, SceneReport& report) {
+    // Read and prepared as the program reads it, whatever the format.
     Model model;
-    if (!model.readFile(options.path.c_str(), kLoadLightmaps)) {
+    scenefile::SceneInfo info;
+    if (!scenefile::readScene(options.path.c_str(), scenefile::ReadOptions{}, model, info)) {
         report.verdict.failure = model.lastError;
         report.verdict.failureCode = "scene";
+        if (info.format != scenefile::Format::Unknown) report.format = scenefile::formatName(info.format);
         return;
     }
     report.read = true;
-    std::vector<bool> normalsRead;
-    for (const GeomObject& o : model.objects) normalsRead.push_back(o.mesh.faceNormals && o.mesh.vertexNormals);
+    report.format = scenefile::formatName(info.format);
+    report.bounds = info.bounds;
+    report.lights = info.lights.size();
+    report.cameras = info.cameras.size();
+    for (const std::string& w : info.warnings) report.verdict.warnings.push_back({"scene", w});
     const bool withTextures = !options.noTextures;
     const bool texturesOk = !withTextures || model.createTextures(kFilterType);
     const std::string textureError = texturesOk ? "" : model.lastError;
     // The program stops at a failed texture; the description goes on so
     // that the author sees the whole scene.
-    const bool prepared = model.prepareGeometry(kSwapAxes, kScale) != 0;
-    describeObjects(model, normalsRead, report);
+    describeObjects(model, info.normalsGiven, report);
     for (size_t i = 0; i < model.textureNames.size(); ++i) {
         if (withTextures && model.textures) {
             report.textures.push_back(textureLine(model, i, report));
@@ -129,8 +144,8 @@ void loadScene(const InspectOptions& options, SceneReport& report) {
             report.textures.push_back(line);
         }
     }
-    if (report.faces == 0) report.verdict.warnings.push_back(noGeometryWarning(options.path, model));
-    for (const Warning& w : lightmapWarnings(model)) report.verdict.warnings.push_back(w);
+    if (report.faces == 0) report.verdict.warnings.push_back(noGeometryWarning(options.path, model, info.format));
+    for (const Warning& w : lightmapWarnings(model, info.format)) report.verdict.warnings.push_back(w);
 
     if (!texturesOk) {
         // The texture the program stops at, in the report's own words.
@@ -142,9 +157,6 @@ void loadScene(const InspectOptions& options, SceneReport& report) {
                 report.verdict.failureCode = t.code;
                 break;
             }
-    } else if (!prepared) {
-        report.verdict.failure = model.lastError;
-        report.verdict.failureCode = "scene";
     }
 }
 
@@ -155,9 +167,17 @@ void writeText(const SceneReport& r, std::FILE* out) {
                      i, o.name.c_str(), o.vertices, o.faces, o.tverts0, o.tverts1, o.material,
                      o.materialFound ? "" : " (none)", o.normals);
     }
-    if (r.read)
+    if (r.read) {
         std::fprintf(out, "objects=%zu vertices=%ld faces=%ld materials=%zu submaterials=%ld textures=%zu\n",
                      r.objects.size(), r.vertices, r.faces, r.materials, r.subMaterials, r.textures.size());
+        std::fprintf(out, "format: %s; lights=%zu cameras=%zu\n", r.format.c_str(), r.lights, r.cameras);
+        if (r.bounds.empty)
+            std::fprintf(out, "bounds: empty\n");
+        else
+            std::fprintf(out, "bounds: (%.3f, %.3f, %.3f) to (%.3f, %.3f, %.3f) m, %.3f x %.3f x %.3f m\n",
+                         r.bounds.lo.x, r.bounds.lo.y, r.bounds.lo.z, r.bounds.hi.x, r.bounds.hi.y, r.bounds.hi.z,
+                         r.bounds.hi.x - r.bounds.lo.x, r.bounds.hi.y - r.bounds.lo.y, r.bounds.hi.z - r.bounds.lo.z);
+    }
     for (size_t i = 0; i < r.textures.size(); ++i)
         std::fprintf(out, "texture %zu %s: %s\n", i, r.textures[i].path.c_str(), r.textures[i].state.c_str());
     writeVerdictText(r.verdict, out);
@@ -167,6 +187,27 @@ void writeJson(const SceneReport& r, std::FILE* out) {
     Json json(out);
     json.beginReport("scene", r.path, r.verdict);
     json.field("read", r.read);
+    if (r.format.empty())
+        json.null("format");
+    else
+        json.field("format", r.format);
+    if (r.read) {
+        // Metres, y up, in the program's world.
+        json.beginObject("bounds");
+        json.field("empty", r.bounds.empty);
+        if (!r.bounds.empty) {
+            const Vec3* corners[] = {&r.bounds.lo, &r.bounds.hi};
+            const char* names[] = {"min", "max"};
+            for (int k = 0; k < 2; ++k) {
+                json.beginArray(names[k]);
+                json.field(nullptr, static_cast<double>(corners[k]->x));
+                json.field(nullptr, static_cast<double>(corners[k]->y));
+                json.field(nullptr, static_cast<double>(corners[k]->z));
+                json.endArray();
+            }
+        }
+        json.endObject();
+    }
     json.beginArray("objects");
     for (size_t i = 0; i < r.objects.size(); ++i) {
         const ObjectLine& o = r.objects[i];
@@ -190,6 +231,8 @@ void writeJson(const SceneReport& r, std::FILE* out) {
     json.field("materials", r.materials);
     json.field("submaterials", static_cast<long long>(r.subMaterials));
     json.field("textures", r.textures.size());
+    json.field("lights", r.lights);
+    json.field("cameras", r.cameras);
     json.endObject();
     json.beginArray("textures");
     for (size_t i = 0; i < r.textures.size(); ++i) {

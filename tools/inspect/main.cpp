@@ -8,8 +8,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: lumivar-inspect [--json] [--no-textures] SCENE.ase\n"
-    "       lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.bmp|.tga|.jpg|.jpeg\n"
+    "usage: lumivar-inspect [--json] [--no-textures] SCENE (.gltf, .glb, .obj, .ase, or what assimp reads)\n"
+    "       lumivar-inspect [--json] [--ppm OUT.ppm] IMAGE.png|.jpg|.jpeg|.bmp|.tga\n"
     "       lumivar-inspect [--json] --config init.txt\n"
     "  --no-textures  read the scene alone; do not look at its texture files\n"
     "  --ppm OUT      write the image's pixels as PPM (PGM when grey), top row first\n"
@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
     if (options.path.empty()) return usageError("no file given");
 
     if (!kindGiven) {
-        if (endsWith(options.path, ".ase")) {
-            options.kind = InspectOptions::Kind::Scene;
-        } else if (endsWith(options.path, ".bmp") || endsWith(options.path, ".tga") ||
-                   endsWith(options.path, ".jpg") || endsWith(options.path, ".jpeg")) {
+        // Images by their name, as the texture readers choose; anything else
+        // is a scene, whose content picks the reader (or says why none does).
+        if (endsWith(options.path, ".bmp") || endsWith(options.path, ".tga") || endsWith(options.path, ".jpg") ||
+            endsWith(options.path, ".jpeg") || endsWith(options.path, ".png")) {
             options.kind = InspectOptions::Kind::Image;
         } else {
-            return usageError("the file is neither a scene (.ase) nor an image (.bmp, .tga, .jpg, .jpeg)");
+            options.kind = InspectOptions::Kind::Scene;
         }
     }
     if (!options.dumpPath.empty() && options.kind != InspectOptions::Kind::Image)

@@ -1,6 +1,8 @@
 // The two ways of writing a report.
 #include "report.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "image/image.h"
@@ -95,6 +97,15 @@ void Json::field(const char* key, long long value) {
 void Json::field(const char* key, bool value) {
     open(key);
     std::fputs(value ? "true" : "false", out_);
+}
+
+void Json::field(const char* key, double value) {
+    if (!std::isfinite(value)) {
+        null(key);
+        return;
+    }
+    open(key);
+    std::fprintf(out_, "%.9g", value);
 }
 
 void Json::null(const char* key) {

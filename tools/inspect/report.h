@@ -51,6 +51,8 @@ public:
     void field(const char* key, int value) { field(key, static_cast<long long>(value)); }
     void field(const char* key, size_t value) { field(key, static_cast<long long>(value)); }
     void field(const char* key, bool value);
+    // A finite number in the fewest digits that give it back; null otherwise.
+    void field(const char* key, double value);
     void null(const char* key);
 
     // Opens the report's object with the fields every report has: kind,

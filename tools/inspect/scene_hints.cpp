@@ -45,9 +45,13 @@ FileSigns lookAt(const std::string& path) {
 
 }  // namespace
 
-Warning noGeometryWarning(const std::string& path, const Model& model) {
-    const FileSigns signs = lookAt(path);
+Warning noGeometryWarning(const std::string& path, const Model& model, scenefile::Format format) {
     const std::string what = "the scene yields no geometry";
+    if (format != scenefile::Format::Ase) {
+        if (model.objects.empty()) return {"no-geometry", what + ": the file holds no meshes"};
+        return {"no-geometry", what + ": no mesh has triangles"};
+    }
+    const FileSigns signs = lookAt(path);
     if (signs.utf16) return {"no-geometry-utf16", what + ": the file is UTF-16 text (save it as ASCII)"};
     if (!signs.geomObject) return {"no-geometry-no-geomobject", what + ": the file has no *GEOMOBJECT"};
     if (signs.tabAfterKeyword > 0 && signs.spaceAfterKeyword == 0)
@@ -57,7 +61,11 @@ Warning noGeometryWarning(const std::string& path, const Model& model) {
     return {"no-geometry", what + ": no object has faces (*MESH_FACE_LIST)"};
 }
 
-std::vector<Warning> lightmapWarnings(const Model& model) {
+std::vector<Warning> lightmapWarnings(const Model& model, scenefile::Format format) {
+    // Where each format keeps the second channel, for the author to look.
+    const char* where = format == scenefile::Format::Ase                                     ? "*MESH_MAPPINGCHANNEL 3"
+                        : format == scenefile::Format::Gltf || format == scenefile::Format::Glb ? "TEXCOORD_1"
+                                                                                           : "a second UV map";
     std::vector<Warning> warnings;
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const GeomObject& o = model.objects[i];
@@ -69,8 +77,8 @@ std::vector<Warning> lightmapWarnings(const Model& model) {
         warnings.push_back({"no-lightmap-coordinates",
                             "object " + std::to_string(i) + " \"" + o.name + "\": its material " +
                                 std::to_string(o.materialRef) +
-                                " has a lightmap, but the object has no second-channel coordinates "
-                                "(*MESH_MAPPINGCHANNEL 3): it is drawn without its lightmap"});
+                                " has a lightmap, but the object has no second-channel coordinates (" + where +
+                                "): it is drawn without its lightmap"});
     }
     return warnings;
 }

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "report.h"
+#include "scenefile/scene_file.h"
 
 class Model;
 
-// Why a scene whose objects have no faces yields no geometry, when the file
-// shows it: UTF-16 text, a tab after every keyword, no *GEOMOBJECT.
-Warning noGeometryWarning(const std::string& path, const Model& model);
+// Why a scene whose objects have no faces yields no geometry. For the ASCII
+// export, what its text shows: UTF-16, a tab after every keyword, no
+// *GEOMOBJECT; for the other formats, what the layer read.
+Warning noGeometryWarning(const std::string& path, const Model& model, scenefile::Format format);
 
 // Objects under a material with a lightmap that have no second-channel
 // coordinates: they are drawn without the lightmap.
-std::vector<Warning> lightmapWarnings(const Model& model);
+std::vector<Warning> lightmapWarnings(const Model& model, scenefile::Format format);

@@ -16,9 +16,11 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -161,6 +163,47 @@ int childDenseCounts(const char* density, const char* size) {
 
 namespace {
 
+// The instructions a frame of each kind and side in the smallest room of
+// one density ("flat": the nearly flat floor), counted by callgrind in a
+// child (childDenseCounts); figures under `base`.
+void countInstructions(const std::string& directory, const std::string& density, const std::string& base, int kinds) {
+    const std::string valgrind = findOnPath("valgrind");
+    if (valgrind.empty()) {
+        note(base + ": valgrind not found, no instruction counts");
+        return;
+    }
+    const std::string out = directory + "/callgrind.dense." + density;
+    const ChildRun run = runChild({valgrind, "-q", "--tool=callgrind", "--instr-atstart=no",
+                                   "--callgrind-out-file=" + out, selfPath(), "--child-dense-counts", density,
+                                   std::to_string(kSizes[0])});
+    const double frames = field(run.output, "frames");
+    if (!run.ok || !(frames > 0)) {
+        note(base + ": the counting child failed");
+        return;
+    }
+    // One dump a kind and side, numbered in the order the child makes them.
+    std::vector<double> counts;
+    for (int dump = 1; dump <= 3 * kinds; ++dump) {
+        std::ifstream file(out + "." + std::to_string(dump));
+        std::string line;
+        double n = NAN;
+        while (std::getline(file, line))
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                n = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+                break;
+            }
+        counts.push_back(n / frames);
+    }
+    for (int kind = 0; kind < kinds; ++kind) {
+        const std::string k = base + "." + kSizeNames[0] + "." + (kinds == 2 ? kKinds[kind] : kFlatKind);
+        const double ours = counts[3 * kind], plainRoute = counts[3 * kind + 1], theirs = counts[3 * kind + 2];
+        figure(k + ".instructions", ours, "instructions/frame");
+        figure(k + ".instructions_plain_route", plainRoute, "instructions/frame");
+        figure(k + ".bullet_instructions", theirs, "instructions/frame");
+        ratio(k + ".instructions", "bullet", ours, theirs);
+    }
+}
+
 // The rooms of one density (0: the nearly flat floor) at every size,
 // measured in turn; figures under `base`.
 void benchRooms(int density, const std::string& base) {
@@ -203,11 +246,19 @@ void benchRooms(int density, const std::string& base) {
 
 }  // namespace
 
-void benchDenseCollision() {
-    for (int density : kDensities) benchRooms(density, "collision.dense" + std::to_string(density));
-    benchFlatFloorCollision();
+void benchDenseCollision(const std::string& directory) {
+    for (int density : kDensities) {
+        const std::string base = "collision.dense" + std::to_string(density);
+        benchRooms(density, base);
+        countInstructions(directory, std::to_string(density), base, 2);
+    }
+    benchFlatFloorCollision(directory);
 }
 
-void benchFlatFloorCollision() { benchRooms(0, std::string("collision.") + kFlat); }
+void benchFlatFloorCollision(const std::string& directory) {
+    const std::string base = std::string("collision.") + kFlat;
+    benchRooms(0, base);
+    countInstructions(directory, kFlat, base, 1);
+}
 
 }  // namespace bench

@@ -14,15 +14,15 @@ struct Scenes {
 
 void benchLoading(const Scenes& scenes);                       // bench_load.cpp
 void benchCollision(const Scenes& scenes);                     // bench_collision.cpp
-void benchDenseCollision();                                    // bench_dense_collision.cpp (with the flat floor)
-void benchFlatFloorCollision();                                // bench_dense_collision.cpp
+void benchDenseCollision(const std::string& directory);        // bench_dense_collision.cpp (with the flat floor)
+void benchFlatFloorCollision(const std::string& directory);    // bench_dense_collision.cpp
 void benchImages(const std::string& directory);                // bench_images.cpp
 void benchDrawing(const std::string& directory);               // bench_draw.cpp
 void benchTimedemo();                                          // bench_timedemo.cpp
 void benchBake(const std::string& directory);                  // bench_bake.cpp
 
 // Child modes: each returns the process's exit code.
-int childLoad(const char* who, const char* path);              // bench_load.cpp
+int childLoad(const char* who, const char* path, int cores);   // bench_load.cpp (cores 0: unpinned)
 int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
 int childDenseCounts(const char* density, const char* size);  // bench_dense_collision.cpp
 

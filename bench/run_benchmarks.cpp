@@ -7,6 +7,7 @@
 // the generated scenes, the drawing benchmark and the timedemo. Generated
 // files go to a temporary directory that is removed at the end.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -41,7 +42,8 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--child-load") == 0) return bench::childLoad(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child-load") == 0)
+        return bench::childLoad(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0) return bench::childDenseCounts(argv[2], argv[3]);
 
@@ -72,8 +74,8 @@ int main(int argc, char** argv) {
     }
     if (runs("load")) bench::benchLoading(scenes);
     if (runs("collision")) bench::benchCollision(scenes);
-    if (runs("collision") || runs("dense")) bench::benchDenseCollision();
-    else if (runs("flat")) bench::benchFlatFloorCollision();
+    if (runs("collision") || runs("dense")) bench::benchDenseCollision(temp.path());
+    else if (runs("flat")) bench::benchFlatFloorCollision(temp.path());
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();

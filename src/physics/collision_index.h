@@ -18,7 +18,7 @@
 //     for a degenerate face. A face whose normal was neither at build time,
 //     or whose corners are not finite, is tested on every call.
 //
-// Cost: building is O(n log n) in the number of faces (median splits, a few
+// Cost: building is O(n log n) in the number of faces (binned area splits, a few
 // tens of bytes per face while building; after it about 60 bytes per face:
 // the face's reference, a copy of its corners, its box and its share of the
 // nodes; about 85 bytes). A query visits the nodes whose boxes come within the
@@ -64,7 +64,11 @@ private:
     };
     struct Item;
 
-    uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
+    uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end, int depth);
+    // Reorders items[begin, end) about the split of least area cost and
+    // returns where the second side begins (end when there is none).
+    uint32_t areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const float clo[3],
+                       const float chi[3]) const;
     // Depth first from the root: enter(index, node) says whether to look
     // inside a node, leaf(node) is called for the leaves looked inside and
     // stops the walk (false) by returning false.

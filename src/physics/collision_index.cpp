@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "physics/collision_index_local.h"
 #include "physics/face_test.h"
 #include "math/vector.h"
 
@@ -39,18 +40,11 @@ constexpr double kAlongCornersTolerance = 1e-6;
 // hierarchy shallow.
 constexpr uint32_t kLeafSize = 4;
 // Ranges are split where the summed area of the two sides' boxes is least
-// (the bins, along each axis), down to this depth; below it, and where that
+// (collision_index_split.cpp), down to this depth; below it, and where that
 // leaves one side empty, at the median, which halves every range. The depth
 // then stays below 24 + 32 < kMaxDepth.
 constexpr int kAreaSplitDepth = 24;
-constexpr int kAreaBins = 12;
 constexpr int kMaxDepth = 64;
-
-struct CollisionIndex::Item {
-    float lo[3];
-    float hi[3];
-    Ref ref;
-};
 
 namespace {
 
@@ -191,15 +185,6 @@ void CollisionIndex::build(const Model& model) {
     }
 }
 
-namespace {
-
-float halfArea(const float lo[3], const float hi[3]) {
-    const float x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
-    return x * y + y * z + z * x;
-}
-
-}  // namespace
-
 uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end, int depth) {
     const uint32_t index = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back(Node{});
@@ -231,78 +216,14 @@ uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uin
         for (int k = 1; k < 3; ++k)
             if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
         mid = begin + (end - begin) / 2;
-        std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end, [axis](const Item& a, const Item& b) {
-            return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis];
-        });
+        std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                         [axis](const Item& a, const Item& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
     }
     buildNode(items, begin, mid, depth + 1);
     node.start = buildNode(items, mid, end, depth + 1);
     node.count = 0;
     nodes_[index] = node;
     return index;
-}
-
-uint32_t CollisionIndex::areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const float clo[3],
-                                   const float chi[3]) const {
-    // Binned by box centre along each axis; the plane with the least summed
-    // area times count of the two sides wins (a query's chance to enter a
-    // node goes with its box's area).
-    struct Bin {
-        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-        uint32_t count = 0;
-    };
-    float best = INFINITY;
-    int bestAxis = -1, bestPlane = 0;
-    for (int k = 0; k < 3; ++k) {
-        const float extent = chi[k] - clo[k];
-        if (!(extent > 0.0f)) continue;
-        Bin bins[kAreaBins];
-        const float scale = kAreaBins / extent;
-        for (uint32_t i = begin; i < end; ++i) {
-            const float c = 0.5f * (items[i].lo[k] + items[i].hi[k]);
-            const int b = std::min(kAreaBins - 1, static_cast<int>((c - clo[k]) * scale));
-            Bin& bin = bins[b];
-            ++bin.count;
-            for (int a = 0; a < 3; ++a) {
-                bin.lo[a] = std::min(bin.lo[a], items[i].lo[a]);
-                bin.hi[a] = std::max(bin.hi[a], items[i].hi[a]);
-            }
-        }
-        // Costs of the planes after bins 0 .. kAreaBins - 2, from both ends.
-        float rightCost[kAreaBins];
-        Bin right;
-        for (int b = kAreaBins - 1; b > 0; --b) {
-            right.count += bins[b].count;
-            for (int a = 0; a < 3; ++a) {
-                right.lo[a] = std::min(right.lo[a], bins[b].lo[a]);
-                right.hi[a] = std::max(right.hi[a], bins[b].hi[a]);
-            }
-            rightCost[b - 1] = right.count ? halfArea(right.lo, right.hi) * right.count : 0.0f;
-        }
-        Bin left;
-        for (int b = 0; b < kAreaBins - 1; ++b) {
-            left.count += bins[b].count;
-            for (int a = 0; a < 3; ++a) {
-                left.lo[a] = std::min(left.lo[a], bins[b].lo[a]);
-                left.hi[a] = std::max(left.hi[a], bins[b].hi[a]);
-            }
-            if (left.count == 0 || left.count == end - begin) continue;
-            const float cost = halfArea(left.lo, left.hi) * left.count + rightCost[b];
-            if (cost < best) {
-                best = cost;
-                bestAxis = k;
-                bestPlane = b;
-            }
-        }
-    }
-    if (bestAxis < 0 || !std::isfinite(best)) return end;
-    const int k = bestAxis;
-    const float scale = kAreaBins / (chi[k] - clo[k]);
-    const auto split = std::partition(items.begin() + begin, items.begin() + end, [&](const Item& item) {
-        const float c = 0.5f * (item.lo[k] + item.hi[k]);
-        return std::min(kAreaBins - 1, static_cast<int>((c - clo[k]) * scale)) <= bestPlane;
-    });
-    return static_cast<uint32_t>(split - items.begin());
 }
 
 bool CollisionIndex::matches(const Model& model) const {
@@ -431,7 +352,8 @@ bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const f
     // within the sphere, so testing both costs more than it saves.
     auto enter = [&](uint32_t n) {
         const Node& node = nodes_[n];
-        return meets(node.lo, node.hi) || (irregularBelow_[n] && boxDistanceSquared(node.lo, node.hi, centre) <= gather2);
+        return meets(node.lo, node.hi) ||
+               (irregularBelow_[n] && boxDistanceSquared(node.lo, node.hi, centre) <= gather2);
     };
     // Depth first, each child tested before it is pushed: most are not.
     uint32_t stack[kMaxDepth];

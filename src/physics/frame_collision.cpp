@@ -125,10 +125,11 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         // The same faces as a walk would find (all of these are near the
         // gathering sphere), already in the gathering's order.
         const CollisionIndex::PathQuery q = index_->pathQuery(centre_, gatherReach_, back, end, reach);
-        for (const Cached& entry : cache_)
-            if (!entry.regular ||
-                (CollisionIndex::boxNearPath(q, box(entry.face)) && CollisionIndex::alongPath(q, entry.centre, entry.half)))
-                pass_.emplace_back(entry.key, entry.face);
+        for (const Cached& entry : cache_) {
+            const bool near = !entry.regular || (CollisionIndex::boxNearPath(q, box(entry.face)) &&
+                                                 CollisionIndex::alongPath(q, entry.centre, entry.half));
+            if (near) pass_.emplace_back(entry.key, entry.face);
+        }
     } else {
         index_->collectAlong(centre_, gatherReach_, back, end, reach, near_, near_);
         sortPass();

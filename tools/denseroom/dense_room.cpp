@@ -297,7 +297,8 @@ std::vector<Frame> flatFloorFrames(Model& model, CollisionIndex& index, int coun
         const float gap = between(kFlatLowestGap, kFlatHighestGap);
         f.start = Vec3(x, restingHeight(model, index, x, z, flatFloorHeight(x, z), R) + gap, z);
         const float d = between(kShortestFlatMotion, kLongestFlatMotion), angle = between(0.0f, 6.2831853f);
-        f.destination = f.start + Vec3(d * std::cos(angle), -d * between(0.0f, kSteepestFlatDescent), d * std::sin(angle));
+        const float drop = d * between(0.0f, kSteepestFlatDescent);
+        f.destination = f.start + Vec3(d * std::cos(angle), -drop, d * std::sin(angle));
         f.jumping = i % 2;
         out.push_back(f);
     }

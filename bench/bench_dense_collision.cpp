@@ -6,13 +6,21 @@
 // convexSweepTest of the same sphere along the same motion through a
 // btBvhTriangleMeshShape of the same triangles.
 //
+// Then rooms of the same floor area whose floor alone is cut finely and is
+// locally almost flat, with a sphere in the air a little above it (the
+// frames of a fall or a jump): there a swept box clear of the floor's thin
+// faces is rejected whole, and the faces near the sphere grow with the size.
+//
 // The sizes of one density are measured in turn within every repetition,
 // in alternating order, so that no size alone pays for the first run.
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -33,6 +41,10 @@ constexpr long kSizes[] = {10000, 200000, 2000000};
 constexpr const char* kSizeNames[] = {"10k", "200k", "2m"};
 constexpr int kFramesPerKind = 2000;
 constexpr const char* kKinds[] = {"walking", "hovering"};
+// The nearly flat floor's frames are one kind, named so; "flat" as the
+// density of the counting child.
+constexpr const char* kFlatKind = "falling";
+constexpr const char* kFlat = "flat";
 
 struct Room {
     Model model;
@@ -40,7 +52,8 @@ struct Room {
     denseroom::Layout layout;
     long triangles = 0;
     double indexBuild = 0.0;
-    std::vector<denseroom::Frame> frames[2];  // walking, hovering
+    int kinds = 2;
+    std::vector<denseroom::Frame> frames[2];  // walking, hovering; or the nearly flat floor's alone
     std::vector<std::unique_ptr<btSphereShape>> spheres[2];
     BulletWorld bullet;
     double candidates[2] = {0, 0};
@@ -62,16 +75,26 @@ Vec3 ourFrame(Room& room, const denseroom::Frame& f, std::vector<CollisionTriang
     return position;
 }
 
+// density 0: the nearly flat floor.
 void prepare(Room& room, int density, long size) {
-    denseroom::RoomPlan plan;
-    plan.triangles = size;
-    plan.density = density;
-    room.triangles = denseroom::buildRoom(room.model, plan, room.layout);
+    if (density > 0) {
+        denseroom::RoomPlan plan;
+        plan.triangles = size;
+        plan.density = density;
+        room.triangles = denseroom::buildRoom(room.model, plan, room.layout);
+    } else {
+        room.triangles = denseroom::buildFlatFloor(room.model, size);
+    }
     room.indexBuild = medianSeconds([&] { room.index.build(room.model); }, size > 1000000 ? 3 : kRepetitions);
-    room.frames[0] = denseroom::walkingFrames(room.model, room.index, room.layout, kFramesPerKind, 11);
-    room.frames[1] = denseroom::hoveringFrames(room.model, room.index, room.layout, kFramesPerKind, 12);
+    if (density > 0) {
+        room.frames[0] = denseroom::walkingFrames(room.model, room.index, room.layout, kFramesPerKind, 11);
+        room.frames[1] = denseroom::hoveringFrames(room.model, room.index, room.layout, kFramesPerKind, 12);
+    } else {
+        room.kinds = 1;
+        room.frames[0] = denseroom::flatFloorFrames(room.model, room.index, kFramesPerKind, 13);
+    }
     std::vector<CollisionTriangle> candidates;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < room.kinds; ++k) {
         size_t gathered = 0;
         for (const denseroom::Frame& f : room.frames[k]) {
             ourFrame(room, f, candidates, nullptr);
@@ -120,12 +143,13 @@ void measure(Room& room, int kind) {
 
 // Under callgrind (--instr-atstart=no): the instructions of every frame of
 // each kind and side, one dump each, in the order walking ours, plain and
-// Bullet, then hovering. Printed as "frames N" first.
+// Bullet, then hovering (density "flat": its one kind). Printed as "frames
+// N" first.
 int childDenseCounts(const char* density, const char* size) {
     Room room;
-    prepare(room, std::atoi(density), std::atol(size));
+    prepare(room, std::strcmp(density, kFlat) == 0 ? 0 : std::atoi(density), std::atol(size));
     std::printf("frames %zu\n", room.frames[0].size());
-    for (int kind = 0; kind < 2; ++kind)
+    for (int kind = 0; kind < room.kinds; ++kind)
         for (Side side : {kOurs, kPlain, kBullet}) {
             runFrames(room, kind, side);  // warm, uncounted
             CALLGRIND_START_INSTRUMENTATION;
@@ -137,40 +161,104 @@ int childDenseCounts(const char* density, const char* size) {
     return 0;
 }
 
-void benchDenseCollision() {
-    for (int density : kDensities) {
-        std::unique_ptr<Room> rooms[3];
-        for (int s = 0; s < 3; ++s) {
-            rooms[s] = std::make_unique<Room>();
-            prepare(*rooms[s], density, kSizes[s]);
-        }
-        for (int rep = 0; rep < kRepetitions; ++rep)
-            for (int i = 0; i < 3; ++i) {
-                const int s = rep % 2 == 0 ? i : 2 - i;
-                for (int kind = 0; kind < 2; ++kind) measure(*rooms[s], kind);
-            }
-        const std::string base = "collision.dense" + std::to_string(density);
-        double frame[3][2];
-        for (int s = 0; s < 3; ++s) {
-            Room& room = *rooms[s];
-            const std::string name = base + "." + kSizeNames[s];
-            figure(name + ".triangles", static_cast<double>(room.triangles), "triangles");
-            figure(name + ".index_build", room.indexBuild, "s");
-            for (int kind = 0; kind < 2; ++kind) {
-                const std::string k = name + "." + kKinds[kind];
-                frame[s][kind] = median(room.ours[kind]);
-                const double theirs = median(room.bulletTimes[kind]);
-                figure(k + ".candidates", room.candidates[kind], "triangles/frame");
-                figure(k + ".frame", frame[s][kind] * 1e6, "us");
-                figure(k + ".frame_plain_route", median(room.plain[kind]) * 1e6, "us");
-                figure(k + ".bullet_sweep", theirs * 1e6, "us");
-                ratio(k + ".frame", "bullet", frame[s][kind], theirs);
-                ratio(k + ".frame_plain_route", "bullet", median(room.plain[kind]), theirs);
-            }
-        }
-        for (int kind = 0; kind < 2; ++kind)
-            figure(base + "." + kKinds[kind] + ".frame_growth_2m_over_10k", frame[2][kind] / frame[0][kind], "x");
+namespace {
+
+// The instructions a frame of each kind and side in the smallest room of
+// one density ("flat": the nearly flat floor), counted by callgrind in a
+// child (childDenseCounts); figures under `base`.
+void countInstructions(const std::string& directory, const std::string& density, const std::string& base, int kinds) {
+    const std::string valgrind = findOnPath("valgrind");
+    if (valgrind.empty()) {
+        note(base + ": valgrind not found, no instruction counts");
+        return;
     }
+    const std::string out = directory + "/callgrind.dense." + density;
+    const ChildRun run = runChild({valgrind, "-q", "--tool=callgrind", "--instr-atstart=no",
+                                   "--callgrind-out-file=" + out, selfPath(), "--child-dense-counts", density,
+                                   std::to_string(kSizes[0])});
+    const double frames = field(run.output, "frames");
+    if (!run.ok || !(frames > 0)) {
+        note(base + ": the counting child failed");
+        return;
+    }
+    // One dump a kind and side, numbered in the order the child makes them.
+    std::vector<double> counts;
+    for (int dump = 1; dump <= 3 * kinds; ++dump) {
+        std::ifstream file(out + "." + std::to_string(dump));
+        std::string line;
+        double n = NAN;
+        while (std::getline(file, line))
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                n = std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+                break;
+            }
+        counts.push_back(n / frames);
+    }
+    for (int kind = 0; kind < kinds; ++kind) {
+        const std::string k = base + "." + kSizeNames[0] + "." + (kinds == 2 ? kKinds[kind] : kFlatKind);
+        const double ours = counts[3 * kind], plainRoute = counts[3 * kind + 1], theirs = counts[3 * kind + 2];
+        figure(k + ".instructions", ours, "instructions/frame");
+        figure(k + ".instructions_plain_route", plainRoute, "instructions/frame");
+        figure(k + ".bullet_instructions", theirs, "instructions/frame");
+        ratio(k + ".instructions", "bullet", ours, theirs);
+    }
+}
+
+// The rooms of one density (0: the nearly flat floor) at every size,
+// measured in turn; figures under `base`.
+void benchRooms(int density, const std::string& base) {
+    std::unique_ptr<Room> rooms[3];
+    for (int s = 0; s < 3; ++s) {
+        rooms[s] = std::make_unique<Room>();
+        prepare(*rooms[s], density, kSizes[s]);
+    }
+    const int kinds = rooms[0]->kinds;
+    for (int rep = 0; rep < kRepetitions; ++rep)
+        for (int i = 0; i < 3; ++i) {
+            const int s = rep % 2 == 0 ? i : 2 - i;
+            for (int kind = 0; kind < kinds; ++kind) measure(*rooms[s], kind);
+        }
+    double frame[3][2], theirs[3][2];
+    auto kindName = [&](int kind) { return density > 0 ? kKinds[kind] : kFlatKind; };
+    for (int s = 0; s < 3; ++s) {
+        Room& room = *rooms[s];
+        const std::string name = base + "." + kSizeNames[s];
+        figure(name + ".triangles", static_cast<double>(room.triangles), "triangles");
+        figure(name + ".index_build", room.indexBuild, "s");
+        for (int kind = 0; kind < kinds; ++kind) {
+            const std::string k = name + "." + kindName(kind);
+            frame[s][kind] = median(room.ours[kind]);
+            theirs[s][kind] = median(room.bulletTimes[kind]);
+            figure(k + ".candidates", room.candidates[kind], "triangles/frame");
+            figure(k + ".frame", frame[s][kind] * 1e6, "us");
+            figure(k + ".frame_plain_route", median(room.plain[kind]) * 1e6, "us");
+            figure(k + ".bullet_sweep", theirs[s][kind] * 1e6, "us");
+            ratio(k + ".frame", "bullet", frame[s][kind], theirs[s][kind]);
+            ratio(k + ".frame_plain_route", "bullet", median(room.plain[kind]), theirs[s][kind]);
+        }
+    }
+    for (int kind = 0; kind < kinds; ++kind) {
+        const std::string k = base + "." + kindName(kind);
+        figure(k + ".frame_growth_2m_over_10k", frame[2][kind] / frame[0][kind], "x");
+        figure(k + ".bullet_growth_2m_over_10k", theirs[2][kind] / theirs[0][kind], "x");
+    }
+}
+
+}  // namespace
+
+void benchDenseCollision(const std::string& directory) {
+    for (int density : kDensities) {
+        const std::string base = "collision.dense" + std::to_string(density);
+        benchRooms(density, base);
+        countInstructions(directory, std::to_string(density), base, 2);
+    }
+    benchFlatFloorCollision(directory);
+}
+
+void benchFlatFloorCollision(const std::string& directory) {
+    const std::string base = std::string("collision.") + kFlat;
+    benchRooms(0, base);
+    countInstructions(directory, kFlat, base, 1);
 }
 
 }  // namespace bench

@@ -14,7 +14,8 @@ struct Scenes {
 
 void benchLoading(const Scenes& scenes);                       // bench_load.cpp
 void benchCollision(const Scenes& scenes);                     // bench_collision.cpp
-void benchDenseCollision();                                    // bench_dense_collision.cpp
+void benchDenseCollision(const std::string& directory);        // bench_dense_collision.cpp (with the flat floor)
+void benchFlatFloorCollision(const std::string& directory);    // bench_dense_collision.cpp
 void benchImages(const std::string& directory);                // bench_images.cpp
 void benchDrawing(const std::string& directory);               // bench_draw.cpp
 void benchTimedemo();                                          // bench_timedemo.cpp
@@ -23,7 +24,7 @@ void benchObjLoading(const std::string& directory);            // bench_obj_load
 void benchGltfLoading(const std::string& directory);           // bench_gltf_load.cpp
 
 // Child modes: each returns the process's exit code.
-int childLoad(const char* who, const char* path);              // bench_load.cpp
+int childLoad(const char* who, const char* path, int cores);   // bench_load.cpp (cores 0: unpinned)
 int childObjLoad(const char* who, const char* path);           // bench_obj_load.cpp
 int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
 int childDenseCounts(const char* density, const char* size);  // bench_dense_collision.cpp

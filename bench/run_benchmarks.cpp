@@ -1,11 +1,13 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
 // (load collision images draw timedemo bake obj gltf; dense: only the dense
-// rooms of collision), printing one line per figure.
+// rooms of collision, the nearly flat floor included; flat: that floor
+// alone), printing one line per figure.
 //
 // Run from the repository root: the shipped room in data/ is the source of
 // the generated scenes, the drawing benchmark and the timedemo. Generated
 // files go to a temporary directory that is removed at the end.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -20,7 +22,7 @@
 
 namespace {
 
-const char* const kSections[] = {"load", "collision", "dense", "images", "draw", "timedemo", "bake",
+const char* const kSections[] = {"load", "collision", "dense", "flat", "images", "draw", "timedemo", "bake",
                                  "obj", "gltf"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
@@ -41,7 +43,8 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--child-load") == 0) return bench::childLoad(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child-load") == 0)
+        return bench::childLoad(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
     if (argc == 4 && std::strcmp(argv[1], "--child-obj-load") == 0) return bench::childObjLoad(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0) return bench::childDenseCounts(argv[2], argv[3]);
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
     }
     if (runs("load")) bench::benchLoading(scenes);
     if (runs("collision")) bench::benchCollision(scenes);
-    if (runs("collision") || runs("dense")) bench::benchDenseCollision();
+    if (runs("collision") || runs("dense")) bench::benchDenseCollision(temp.path());
+    else if (runs("flat")) bench::benchFlatFloorCollision(temp.path());
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();

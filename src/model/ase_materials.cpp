@@ -192,7 +192,7 @@ int Reader::registerTexture(const char* bitmap, Material& material, int slot) {
     }
     // Said once per texture, as it is first named.
     const std::string note = textureLookupNote(bitmap, lookup);
-    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    if (!note.empty()) std::fprintf(stderr, "Note: %s\n", note.c_str());
     char* copy = static_cast<char*>(std::malloc(path.size() + 1));
     if (!copy) return fail(lineNumber_, "out of memory for a texture name");
     std::memcpy(copy, path.c_str(), path.size() + 1);

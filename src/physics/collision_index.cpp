@@ -1,4 +1,4 @@
-// The gathering index: median-split bounding-volume hierarchy over faces,
+// The gathering index: a bounding-volume hierarchy over faces, split by area,
 // each face's box grown by how far from the triangle the face test can
 // still succeed.
 #include "physics/collision_index.h"
@@ -8,6 +8,7 @@
 #include <new>
 
 #include "model/model.h"
+#include "physics/collision_index_local.h"
 #include "physics/face_test.h"
 #include "math/vector.h"
 
@@ -18,6 +19,11 @@
 // triangle's plane, where the inside region reaches at most about 0.07 of the
 // longest edge. 0.1 covers both with room to spare.
 constexpr float kToleranceShare = 0.1f;
+// A unit normal along the corners' own puts the test point on a plane within
+// 0.0015 rad of the triangle's (kAlongCornersTolerance), so at most 0.0015 of
+// 1.01 longest edges off it, where the region reaches 0.008 of an edge beyond
+// the triangle: 0.0095 in all; 0.02 leaves twice that.
+constexpr float kInPlaneToleranceShare = 0.02f;
 // Rounding allowance, relative to the size of the coordinates involved.
 constexpr float kRoundingShare = 1e-5f;
 // The query radius is widened by this share (and kRoundingFloor) so that
@@ -34,14 +40,12 @@ constexpr double kAlongCornersTolerance = 1e-6;
 // Faces per leaf: few enough that leaves stay tight, enough to keep the
 // hierarchy shallow.
 constexpr uint32_t kLeafSize = 4;
-// Median splits halve every range, so the depth stays below this.
+// Ranges are split where the summed area of the two sides' boxes is least
+// (collision_index_split.cpp), down to this depth; below it, and where that
+// leaves one side empty, at the median, which halves every range. The depth
+// then stays below 24 + 32 < kMaxDepth.
+constexpr int kAreaSplitDepth = 24;
 constexpr int kMaxDepth = 64;
-
-struct CollisionIndex::Item {
-    float lo[3];
-    float hi[3];
-    Ref ref;
-};
 
 namespace {
 
@@ -172,7 +176,10 @@ void CollisionIndex::buildAll(const Model& model) {
             }
             const float longest = std::sqrt(std::max(lengthSquared(B - A), std::max(lengthSquared(C - B), lengthSquared(A - C))));
             const float size = std::max(maxAbs(A), std::max(maxAbs(B), maxAbs(C)));
-            const float grow = kToleranceShare * longest + kRoundingShare * size + kRoundingFloor;
+            const bool inPlane = mesh.faceNormals && lengthSquared(mesh.faceNormals[j]) != 0.0f &&
+                                 alongCorners(mesh.faceNormals[j], A, B, C);
+            const float share = inPlane ? kInPlaneToleranceShare : kToleranceShare;
+            const float grow = share * longest + kRoundingShare * size + kRoundingFloor;
             Item item;
             item.lo[0] = std::min(A.x, std::min(B.x, C.x)) - grow;
             item.lo[1] = std::min(A.y, std::min(B.y, C.y)) - grow;
@@ -186,7 +193,7 @@ void CollisionIndex::buildAll(const Model& model) {
     }
     if (items.empty()) return;
     nodes_.reserve(items.size() / 2 + 1);
-    buildNode(items, 0, static_cast<uint32_t>(items.size()));
+    buildNode(items, 0, static_cast<uint32_t>(items.size()), 0);
     refs_.reserve(items.size());
     corners_.reserve(3 * items.size());
     boxes_.reserve(6 * items.size());
@@ -217,7 +224,7 @@ void CollisionIndex::buildAll(const Model& model) {
     }
 }
 
-uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end) {
+uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end, int depth) {
     const uint32_t index = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back(Node{});
     Node node;
@@ -241,14 +248,18 @@ uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uin
         nodes_[index] = node;
         return index;
     }
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
-    const uint32_t mid = begin + (end - begin) / 2;
-    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
-                     [axis](const Item& a, const Item& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
-    buildNode(items, begin, mid);
-    node.start = buildNode(items, mid, end);
+    uint32_t mid = end;
+    if (depth < kAreaSplitDepth) mid = areaSplit(items, begin, end, clo, chi);
+    if (mid == begin || mid == end) {
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
+        mid = begin + (end - begin) / 2;
+        std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                         [axis](const Item& a, const Item& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
+    }
+    buildNode(items, begin, mid, depth + 1);
+    node.start = buildNode(items, mid, end, depth + 1);
     node.count = 0;
     nodes_[index] = node;
     return index;
@@ -293,48 +304,116 @@ float CollisionIndex::gatheringReach(const Vec3& centre, float r) const {
     return r * (1.0f + kQueryMargin) + kRoundingShare * maxAbs(centre) + kRoundingFloor;
 }
 
-void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
-                                  std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
-    float lo[3], hi[3];
+CollisionIndex::PathQuery CollisionIndex::pathQuery(const Vec3& centre, float gatherReach, const Vec3& from,
+                                                    const Vec3& to, float reach) const {
+    PathQuery q;
+    q.centre = centre;
+    q.from = from;
     const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
     for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(f[k], t[k]);
-        hi[k] = std::max(f[k], t[k]);
+        q.lo[k] = std::min(f[k], t[k]);
+        q.hi[k] = std::max(f[k], t[k]);
     }
+    q.along = to - from;
+    q.alongSquared = dotd(q.along, q.along);
+    q.slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
+    q.gather2 = gatherReach * gatherReach;
+    q.reach = reach;
+    q.reach2 = reach * reach;
+    return q;
+}
+
+CollisionIndex::Near CollisionIndex::nearPath(const PathQuery& q, uint32_t i) const {
+    const float* box = &boxes_[6 * static_cast<size_t>(i)];
+    if (boxDistanceSquared(box, box + 3, q.centre) > q.gather2) return Near::kNo;
+    if (!regular_[i]) return Near::kIrregular;
+    if (boxGapSquared(box, box + 3, q.lo, q.hi) > q.reach2) return Near::kNo;
+    double c[3], half;
+    boundingSphere(box, c, half);
+    return alongPath(q, c, half) ? Near::kAlong : Near::kNo;
+}
+
+void CollisionIndex::boundingSphere(const float* box, double c[3], double& half) {
+    c[0] = 0.5 * (double(box[0]) + box[3]);
+    c[1] = 0.5 * (double(box[1]) + box[4]);
+    c[2] = 0.5 * (double(box[2]) + box[5]);
+    const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
+    half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+}
+
+bool CollisionIndex::boxNearPath(const PathQuery& q, const float* box) {
+    return boxGapSquared(box, box + 3, q.lo, q.hi) <= q.reach2;
+}
+
+bool CollisionIndex::alongPath(const PathQuery& q, const double c[3], double half) {
     // Faces are kept by their box's bounding sphere against the segment's
     // capsule, once their box is near the segment's box: tighter along a
     // slanted path. Rounding of that distance is allowed for.
-    const Vec3 along = to - from;
-    const double alongSquared = dotd(along, along);
-    const float slack = kRoundingShare * (maxAbs(from) + maxAbs(to)) + kRoundingFloor;
-    const float gather2 = gatherReach * gatherReach, reach2 = reach * reach;
+    const double d[3] = {c[0] - q.from.x, c[1] - q.from.y, c[2] - q.from.z};
+    const Vec3& along = q.along;
+    double share = q.alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / q.alongSquared : 0.0;
+    share = std::min(1.0, std::max(0.0, share));
+    const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
+    const double limit = double(q.reach) + half + q.slack;
+    return g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit;
+}
+
+void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
+                                  std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const {
+    const PathQuery q = pathQuery(centre, gatherReach, from, to, reach);
     walk(
         [&](uint32_t n, const Node& node) {
-            return boxDistanceSquared(node.lo, node.hi, centre) <= gather2 &&
-                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, lo, hi) <= reach2);
+            return boxDistanceSquared(node.lo, node.hi, centre) <= q.gather2 &&
+                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, q.lo, q.hi) <= q.reach2);
         },
         [&](const Node& node) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
-                const float* box = &boxes_[6 * static_cast<size_t>(i)];
-                if (boxDistanceSquared(box, box + 3, centre) > gather2) continue;
-                if (!regular_[i]) {
+                const Near near = nearPath(q, i);
+                if (near == Near::kAlong)
+                    out.push_back(i);
+                else if (near == Near::kIrregular)
                     irregular.push_back(i);
-                    continue;
-                }
-                if (boxGapSquared(box, box + 3, lo, hi) > reach2) continue;
-                const double c[3] = {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]),
-                                     0.5 * (double(box[2]) + box[5])};
-                const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
-                const double half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-                const double d[3] = {c[0] - f[0], c[1] - f[1], c[2] - f[2]};
-                double share = alongSquared > 0.0 ? (d[0] * along.x + d[1] * along.y + d[2] * along.z) / alongSquared : 0.0;
-                share = std::min(1.0, std::max(0.0, share));
-                const double g[3] = {d[0] - share * along.x, d[1] - share * along.y, d[2] - share * along.z};
-                const double limit = double(reach) + half + slack;
-                if (g[0] * g[0] + g[1] * g[1] + g[2] * g[2] <= limit * limit) out.push_back(i);
             }
             return true;
         });
+}
+
+bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                                  std::vector<uint32_t>& out, size_t limit) const {
+    if (nodes_.empty()) return true;
+    const float gather2 = gatherReach * gatherReach;
+    auto meets = [&](const float* boxLo, const float* boxHi) {
+        return boxLo[0] <= hi[0] && boxLo[1] <= hi[1] && boxLo[2] <= hi[2] && boxHi[0] >= lo[0] &&
+               boxHi[1] >= lo[1] && boxHi[2] >= lo[2];
+    };
+    // Nodes are entered by the box alone (the faces are held to the
+    // gathering sphere too): nearly every node that meets the box comes
+    // within the sphere, so testing both costs more than it saves.
+    auto enter = [&](uint32_t n) {
+        const Node& node = nodes_[n];
+        return meets(node.lo, node.hi) ||
+               (irregularBelow_[n] && boxDistanceSquared(node.lo, node.hi, centre) <= gather2);
+    };
+    // Depth first, each child tested before it is pushed: most are not.
+    uint32_t stack[kMaxDepth];
+    int top = 0;
+    if (enter(0)) stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t n = stack[--top];
+        const Node& node = nodes_[n];
+        if (node.count > 0) {
+            for (uint32_t i = node.start; i < node.start + node.count; ++i) {
+                const float* box = &boxes_[6 * static_cast<size_t>(i)];
+                if ((!regular_[i] || meets(box, box + 3)) && boxDistanceSquared(box, box + 3, centre) <= gather2)
+                    out.push_back(i);
+            }
+            if (out.size() > limit) return false;
+            continue;
+        }
+        if (enter(node.start)) stack[top++] = node.start;
+        if (enter(n + 1)) stack[top++] = n + 1;
+    }
+    return true;
 }
 
 void CollisionIndex::givePendingNormals(Model& model) const {

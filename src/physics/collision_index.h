@@ -18,7 +18,7 @@
 //     for a degenerate face. A face whose normal was neither at build time,
 //     or whose corners are not finite, is tested on every call.
 //
-// Cost: building is O(n log n) in the number of faces (median splits, a few
+// Cost: building is O(n log n) in the number of faces (binned area splits, a few
 // tens of bytes per face while building; after it about 60 bytes per face:
 // the face's reference, a copy of its corners, its box and its share of the
 // nodes; about 85 bytes). A query visits the nodes whose boxes come within the
@@ -75,7 +75,11 @@ private:
 
     void buildAll(const Model& model);
     void release();  // clear, giving the memory back
-    uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end);
+    uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end, int depth);
+    // Reorders items[begin, end) about the split of least area cost and
+    // returns where the second side begins (end when there is none).
+    uint32_t areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const float clo[3],
+                       const float chi[3]) const;
     // Depth first from the root: enter(index, node) says whether to look
     // inside a node, leaf(node) is called for the leaves looked inside and
     // stops the walk (false) by returning false.
@@ -97,6 +101,29 @@ private:
     // within `gatherReach` of the centre.
     void collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
                       std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const;
+    // Appends the refs of the faces whose boxes lie within `gatherReach` of
+    // the centre and, for the regular ones, meet the box lo..hi: every face
+    // collectAlong can append for a path whose box, grown by its reach,
+    // lies inside lo..hi (rounding allowed for by the caller). False, part
+    // way, once more than `limit` have been appended.
+    bool collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
+                      std::vector<uint32_t>& out, size_t limit = SIZE_MAX) const;
+    // collectAlong's test of one face, for a list of faces already at hand:
+    // the query once, then whether face i is one collectAlong would append.
+    struct PathQuery {
+        Vec3 centre, from, along;
+        float lo[3], hi[3];
+        double alongSquared;
+        float slack, gather2, reach, reach2;
+    };
+    PathQuery pathQuery(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach) const;
+    enum class Near { kNo, kAlong, kIrregular };
+    Near nearPath(const PathQuery& q, uint32_t i) const;
+    // Its parts for a regular face: the box near the path's box, and the
+    // box's bounding sphere (centre, radius) near the path itself.
+    static bool boxNearPath(const PathQuery& q, const float* box);
+    static void boundingSphere(const float* box, double c[3], double& half);
+    static bool alongPath(const PathQuery& q, const double c[3], double half);
     // Gives normals to the objects that lacked them at the build, as the
     // linear scan does at the end of a call.
     void givePendingNormals(Model& model) const;

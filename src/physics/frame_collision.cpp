@@ -19,12 +19,16 @@ constexpr float kReachScale = 1.001f;
 // of the coordinates and lengths involved, and its floor.
 constexpr float kRoundingShare = 2e-5f;
 constexpr float kRoundingFloor = 1e-6f;
-// Up to this many faces in the leaves near the gathering sphere, the frame
-// gathers them at its start (one walk of the index) as the plain route does,
-// rather than walking the index for every pass. Measured: 48 suits floors of
-// 5 to 500 faces a sphere best, 192 the shipped room's grids; 96 is within
-// 10 % of either.
-constexpr size_t kListLimit = 96;
+// The frame's first pass collects, in one walk, the faces for a box around
+// its path and the ground probe from the path's end (a share of R below
+// the sphere, the program's own probe with room to spare), grown by this
+// share of R so that a short slide from there still fits; later passes
+// inside that box pick their faces from what it collected.
+constexpr float kProbeShare = 0.02f;
+constexpr float kSlideShare = 0.02f;
+// With more faces than this in that box, a walk of the index for each pass
+// costs less than sifting them all every pass (floors of 500 faces a sphere).
+constexpr size_t kCacheLimit = 96;
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -67,26 +71,7 @@ bool FrameCollision::begin(Model& model, const CollisionIndex& index, const Vec3
     for (uint32_t o : index.pendingNormals_)
         if (!model.objects[o].mesh.faceNormals) joined_.push_back(o);
     index.givePendingNormals(model);
-    // Few faces near the sphere: test them all now, once, and let every pass
-    // run over those taken; many: walk the index for each pass.
-    near_.clear();
-    listed_ = index.collectNear(centre, r, near_, kListLimit);
-    if (listed_) {
-        // The gathering itself, as gatherTriangles through the index does it.
-        pass_.clear();
-        auto test = [&](uint32_t face) {
-            const CollisionTriangle t = triangle(face);
-            if (faceHit(t.normal, t.corner0, t.corner1, t.corner2, centre_, radius_, radius_))
-                pass_.emplace_back(key(face), face);
-        };
-        for (uint32_t face : near_)
-            if (testable(face)) test(face);
-        for (uint32_t j = 0; j < index.alwaysTested_.size(); ++j)
-            if (testable(kAlwaysTested | j)) test(kAlwaysTested | j);
-        std::sort(pass_.begin(), pass_.end());
-        list_.clear();
-        for (const auto& entry : pass_) list_.push_back(triangle(entry.second));
-    }
+    cached_ = false;
     return true;
 }
 
@@ -105,30 +90,78 @@ uint64_t FrameCollision::key(uint32_t face) const {
 
 void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     near_.clear();
-    if (finite(S) && finite(V) && std::isfinite(R)) {
-        // The path, taken back by R along the motion: the approach's
-        // contact point can lie up to R back from the start.
-        const float lenV = length(V);
-        const Vec3 end = S + V;
-        const Vec3 back = lenV > 0.0f ? S - (R / lenV) * V : S;
-        const float s[3] = {S.x, S.y, S.z}, e[3] = {end.x, end.y, end.z};
-        const float reach =
-            std::fabs(R) * kReachScale + kRoundingShare * (maxAbs(S) + lenV + std::fabs(R)) + kRoundingFloor;
-        index_->collectAlong(centre_, gatherReach_, back, end, reach, near_, near_);
-        // The rim is touched within R of the path itself (not taken back).
-        for (int k = 0; k < 3; ++k) {
-            reach_.lo[k] = std::min(s[k], e[k]) - reach;
-            reach_.hi[k] = std::max(s[k], e[k]) + reach;
-        }
-        reach_.nearCentre2 = reach * reach;
-        reach_.reach = reach;
-        reachOk_ = true;
-    } else {
+    pass_.clear();
+    if (!(finite(S) && finite(V) && std::isfinite(R))) {
         reachOk_ = false;
         // Nothing can be ruled out: every face near the gathering sphere.
         index_->collectNear(centre_, radius_, near_);
+        sortPass();
+        return;
     }
-    pass_.clear();
+    // The path, taken back by R along the motion: the approach's contact
+    // point can lie up to R back from the start.
+    const float lenV = length(V);
+    const Vec3 end = S + V;
+    const Vec3 back = lenV > 0.0f ? S - (R / lenV) * V : S;
+    const float s[3] = {S.x, S.y, S.z}, e[3] = {end.x, end.y, end.z}, b[3] = {back.x, back.y, back.z};
+    const float reach =
+        std::fabs(R) * kReachScale + kRoundingShare * (maxAbs(S) + lenV + std::fabs(R)) + kRoundingFloor;
+    // What a face must meet to be near this pass's path (collectAlong).
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(b[k], e[k]) - reach;
+        hi[k] = std::max(b[k], e[k]) + reach;
+    }
+    if (!cached_) {
+        // The box of this path and of the ground probe from its end, with
+        // room for the comparisons' rounding, a short slide and the probe.
+        const float room = std::fabs(R) * kSlideShare + kRoundingShare * (maxAbs(end) + reach) + kRoundingFloor;
+        for (int k = 0; k < 3; ++k) {
+            cacheLo_[k] = std::min(lo[k], e[k] - reach) - room;
+            cacheHi_[k] = std::max(hi[k], e[k] + reach) + room;
+        }
+        cacheLo_[1] -= std::fabs(R) * kProbeShare;
+        cacheHi_[1] = std::max(cacheHi_[1], e[1] + std::fabs(R) + reach + room);
+        cacheUsable_ = index_->collectInBox(centre_, gatherReach_, cacheLo_, cacheHi_, near_, kCacheLimit);
+        cache_.clear();
+        if (!cacheUsable_) near_.clear();
+        for (uint32_t face : near_) {
+            Cached entry{key(face), face, index_->regular_[face] != 0, {0, 0, 0}, 0};
+            if (entry.regular) CollisionIndex::boundingSphere(box(face), entry.centre, entry.half);
+            cache_.push_back(entry);
+        }
+        for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j)
+            cache_.push_back(Cached{key(kAlwaysTested | j), kAlwaysTested | j, false, {0, 0, 0}, 0});
+        std::sort(cache_.begin(), cache_.end());
+        cached_ = true;
+        near_.clear();
+    }
+    bool inside = cacheUsable_;
+    for (int k = 0; k < 3; ++k) inside = inside && lo[k] >= cacheLo_[k] && hi[k] <= cacheHi_[k];
+    if (inside) {
+        // The same faces as a walk would find (all of these are near the
+        // gathering sphere), already in the gathering's order.
+        const CollisionIndex::PathQuery q = index_->pathQuery(centre_, gatherReach_, back, end, reach);
+        for (const Cached& entry : cache_) {
+            const bool near = !entry.regular || (CollisionIndex::boxNearPath(q, box(entry.face)) &&
+                                                 CollisionIndex::alongPath(q, entry.centre, entry.half));
+            if (near) pass_.emplace_back(entry.key, entry.face);
+        }
+    } else {
+        index_->collectAlong(centre_, gatherReach_, back, end, reach, near_, near_);
+        sortPass();
+    }
+    // The rim is touched within R of the path itself (not taken back).
+    for (int k = 0; k < 3; ++k) {
+        reach_.lo[k] = std::min(s[k], e[k]) - reach;
+        reach_.hi[k] = std::max(s[k], e[k]) + reach;
+    }
+    reach_.nearCentre2 = reach * reach;
+    reach_.reach = reach;
+    reachOk_ = true;
+}
+
+void FrameCollision::sortPass() {
     for (uint32_t face : near_) pass_.emplace_back(key(face), face);
     for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j) pass_.emplace_back(key(kAlwaysTested | j), kAlwaysTested | j);
     std::sort(pass_.begin(), pass_.end());
@@ -166,20 +199,14 @@ bool FrameCollision::taken(uint32_t face) {
 }
 
 Vec3 FrameCollision::sweep(const Vec3& destination, const Vec3& start, float R) {
-    if (listed_) return sweepPasses(everyTriangle(list_), destination, start, R);
     return sweepPasses(*this, destination, start, R);
 }
 
 bool FrameCollision::onGround(const Vec3& S, float R, float steepest, float probe) {
-    if (listed_) return groundProbe(everyTriangle(list_), S, R, steepest, probe);
     return groundProbe(*this, S, R, steepest, probe);
 }
 
 void FrameCollision::gathered(std::vector<CollisionTriangle>& list) {
-    if (listed_) {
-        list.insert(list.end(), list_.begin(), list_.end());
-        return;
-    }
     pass_.clear();
     for (uint32_t face : taken_) pass_.emplace_back(key(face), face);
     std::sort(pass_.begin(), pass_.end());

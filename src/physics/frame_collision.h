@@ -9,13 +9,15 @@
 //     cannot answer (it does not match the model, or the query is not
 //     finite) or memory for the scratch ran out: then take the plain route.
 //   - sweep() and onGround() return exactly what sweepSphere and isOnGround
-//     return over the gathered list. Where few faces lie near the gathering
-//     sphere, begin() gathers them as the plain route does and the passes
-//     run over that list. Otherwise each pass walks the index for the faces
-//     whose box comes within reach of that pass's motion; of those, each
-//     face is given the gathering's face test once a frame, and those it
-//     takes are tried in the gathering's order, except those that could not
-//     beat the contact the pass has recorded so far.
+//     return over the gathered list. Each pass takes the faces whose box
+//     comes within reach of that pass's motion and near the gathering
+//     sphere: the frame's first pass walks the index once for a box around
+//     its path and the ground probe from its end, and every pass whose
+//     reach lies inside that box picks its faces from what that walk found
+//     (unless it found many); any other pass walks the index again. Of those, each face is given the gathering's face
+//     test once a frame, and those it takes are tried in the gathering's
+//     order, except those that could not beat the contact the pass has
+//     recorded so far.
 //   - gathered() appends the faces the frame has taken so far, in the
 //     gathering's order: a part of what gatherTriangles would give, holding
 //     every face any of the frame's calls could touch.
@@ -63,6 +65,8 @@ private:
     // in the gathering's order; a face is the index's ref, or kAlwaysTested
     // plus its place in the index's list of those.
     void collectPass(const Vec3& S, const Vec3& V, float R);
+    // pass_ from near_ and the faces the index tests on every call, sorted.
+    void sortPass();
     // The gathering's face test, once per face and frame; the triangle as
     // the gathering would give it.
     bool taken(uint32_t face);
@@ -83,10 +87,19 @@ private:
     std::vector<uint8_t> takenIn_;
     uint32_t frame_ = 0;
     std::vector<uint32_t> taken_;  // this frame's taken faces
-    // Whether this frame gathered its few near faces at the start, as the
-    // plain route does, and then the list it gathered.
-    bool listed_ = false;
-    std::vector<CollisionTriangle> list_;
+    // The faces the frame's first pass collected for a box around its path
+    // and the ground probe, as (key, face) in the gathering's order: passes
+    // whose reach lies inside that box take their faces from it.
+    bool cached_ = false, cacheUsable_ = false;
+    float cacheLo_[3] = {0, 0, 0}, cacheHi_[3] = {0, 0, 0};
+    struct Cached {
+        uint64_t key;
+        uint32_t face;
+        bool regular;  // else tested by every pass
+        double centre[3], half;  // its box's bounding sphere
+        bool operator<(const Cached& other) const { return key < other.key; }
+    };
+    std::vector<Cached> cache_;
     // Scratch of one pass.
     std::vector<uint32_t> near_;
     std::vector<std::pair<uint64_t, uint32_t>> pass_;

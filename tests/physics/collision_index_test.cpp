@@ -188,6 +188,47 @@ TEST(CollisionIndex, GathersExactlyWhatTheLinearScanGathers) {
     EXPECT_GT(gathered, 1000u);  // the queries do reach faces
 }
 
+// Small spheres almost their radius above the plane of large faces, over
+// the band outside an edge where the angle sum's tolerance still counts a
+// point as inside (out to about 0.008 of the edge): the index must keep the
+// faces' boxes wide enough for the whole band, whatever the triangle's shape.
+TEST(CollisionIndex, GathersOverTheToleranceBandBeyondAnEdge) {
+    const Vec3 shapes[][3] = {
+        {{0, 0, 0}, {0, 0, 10}, {10, 0, 0}},     // right angle, legs along the axes
+        {{0, 0, 0}, {0, 0, 10}, {0.8f, 0, 5}},   // a sliver: long edges along and near z
+        {{0, 0, 0}, {0, 0, 10}, {20, 0, -6}},    // obtuse
+        {{0, 0, 0}, {0, 3, 10}, {10, -1, 0}},    // tilted
+    };
+    int beyondMost = 0;
+    for (const auto& shape : shapes) {
+        Model linear, indexed;
+        for (Model* m : {&linear, &indexed}) room::addObject(*m, {room::triangle(shape[0], shape[1], shape[2])});
+        const CollisionIndex index(indexed);
+        const Mesh& mesh = indexed.objects[0].mesh;
+        const Vec3& n = mesh.faceNormals[0];
+        for (int e = 0; e < 3; ++e) {
+            const Vec3 &E0 = mesh.vertices[e], &E1 = mesh.vertices[(e + 1) % 3], &E2 = mesh.vertices[(e + 2) % 3];
+            Vec3 out = cross(E1 - E0, n);
+            normalize(out);
+            if (dot(out, E2 - E0) > 0) out = -out;
+            const float edge = length(E1 - E0);
+            for (int along = 1; along < 20; ++along)
+                for (int beyond = 1; beyond <= 90; ++beyond) {
+                    const Vec3 inPlane = E0 + (along / 20.0f) * (E1 - E0) + (beyond * 1e-4f * edge) * out;
+                    const float r = 0.01f;
+                    const Query q{inPlane + 0.999f * r * n, r};
+                    std::vector<CollisionTriangle> want, got;
+                    gatherTriangles(linear, want, q.centre, q.r);
+                    gatherTriangles(indexed, index, got, q.centre, q.r);
+                    expectSameLists(want, got);
+                    if (::testing::Test::HasFailure()) return;
+                    if (!want.empty() && beyond > 60) ++beyondMost;
+                }
+        }
+    }
+    EXPECT_GT(beyondMost, 0);  // the band reaches past 0.006 of an edge, where it matters
+}
+
 TEST(CollisionIndex, RoomFacesAreIndexedAndOddOnesTestedEveryCall) {
     Model model;
     room::addObject(model, {room::planeTriangle(Vec3(0, 0, 0), Vec3(0, 1, 0)),

@@ -125,6 +125,37 @@ TEST(ViewerCollision, FastRouteMovesAsThePlainOneOnAFloorOf5FacesASphere) { expe
 TEST(ViewerCollision, FastRouteMovesAsThePlainOneOnAFloorOf50FacesASphere) { expectSameInDenseRoom(50, 10000); }
 TEST(ViewerCollision, FastRouteMovesAsThePlainOneOnAFloorOf500FacesASphere) { expectSameInDenseRoom(500, 2000); }
 
+// Falls and jumps over a finely cut, nearly flat floor, where most frames
+// stay clear of it by a few centimetres; some start as standing, so that
+// the held height is swept too.
+TEST(ViewerCollision, FastRouteMovesAsThePlainOneOverANearlyFlatFloor) {
+    for (long faces : {20000L, 300000L}) {
+        Model model;
+        denseroom::buildFlatFloor(model, faces);
+        CollisionIndex index(model);
+        FrameCollision fast;
+        const auto frames = denseroom::flatFloorFrames(model, index, 6000, 41);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const denseroom::Frame& f = frames[i];
+            ViewerCollision settings;
+            settings.radius = f.radius;
+            settings.gravitation = i % 7 != 3;
+            PhysicsState before;
+            before.onGround = i % 3 == 0;
+            before.jumping = f.jumping;
+            const Outcome plain = run(settings, model, index, nullptr, before, f.destination, f.start);
+            const Outcome quick = run(settings, model, index, &fast, before, f.destination, f.start);
+            if (!same(plain, quick)) {
+                ADD_FAILURE() << faces << " faces, frame " << i << " from " << describe(f.start) << " to "
+                              << describe(f.destination) << ": plain " << describe(plain.position) << " ground "
+                              << plain.state.onGround << ", fast " << describe(quick.position) << " ground "
+                              << quick.state.onGround;
+                return;
+            }
+        }
+    }
+}
+
 // A wandering walk with jumps, radius changes and long frames: each frame
 // starts where the plain route left the last.
 TEST(ViewerCollision, FastRouteMovesAsThePlainOneInTheShippedRoom) {

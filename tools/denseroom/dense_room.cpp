@@ -53,6 +53,25 @@ float matHeight(const Vec3& centre, float R, float x, float z) {
     return centre.y + R * (0.06f * std::sin(2.1f * u + 0.3f) * std::cos(1.7f * v) + 0.04f * std::sin(3.3f * u + 2.9f * v));
 }
 
+// The nearly flat floor: long waves and shorter ripples, their slopes adding
+// to about 0.2 at most.
+constexpr float kWaveHeight = 0.25f, kWaveLength = 14.0f;
+constexpr float kRippleHeight = 0.05f, kRippleLength = 4.0f;
+// Its frames: the viewer's usual sphere, clear of the floor by 5-30 cm,
+// moving 5-50 cm across and down by up to 0.2 of that; kept this far inside
+// the room's edge, where the floor stops.
+constexpr float kFlatRadius = 0.5f;
+constexpr float kFlatLowestGap = 0.05f, kFlatHighestGap = 0.3f;
+constexpr float kShortestFlatMotion = 0.05f, kLongestFlatMotion = 0.5f;
+constexpr float kSteepestFlatDescent = 0.2f;
+constexpr float kFlatMargin = 2.0f;
+
+float flatFloorHeight(float x, float z) {
+    constexpr float kTurn = 6.2831853f;
+    return kWaveHeight * std::sin(kTurn * x / kWaveLength) * std::cos(kTurn * 0.8f * z / kWaveLength) +
+           kRippleHeight * std::sin(kTurn * (0.6f * x + 0.8f * z) / kRippleLength + 1.3f);
+}
+
 struct Builder {
     Model& model;
     long triangles = 0;
@@ -255,6 +274,35 @@ std::vector<Frame> walkingFrames(Model& model, CollisionIndex& index, const Layo
 
 std::vector<Frame> hoveringFrames(Model& model, CollisionIndex& index, const Layout& layout, int count, uint32_t seed) {
     return frames(model, index, layout, count, seed, true);
+}
+
+long buildFlatFloor(Model& model, long triangles) {
+    Builder b{model};
+    const int n = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(triangles) / 2.0))));
+    const float cell = 2.0f * kRoomHalf / static_cast<float>(n);
+    b.floor(-kRoomHalf, -kRoomHalf, cell, n, n, flatFloorHeight, nullptr);
+    return b.triangles;
+}
+
+std::vector<Frame> flatFloorFrames(Model& model, CollisionIndex& index, int count, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto between = [&](float lo, float hi) { return lo + (hi - lo) * unit(rng); };
+    std::vector<Frame> out;
+    const float R = kFlatRadius, inside = kRoomHalf - kFlatMargin;
+    for (int i = 0; i < count; ++i) {
+        Frame f;
+        f.radius = R;
+        const float x = between(-inside, inside), z = between(-inside, inside);
+        const float gap = between(kFlatLowestGap, kFlatHighestGap);
+        f.start = Vec3(x, restingHeight(model, index, x, z, flatFloorHeight(x, z), R) + gap, z);
+        const float d = between(kShortestFlatMotion, kLongestFlatMotion), angle = between(0.0f, 6.2831853f);
+        const float drop = d * between(0.0f, kSteepestFlatDescent);
+        f.destination = f.start + Vec3(d * std::cos(angle), -drop, d * std::sin(angle));
+        f.jumping = i % 2;
+        out.push_back(f);
+    }
+    return out;
 }
 
 }  // namespace denseroom

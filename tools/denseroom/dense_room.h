@@ -53,4 +53,15 @@ long buildRoom(Model& model, const RoomPlan& plan, Layout& layout);
 std::vector<Frame> walkingFrames(Model& model, CollisionIndex& index, const Layout& layout, int count, uint32_t seed);
 std::vector<Frame> hoveringFrames(Model& model, CollisionIndex& index, const Layout& layout, int count, uint32_t seed);
 
+// A room of the same floor area whose floor alone, cut into about
+// `triangles` equal faces, is locally almost flat: waves of 0.25 m over
+// about 14 m and ripples of 5 cm over about 4 m (slopes up to about 0.2).
+// Returns the number of triangles added (face normals given).
+long buildFlatFloor(Model& model, long triangles);
+// Frames of a sphere of radius 0.5 m in the air over that floor, its lowest
+// point 5-30 cm above it, moving 5-50 cm horizontally and down by up to 0.2
+// of that: the frames of a fall or a jump over a detailed floor. Half count
+// as jumping. The index is the floor's.
+std::vector<Frame> flatFloorFrames(Model& model, CollisionIndex& index, int count, uint32_t seed);
+
 }  // namespace denseroom

@@ -1,0 +1,11 @@
+// Internal: what the gathering index's build shares between its files.
+#pragma once
+
+#include "physics/collision_index.h"
+
+// A face while the hierarchy is built: its grown box and its reference.
+struct CollisionIndex::Item {
+    float lo[3];
+    float hi[3];
+    Ref ref;
+};

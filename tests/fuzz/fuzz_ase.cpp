@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fuzz_model_checks.h"
 #include "fuzz_support.h"
 #include "model/ase_reader.h"
 #include "model/model.h"
@@ -33,8 +34,6 @@ void onFree(const volatile void*) {}
 
 void quiet(const char*, const char*) {}
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void checkMaterial(const Model& model, const Material& m) {
     const long textures = static_cast<long>(model.textureNames.size());
     if (m.textureIndex < -1 || m.textureIndex >= textures) fuzz::broken("a texture index outside textureNames");
@@ -47,42 +46,15 @@ void checkLoaded(const Model& model) {
         checkMaterial(model, m);
         for (int32_t i = 0; i < m.subMaterialCount; ++i) checkMaterial(model, m.subMaterials[i]);
     }
-    for (const char* name : model.textureNames)
-        if (!name) fuzz::broken("a null texture name");
+    fuzz::checkTextureNames(model);
     for (const GeomObject& object : model.objects) {
         const Mesh& mesh = object.mesh;
-        if (mesh.vertexCount < 0 || mesh.faceCount < 0 || mesh.tvertCount0 < 0 || mesh.tvertCount1 < 0)
-            fuzz::broken("a negative count");
-        if (mesh.vertexCount > kMaxObjectVertices) fuzz::broken("more vertices than 16-bit faces address");
-        if (mesh.faceCount == 0) continue;
-        if (!mesh.faces || !mesh.vertices) fuzz::broken("faces without their vertices");
-        if (mesh.vertexCount > 0 && (!mesh.faceNormals || !mesh.vertexNormals))
-            fuzz::broken("an object with faces and vertices but without normals");
-        for (int32_t i = 0; i < mesh.vertexCount; ++i)
-            if (!finite(mesh.vertices[i])) fuzz::broken("a vertex that is not finite");
-        for (int32_t f = 0; f < mesh.faceCount; ++f) {
-            const Face& face = mesh.faces[f];
-            if (face.a >= mesh.vertexCount || face.b >= mesh.vertexCount || face.c >= mesh.vertexCount)
-                fuzz::broken("a face corner outside the vertices");
-            // Reading every normal lets AddressSanitizer check the arrays' sizes.
-            volatile float n = mesh.faceNormals[f].x + mesh.vertexNormals[face.a].y;
-            (void)n;
+        // An object without faces is the ASCII export's to have: nothing of it is drawn.
+        if (mesh.faceCount == 0) {
+            if (mesh.vertexCount < 0 || mesh.vertexCount > kMaxObjectVertices) fuzz::broken("a vertex count out of range");
+            continue;
         }
-        const struct {
-            const TexVert* tverts;
-            int32_t count;
-            const Face* tfaces;
-        } channels[] = {{mesh.tverts0, mesh.tvertCount0, mesh.tfaces0}, {mesh.tverts1, mesh.tvertCount1, mesh.tfaces1}};
-        for (const auto& c : channels) {
-            if (!c.tverts || !c.tfaces) continue;
-            for (int32_t f = 0; f < mesh.faceCount; ++f) {
-                const Face& t = c.tfaces[f];
-                if (t.a >= c.count || t.b >= c.count || t.c >= c.count)
-                    fuzz::broken("a texture face corner outside its texture vertices");
-                volatile float u = c.tverts[t.a].u + c.tverts[t.c].v;
-                (void)u;
-            }
-        }
+        fuzz::checkMeshWithFaces(mesh);
     }
 }
 

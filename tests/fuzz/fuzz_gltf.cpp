@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fuzz_model_checks.h"
 #include "fuzz_support.h"
 #include "model/model.h"
 #include "scenefile/scene_file.h"
@@ -13,12 +14,9 @@ namespace {
 
 void quiet(const char*, const char*) {}
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void checkLoaded(const Model& model) {
     const long textures = static_cast<long>(model.textureNames.size());
-    if (!model.textureData.empty() && model.textureData.size() != model.textureNames.size())
-        fuzz::broken("textureData neither empty nor one entry per texture");
+    fuzz::checkTextureNames(model);
     for (const Material& m : model.materials) {
         if (m.subMaterialCount != 2 || !m.subMaterials) fuzz::broken("a glTF material without its two sub-materials");
         for (int s = 0; s < 2; ++s)
@@ -27,33 +25,11 @@ void checkLoaded(const Model& model) {
     }
     for (const GeomObject& object : model.objects) {
         const Mesh& mesh = object.mesh;
-        if (mesh.vertexCount <= 0 || mesh.vertexCount > kMaxObjectVertices) fuzz::broken("a vertex count out of range");
-        if (mesh.faceCount <= 0 || !mesh.faces || !mesh.vertices) fuzz::broken("an object without faces or vertices");
+        if (mesh.vertexCount <= 0 || mesh.faceCount <= 0) fuzz::broken("an object without vertices or faces");
         if (!mesh.faceNormals || !mesh.vertexNormals) fuzz::broken("an object without normals");
         if (object.materialRef < 0 || static_cast<size_t>(object.materialRef) >= model.materials.size())
             fuzz::broken("an object without its material");
-        for (int32_t i = 0; i < mesh.vertexCount; ++i)
-            if (!finite(mesh.vertices[i])) fuzz::broken("a vertex that is not finite");
-        const struct {
-            const TexVert* tverts;
-            int32_t count;
-            const Face* tfaces;
-        } channels[] = {{mesh.tverts0, mesh.tvertCount0, mesh.tfaces0}, {mesh.tverts1, mesh.tvertCount1, mesh.tfaces1}};
-        for (int32_t f = 0; f < mesh.faceCount; ++f) {
-            const Face& face = mesh.faces[f];
-            if (face.a >= mesh.vertexCount || face.b >= mesh.vertexCount || face.c >= mesh.vertexCount)
-                fuzz::broken("a face corner outside the vertices");
-            volatile float n = mesh.faceNormals[f].x + mesh.vertexNormals[face.c].y;
-            (void)n;
-            for (const auto& c : channels) {
-                if (!c.tverts || !c.tfaces) continue;
-                const Face& t = c.tfaces[f];
-                if (t.a >= c.count || t.b >= c.count || t.c >= c.count)
-                    fuzz::broken("a texture face corner outside its texture vertices");
-                volatile float u = c.tverts[t.a].u + c.tverts[t.b].v;
-                (void)u;
-            }
-        }
+        fuzz::checkMeshWithFaces(mesh);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_model_checks.h"
 #include "fuzz_support.h"
 #include "model/model.h"
 #include "scenefile/obj_local.h"
@@ -39,8 +40,6 @@ inline void install() {
     __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }
 
-inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 inline void checkLoaded(const Model& model) {
     for (const Material& m : model.materials) {
         if (m.textureIndex < -1 || m.textureIndex >= long(model.textureNames.size()))
@@ -48,32 +47,16 @@ inline void checkLoaded(const Model& model) {
         if (m.subMaterialCount != 2 || !m.subMaterials) fuzz::broken("a material without its two sub-materials");
         if (m.subMaterials[1].textureIndex != -1) fuzz::broken("a lightmap from an OBJ scene");
     }
-    for (const char* name : model.textureNames)
-        if (!name) fuzz::broken("a null texture name");
+    fuzz::checkTextureNames(model);
     for (const GeomObject& object : model.objects) {
         const Mesh& mesh = object.mesh;
         if (object.materialRef < 0 || object.materialRef >= long(model.materials.size()))
             fuzz::broken("an object without a material");
-        if (mesh.vertexCount <= 0 || mesh.vertexCount > kMaxObjectVertices)
-            fuzz::broken("a vertex count outside 1..65536");
-        if (mesh.faceCount <= 0 || !mesh.faces || !mesh.vertices) fuzz::broken("an object without faces");
+        if (mesh.vertexCount <= 0 || mesh.faceCount <= 0) fuzz::broken("an object without vertices or faces");
         if (!mesh.faceNormals || !mesh.vertexNormals) fuzz::broken("an object without normals");
         if (mesh.tvertCount0 > kMaxObjectVertices) fuzz::broken("more texture vertices than 16-bit faces address");
         if ((mesh.tverts0 == nullptr) != (mesh.tfaces0 == nullptr)) fuzz::broken("half a texture channel");
-        for (int32_t i = 0; i < mesh.vertexCount; ++i)
-            if (!finite(mesh.vertices[i])) fuzz::broken("a vertex that is not finite");
-        for (int32_t f = 0; f < mesh.faceCount; ++f) {
-            const Face& face = mesh.faces[f];
-            if (face.a >= mesh.vertexCount || face.b >= mesh.vertexCount || face.c >= mesh.vertexCount)
-                fuzz::broken("a face corner outside the vertices");
-            volatile float n = mesh.faceNormals[f].x + mesh.vertexNormals[face.c].y;
-            (void)n;
-            if (mesh.tfaces0) {
-                const Face& t = mesh.tfaces0[f];
-                if (t.a >= mesh.tvertCount0 || t.b >= mesh.tvertCount0 || t.c >= mesh.tvertCount0)
-                    fuzz::broken("a texture corner outside the texture vertices");
-            }
-        }
+        fuzz::checkMeshWithFaces(mesh);
     }
 }
 

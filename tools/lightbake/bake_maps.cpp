@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "bake_indirect_local.h"
 #include "baker.h"
 #include "random.h"
 
@@ -30,17 +31,14 @@ constexpr float kGamma = 1.0f / 2.2f;
 // counter cold, small enough to balance the threads at the end.
 constexpr int kChunk = 256;
 
-// Filter radii (texels) for the gathered light: wide for the bounces, which
-// vary slowly, and for the occlusion. A 3 x 3 or 5 x 5 occlusion filter left
-// the contact term's ray count showing as blotches on walls lit mostly by
-// bounce light (texel noise 0.6 to 0.8 on the room's walls); 9 x 9 halves
-// that. The bounces' rays still left cloudy blotches of two to four levels
-// about half a metre across (the spread between two bakes with different
-// random numbers), plain in lightmap-only pictures of the ceilings and the
-// side room: 11 x 11 and 19 x 19 take them to one or two levels. The contact
-// shadows keep their shape: the darkening comes from the ratio of the
-// occlusion's two filters and from the wide one's occlusion.
-constexpr int kFirstBlur = 5, kSecondBlur = 9, kOpennessBlur = 4;
+// Filter radii (metres) of the gathered light, spread from the anchors:
+// wide for the bounces, which vary slowly, and two for the occlusion, whose
+// ratio puts back the contact shadows the wide ones spread. Texel filters
+// of 11 x 11 and 19 x 19 (0.3 and 0.6 m at 16 texels a metre) left cloudy
+// blotches of one to three levels about a metre across, the spread between
+// two bakes with different random numbers; the anchors' filter reaches
+// across the whole object and takes them out.
+constexpr float kFirstRadius = 0.5f, kSecondRadius = 0.9f, kOpennessRadius = 0.3f;
 // The direct light's filter: its radius (texels), the spread of 8-bit
 // levels it treats as grain and the distance off the texel's plane, in
 // texels, beyond which a neighbour is another surface.
@@ -113,39 +111,6 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
     }
     dilate(map, written, atlas.width, atlas.height);
     return map;
-}
-
-// A tent filter of the given radius over the texels of the same chart,
-// weighted down where the surface turns: bounce light varies slowly, and
-// this takes the grain out of its rays.
-std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& values,
-                                   const Atlas& atlas, int radius) {
-    const std::vector<int>& sampleOf = ob.sampleOf;
-    std::vector<V3> out(values.size());
-    for (size_t i = 0; i < ob.samples.size(); ++i) {
-        const int x = ob.samples[i].texel % atlas.width, y = ob.samples[i].texel / atlas.width;
-        V3 sum{0, 0, 0};
-        float wsum = 0.0f;
-        for (int dy = -radius; dy <= radius; ++dy) {
-            for (int dx = -radius; dx <= radius; ++dx) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
-                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
-                if (j < 0 || ob.samples[j].patch != ob.samples[i].patch) continue;
-                // Texels of a curved chart facing elsewhere see other light,
-                // but gathered light changes slowly as the surface turns:
-                // a steeper weight (the eighth power) narrowed the filter
-                // on the pillars' shafts to a few texels around them, and
-                // their bounce light kept its grain.
-                const float facing = std::max(0.0f, dot(ob.samples[i].normal, ob.samples[j].normal));
-                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy))) * facing * facing;
-                sum += values[j] * w;
-                wsum += w;
-            }
-        }
-        out[i] = sum * (1.0f / wsum);
-    }
-    return out;
 }
 
 // Texels on a chart's rim that lie within this many texels of a rim texel
@@ -454,32 +419,57 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     for (size_t o = 0; o < nObj; ++o)
         if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
 
+    // The bounces, gathered at the anchors only and spread to every texel.
+    std::vector<std::vector<int>> anchors(nObj);
+    std::vector<std::pair<int, int>> anchorWork;
+    for (size_t o = 0; o < nObj; ++o) {
+        if (world.objects[o].emissive) continue;
+        anchors[o] = chooseAnchors(scene, bakes[o].samples, atlases[o].width);
+        for (size_t a = 0; a < anchors[o].size(); ++a) anchorWork.push_back({static_cast<int>(o), static_cast<int>(a)});
+    }
+    auto anchorValues = [&]() {
+        std::vector<std::vector<AnchorValue>> v(nObj);
+        for (size_t o = 0; o < nObj; ++o) {
+            v[o].resize(anchors[o].size());
+            for (size_t a = 0; a < anchors[o].size(); ++a) {
+                const TexelSample& s = bakes[o].samples[anchors[o][a]];
+                v[o][a].pos = s.pos;
+                v[o][a].normal = s.normal;
+            }
+        }
+        return v;
+    };
+
     // First bounce, from the direct light.
-    auto first = perObject();
-    parallelFor(static_cast<int>(work.size()), settings, "first bounce", [&](int i) {
-        const auto [o, k] = work[i];
-        const TexelSample& s = bakes[o].samples[k];
-        first[o][k] = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
-                                   seedOf(o, s, kPassFirst)).light;
+    auto firstAt = anchorValues();
+    parallelFor(static_cast<int>(anchorWork.size()), settings, "first bounce", [&](int i) {
+        const auto [o, a] = anchorWork[i];
+        const TexelSample& s = bakes[o].samples[anchors[o][a]];
+        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
+                                        seedOf(o, s, kPassFirst));
+        firstAt[o][a].value = g.light;
+        firstAt[o][a].reach = g.reach;
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        const auto smooth = smoothWithinCharts(bakes[o], first[o], atlases[o], kFirstBlur);
+        const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], kFirstRadius, settings.threads);
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
         source[o] = spread(bakes[o], both, atlases[o]);
     }
 
     // Second bounce, from direct plus first: light after one and two bounces.
-    auto second = perObject();
-    auto openness = perObject();
-    parallelFor(static_cast<int>(work.size()), settings, "second bounce", [&](int i) {
-        const auto [o, k] = work[i];
-        const TexelSample& s = bakes[o].samples[k];
+    auto secondAt = anchorValues();
+    auto opennessAt = anchorValues();
+    parallelFor(static_cast<int>(anchorWork.size()), settings, "second bounce", [&](int i) {
+        const auto [o, a] = anchorWork[i];
+        const TexelSample& s = bakes[o].samples[anchors[o][a]];
         const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond));
-        second[o][k] = g.light;
-        openness[o][k] = V3{g.openness, g.contact, g.openness};
+        secondAt[o][a].value = g.light;
+        secondAt[o][a].reach = g.reach;
+        opennessAt[o][a].value = V3{g.openness, g.contact, g.openness};
+        opennessAt[o][a].reach = g.reach;
     });
 
     std::vector<Picture> out(nObj);
@@ -489,9 +479,9 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         pic.height = atlases[o].height;
         pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
         if (world.objects[o].emissive) continue;
-        const auto bounce = smoothWithinCharts(bakes[o], second[o], atlases[o], kSecondBlur);
-        const auto open = smoothWithinCharts(bakes[o], openness[o], atlases[o], kOpennessBlur);
-        const auto wideOpen = smoothWithinCharts(bakes[o], openness[o], atlases[o], kSecondBlur);
+        const auto bounce = spreadAnchors(bakes[o].samples, secondAt[o], kSecondRadius, settings.threads);
+        const auto open = spreadAnchors(bakes[o].samples, opennessAt[o], kOpennessRadius, settings.threads);
+        const auto wideOpen = spreadAnchors(bakes[o].samples, opennessAt[o], kSecondRadius, settings.threads);
         std::vector<V3> total(bounce.size());
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the

@@ -32,10 +32,12 @@ struct BakeSettings {
     int lampSamples = 49;    // per lamp near enough to matter (a square number)
     int sunSamples = 64;
     int portalSamples = 49;  // per sky opening
-    int gatherFirst = 64;    // rays of the first bounce
-    // Rays of the second bounce, which also give the occlusion; the wider
-    // occlusion filter takes the grain 144 rays used to.
-    int gatherSecond = 100;
+    // The bounces are gathered at anchors about 0.125 m apart (a quarter of
+    // the texels at 16 texels a metre, fewer at finer ones), so each can
+    // take more rays than a texel could.
+    int gatherFirst = 128;   // rays of the first bounce, per anchor
+    int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
+
     // Ordered dither before rounding where slow slopes would band. Off by
     // default: the pattern adds to the texel noise measure (see the README).
     bool dither = false;
@@ -119,6 +121,7 @@ struct Gathered {
     V3 light;
     float openness;
     float contact;  // the same within a short reach: 1 open, 0 touching
+    float reach;    // harmonic mean distance of what its rays meet (metres; 1e4 when they meet nothing)
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,

@@ -1,0 +1,123 @@
+// Anchors of the bounces and the filter that spreads them to every texel.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <thread>
+#include <unordered_map>
+
+#include "bake_indirect_local.h"
+
+namespace lightbake {
+
+namespace {
+
+// An anchor's filter reaches at least this far, whatever its rays met, so
+// that every texel between anchors has a few of them to take from.
+constexpr float kLeastReach = 2.0f * kAnchorSpacing;
+// How far off a texel's plane (a share of the filter's radius) an anchor
+// still counts: the tread above a step is another surface than the floor.
+constexpr float kPlaneShare = 0.15f;
+
+float footprintMetres(const SceneTriangles& scene, const TexelSample& s) {
+    return std::max(length(footprintStep(scene, s, 1.0f, 0.0f)), length(footprintStep(scene, s, 0.0f, 1.0f)));
+}
+
+using Cell = std::array<int64_t, 3>;
+
+Cell cellOf(V3 p, float size) {
+    return {static_cast<int64_t>(std::floor(p.x / size)), static_cast<int64_t>(std::floor(p.y / size)),
+            static_cast<int64_t>(std::floor(p.z / size))};
+}
+
+uint64_t keyOf(const Cell& c) {
+    return static_cast<uint64_t>(c[0] * 73856093LL) ^ static_cast<uint64_t>(c[1] * 19349663LL) ^
+           static_cast<uint64_t>(c[2] * 83492791LL);
+}
+
+}  // namespace
+
+std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
+                               int atlasWidth) {
+    if (samples.empty()) return {};
+    // One cell size for the object, from its texels' mean size: a chart's
+    // lattice stays regular.
+    double size = 0.0;
+    for (const TexelSample& s : samples) size += footprintMetres(scene, s);
+    size /= static_cast<double>(samples.size());
+    const int step = std::max(1, static_cast<int>(std::lround(kAnchorSpacing / std::max(size, 1e-6))));
+    // Per (patch, cell): the sample nearest the cell's middle.
+    std::unordered_map<uint64_t, std::pair<int, float>> best;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int x = samples[i].texel % atlasWidth, y = samples[i].texel / atlasWidth;
+        const int cx = x / step, cy = y / step;
+        const float mx = (static_cast<float>(cx) + 0.5f) * step - 0.5f, my = (static_cast<float>(cy) + 0.5f) * step - 0.5f;
+        const float d = (static_cast<float>(x) - mx) * (static_cast<float>(x) - mx) +
+                        (static_cast<float>(y) - my) * (static_cast<float>(y) - my);
+        const uint64_t key = (static_cast<uint64_t>(samples[i].patch) << 40) ^ (static_cast<uint64_t>(cy) << 20) ^
+                             static_cast<uint64_t>(cx);
+        auto it = best.find(key);
+        if (it == best.end() || d < it->second.second) best[key] = {static_cast<int>(i), d};
+    }
+    std::vector<int> anchors;
+    anchors.reserve(best.size());
+    for (const auto& [key, chosen] : best) anchors.push_back(chosen.first);
+    std::sort(anchors.begin(), anchors.end());
+    return anchors;
+}
+
+std::vector<V3> spreadAnchors(const std::vector<TexelSample>& samples, const std::vector<AnchorValue>& anchors,
+                              float radius, int threads) {
+    std::vector<V3> out(samples.size(), V3{0, 0, 0});
+    if (anchors.empty()) return out;
+    std::unordered_map<uint64_t, std::vector<int>> grid;
+    for (size_t j = 0; j < anchors.size(); ++j) grid[keyOf(cellOf(anchors[j].pos, radius))].push_back(static_cast<int>(j));
+    auto one = [&](size_t i) {
+        const TexelSample& s = samples[i];
+        const Cell c = cellOf(s.pos, radius);
+        V3 sum{0, 0, 0};
+        float wsum = 0.0f, nearest = std::numeric_limits<float>::max();
+        int nearestAnchor = -1;
+        for (int64_t dz = -1; dz <= 1; ++dz)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dx = -1; dx <= 1; ++dx) {
+                    const auto it = grid.find(keyOf({c[0] + dx, c[1] + dy, c[2] + dz}));
+                    if (it == grid.end()) continue;
+                    for (int j : it->second) {
+                        const AnchorValue& a = anchors[j];
+                        const V3 to = a.pos - s.pos;
+                        const float d = length(to);
+                        const float facing = dot(s.normal, a.normal);
+                        if (facing <= 0.0f) continue;
+                        if (d < nearest) {
+                            nearest = d;
+                            nearestAnchor = j;
+                        }
+                        const float r = std::min(radius, std::max(kLeastReach, a.reach));
+                        if (d >= r) continue;
+                        const float off = dot(s.normal, to) / (kPlaneShare * r);
+                        const float w = (1.0f - d / r) * facing * facing * std::exp(-off * off);
+                        sum += a.value * w;
+                        wsum += w;
+                    }
+                }
+        if (wsum > 0.0f) out[i] = sum * (1.0f / wsum);
+        else if (nearestAnchor >= 0) out[i] = anchors[nearestAnchor].value;
+    };
+    // Each thread takes one run of samples: the result is the same for any count.
+    const int n = std::max(1, threads);
+    std::vector<std::thread> pool;
+    const size_t per = (samples.size() + n - 1) / n;
+    for (int t = 0; t < n; ++t) {
+        const size_t begin = t * per, end = std::min(samples.size(), begin + per);
+        if (begin >= end) break;
+        pool.emplace_back([&, begin, end] {
+            for (size_t i = begin; i < end; ++i) one(i);
+        });
+    }
+    for (std::thread& t : pool) t.join();
+    return out;
+}
+
+}  // namespace lightbake

@@ -1,0 +1,41 @@
+// Sparse indirect light: the bounces are gathered at a few texels of each
+// chart (anchors, about kAnchorSpacing apart on the surface) and spread to
+// every texel by a filter guided by position and normal across the whole
+// object, not only the anchor's chart. Bounce light changes slowly, so
+// what the texels between anchors lose is grain, and the filter's reach
+// of most of a metre takes out the blotches a texel-sized filter leaves.
+#pragma once
+
+#include <vector>
+
+#include "baker.h"
+
+namespace lightbake {
+
+// Anchors lie about this far apart on the surface (metres).
+constexpr float kAnchorSpacing = 0.125f;
+
+// The anchors of one object's texel samples: indices into `samples`, one per
+// cell of (spacing / texel) texels a side of each chart, the covered texel
+// nearest the cell's middle.
+std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples, int atlasWidth);
+
+// One anchor's gathered values, where it lies, and how far its filter may
+// reach (shorter where the anchor's rays met surfaces close by: a corner's
+// light differs from the open floor's a short way off).
+struct AnchorValue {
+    V3 pos, normal;
+    float reach = 0.0f;
+    V3 value;
+};
+
+// For every sample, the weighted mean of the anchors' values within
+// `radius` metres (each anchor's reach, if shorter, bounds it): a tent in
+// distance, weighted by how alike the normals are and how near the anchor
+// lies to the sample's plane. A sample with no anchor in reach takes the
+// nearest one's value (of those in the 3 x 3 x 3 cells of `radius` around
+// it). Runs on `threads` threads.
+std::vector<V3> spreadAnchors(const std::vector<TexelSample>& samples, const std::vector<AnchorValue>& anchors,
+                              float radius, int threads);
+
+}  // namespace lightbake

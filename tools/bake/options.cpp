@@ -53,6 +53,8 @@ const char* usageText() {
            "  --max-atlas N       largest atlas side, a power of two (default 1024)\n"
            "  --threads N         threads of the bake (default: all); the result is the\n"
            "                      same for any N\n"
+           "  --grain             bake twice with other random numbers and report the\n"
+           "                      grain, the spread between the two, per object\n"
            "  --help              this text\n"
            "\n"
            "Exit status 0 when everything was written, 1 on bad input (nothing is written\n"
@@ -72,6 +74,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& help, std::stri
         }
         if (!std::strcmp(a, "--unwrap")) {
             options.unwrap = true;
+            continue;
+        }
+        if (!std::strcmp(a, "--grain")) {
+            options.grain = true;
             continue;
         }
         const bool takesValue = !std::strcmp(a, "--texel") || !std::strcmp(a, "--sky") || !std::strcmp(a, "--sun") ||

@@ -292,6 +292,8 @@ void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
 
 }  // namespace
 
+float ambientLevel() { return toneLevel(std::max({kAmbient.x, kAmbient.y, kAmbient.z})); }
+
 float toneLevel(float e) {
     return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
 }

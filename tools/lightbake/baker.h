@@ -64,6 +64,26 @@ std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scen
 std::vector<float> texelGrain(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                               const std::vector<Picture>& a, const std::vector<Picture>& b);
 
+// How one object's covered texels are spread over the 8-bit levels, by
+// their brightest channel (what clips first): shares of clipped (255) and
+// black (0) texels, and the 1st and 99th percentile levels.
+struct LevelStats {
+    long long texels = 0;
+    float clipped = 0.0f, black = 0.0f;
+    int p1 = 0, p99 = 0;
+};
+std::vector<LevelStats> levelStats(const BakeScene& world, const SceneTriangles& scene,
+                                   const std::vector<Atlas>& atlases, const std::vector<Picture>& lightmaps);
+
+// The 8-bit level of the ambient term in the open: an object whose 99th
+// percentile lies at or below it got no other light.
+float ambientLevel();
+
+// The lamps shut inside geometry: 90 % or more of 64 rays from the lamp's
+// middle meet back faces within 1 m (a lamp inside a closed fixture or a
+// solid lights nothing around it).
+std::vector<int> enclosedLamps(const BakeScene& world, const SceneTriangles& scene);
+
 // ---------------------------------------------------------------------------
 // Stages, shared by the baker's files.
 

@@ -12,10 +12,12 @@ namespace {
 
 // Rays a lamp sends out to see whether it is shut in, how far they look
 // (metres: a fixture, not the room's far wall) and the share of them that
-// must meet back faces for the lamp to count as inside.
+// must meet back faces for the lamp to count as inside. Not all of them: a
+// solid standing on the floor shares its bottom with the floor, and rays
+// through that face meet the floor's front as often as the solid's back.
 constexpr int kEnclosureRays = 64;
 constexpr float kEnclosureReach = 1.0f;
-constexpr float kEnclosedShare = 0.9f;
+constexpr float kEnclosedShare = 0.75f;
 
 // The brightest channel of a texel: what clips first.
 int levelOf(const uint8_t* p) { return std::max({p[0], p[1], p[2]}); }

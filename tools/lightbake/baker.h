@@ -79,7 +79,7 @@ std::vector<LevelStats> levelStats(const BakeScene& world, const SceneTriangles&
 // percentile lies at or below it got no other light.
 float ambientLevel();
 
-// The lamps shut inside geometry: 90 % or more of 64 rays from the lamp's
+// The lamps shut inside geometry: 75 % or more of 64 rays from the lamp's
 // middle meet back faces within 1 m (a lamp inside a closed fixture or a
 // solid lights nothing around it).
 std::vector<int> enclosedLamps(const BakeScene& world, const SceneTriangles& scene);

@@ -15,7 +15,7 @@ namespace {
 
 // An anchor's filter reaches at least this far, whatever its rays met, so
 // that every texel between anchors has a few of them to take from.
-constexpr float kLeastReach = 2.0f * kAnchorSpacing;
+constexpr float kLeastReach = 4.0f * kAnchorSpacing;
 // How far off a texel's plane (a share of the filter's radius) an anchor
 // still counts: the tread above a step is another surface than the floor.
 constexpr float kPlaneShare = 0.15f;

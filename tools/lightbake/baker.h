@@ -5,8 +5,9 @@
 // Deterministic: every texel draws its random numbers from a generator seeded
 // by its object and position, and threads only split the texels between
 // them, so the bytes do not depend on the number of threads or their timing.
-// Cost: about a few hundred rays per texel (up to a few thousand in soft
-// shadow edges); the room bakes in well under two minutes on two cores.
+// Cost: a few tens of shadow rays per texel (up to a few thousand in soft
+// shadow edges), and the bounces' rays at anchors about 0.125 m apart; the
+// shipped room bakes in about 22 s on two cores, through Embree (bvh.h).
 #pragma once
 
 #include <vector>

@@ -19,6 +19,7 @@ constexpr float kLeastReach = 4.0f * kAnchorSpacing;
 // How far off a texel's plane (a share of the filter's radius) an anchor
 // still counts: the tread above a step is another surface than the floor.
 constexpr float kPlaneShare = 0.15f;
+constexpr float kPlaneCut = 9.0f;
 
 float footprintMetres(const SceneTriangles& scene, const TexelSample& s) {
     return std::max(length(footprintStep(scene, s, 1.0f, 0.0f)), length(footprintStep(scene, s, 0.0f, 1.0f)));
@@ -67,17 +68,23 @@ std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<Te
     return anchors;
 }
 
-std::vector<V3> spreadAnchors(const std::vector<TexelSample>& samples, const std::vector<AnchorValue>& anchors,
-                              float radius, int threads) {
-    std::vector<V3> out(samples.size(), V3{0, 0, 0});
-    if (anchors.empty()) return out;
+std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& samples,
+                                           const std::vector<AnchorValue>& anchors,
+                                           const std::vector<SpreadLayer>& layers, int threads) {
+    constexpr size_t kMostLayers = 4;
+    const size_t nl = std::min(layers.size(), kMostLayers);
+    std::vector<std::vector<V3>> out(nl, std::vector<V3>(samples.size(), V3{0, 0, 0}));
+    if (anchors.empty() || nl == 0) return out;
+    float widest = 0.0f;
+    for (size_t l = 0; l < nl; ++l) widest = std::max(widest, layers[l].radius);
     std::unordered_map<uint64_t, std::vector<int>> grid;
-    for (size_t j = 0; j < anchors.size(); ++j) grid[keyOf(cellOf(anchors[j].pos, radius))].push_back(static_cast<int>(j));
+    for (size_t j = 0; j < anchors.size(); ++j) grid[keyOf(cellOf(anchors[j].pos, widest))].push_back(static_cast<int>(j));
     auto one = [&](size_t i) {
         const TexelSample& s = samples[i];
-        const Cell c = cellOf(s.pos, radius);
-        V3 sum{0, 0, 0};
-        float wsum = 0.0f, nearest = std::numeric_limits<float>::max();
+        const Cell c = cellOf(s.pos, widest);
+        std::array<V3, kMostLayers> sum{};
+        std::array<float, kMostLayers> wsum{};
+        float nearest = std::numeric_limits<float>::max();
         int nearestAnchor = -1;
         for (int64_t dz = -1; dz <= 1; ++dz)
             for (int64_t dy = -1; dy <= 1; ++dy)
@@ -87,23 +94,34 @@ std::vector<V3> spreadAnchors(const std::vector<TexelSample>& samples, const std
                     for (int j : it->second) {
                         const AnchorValue& a = anchors[j];
                         const V3 to = a.pos - s.pos;
-                        const float d = length(to);
+                        const float d2 = dot(to, to);
+                        if (d2 >= widest * widest) continue;
                         const float facing = dot(s.normal, a.normal);
                         if (facing <= 0.0f) continue;
+                        const float d = std::sqrt(d2);
                         if (d < nearest) {
                             nearest = d;
                             nearestAnchor = j;
                         }
-                        const float r = std::min(radius, std::max(kLeastReach, a.reach));
-                        if (d >= r) continue;
-                        const float off = dot(s.normal, to) / (kPlaneShare * r);
-                        const float w = (1.0f - d / r) * facing * facing * std::exp(-off * off);
-                        sum += a.value * w;
-                        wsum += w;
+                        const float offPlane = dot(s.normal, to);
+                        for (size_t l = 0; l < nl; ++l) {
+                            const float r = std::min(layers[l].radius, std::max(kLeastReach, a.reach));
+                            if (d >= r) continue;
+                            const float off = offPlane / (kPlaneShare * r);
+                            // Beyond three of the plane's widths the weight is under a ten-thousandth.
+                            if (off * off > kPlaneCut) continue;
+                            const float w = (1.0f - d / r) * facing * facing * std::exp(-off * off);
+                            sum[l] += (layers[l].extra ? a.extra : a.value) * w;
+                            wsum[l] += w;
+                        }
                     }
                 }
-        if (wsum > 0.0f) out[i] = sum * (1.0f / wsum);
-        else if (nearestAnchor >= 0) out[i] = anchors[nearestAnchor].value;
+        for (size_t l = 0; l < nl; ++l) {
+            if (wsum[l] > 0.0f)
+                out[l][i] = sum[l] * (1.0f / wsum[l]);
+            else if (nearestAnchor >= 0)
+                out[l][i] = layers[l].extra ? anchors[nearestAnchor].extra : anchors[nearestAnchor].value;
+        }
     };
     // Each thread takes one run of samples: the result is the same for any count.
     const int n = std::max(1, threads);

@@ -20,22 +20,30 @@ constexpr float kAnchorSpacing = 0.125f;
 // nearest the cell's middle.
 std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples, int atlasWidth);
 
-// One anchor's gathered values, where it lies, and how far its filter may
-// reach (shorter where the anchor's rays met surfaces close by: a corner's
-// light differs from the open floor's a short way off).
+// One anchor's gathered values (two sets, spread with their own radii),
+// where it lies, and how far its filter may reach (shorter where the
+// anchor's rays met surfaces close by: a corner's light differs from the
+// open floor's a short way off).
 struct AnchorValue {
     V3 pos, normal;
     float reach = 0.0f;
-    V3 value;
+    V3 value, extra;
 };
 
-// For every sample, the weighted mean of the anchors' values within
-// `radius` metres (each anchor's reach, if shorter, bounds it): a tent in
-// distance, weighted by how alike the normals are and how near the anchor
-// lies to the sample's plane. A sample with no anchor in reach takes the
-// nearest one's value (of those in the 3 x 3 x 3 cells of `radius` around
-// it). Runs on `threads` threads.
-std::vector<V3> spreadAnchors(const std::vector<TexelSample>& samples, const std::vector<AnchorValue>& anchors,
-                              float radius, int threads);
+// One spread of the anchors: which of their values, and how far (metres).
+struct SpreadLayer {
+    bool extra = false;
+    float radius = 0.0f;
+};
+
+// For every sample and layer, the weighted mean of the anchors' values
+// within the layer's radius (each anchor's reach, if shorter but at least
+// 0.5 m, bounds it): a tent in distance, weighted by how alike the normals
+// are and how near the anchor lies to the sample's plane. A sample with no
+// anchor in reach takes the nearest one's value (of those within the
+// largest radius). Runs on `threads` threads; one pass for all layers.
+std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& samples,
+                                           const std::vector<AnchorValue>& anchors,
+                                           const std::vector<SpreadLayer>& layers, int threads);
 
 }  // namespace lightbake

@@ -146,7 +146,7 @@ struct LightEstimate {
 // exactly; the samples then give only the share of it that is seen.
 template <typename Sample>
 LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
-                          const Sample& sample, float exact = -1.0f, float close = -1.0f) {
+                          const Sample& sample, float exact, float close, bool wholeGrid, bool* hidden) {
     const int g = std::min(gridOf(samples), kLargestGrid);
     const float n = static_cast<float>(g * g);
     std::array<V2, kLargestGrid * kLargestGrid> grid;
@@ -172,8 +172,15 @@ LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, 
         ++tried;
         seen += r.seen ? 1 : 0;
     }
+    // Every probe found the light hidden: in its shadow, unless the caller
+    // asks for the whole grid (the texel lies beside one where the light is
+    // not hidden, and a blocker's edge or a gap in it may still show some).
+    if (tried > 0 && seen == 0 && !wholeGrid) {
+        *hidden = true;
+        return {0.0f, 0.0f};
+    }
     const bool penumbra = seen < tried || tried == 0;
-    if (!penumbra) return {seen == 0 ? 0.0f : unshadowed, 0.0f};
+    if (!penumbra) return {unshadowed, 0.0f};
     float sum = 0.0f, squares = 0.0f, all = 0.0f;
     for (int i = 0; i < g * g; ++i) {
         const LightSample r = sample(grid[i], fp.from[i], true);
@@ -231,7 +238,10 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
 }
 
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky, float* spread) {
+               const BakeSettings& settings, V3* sky, float* spread, ShadowMask* mask) {
+    ShadowMask none;
+    ShadowMask& shadows = mask ? *mask : none;
+    shadows.hidden = 0;
     Rng rng(seed);
     float variance = 0.0f;
     const V3 o = s.pos + s.faceNormal * kRayOffset;
@@ -279,16 +289,22 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
     // grain would still show as several levels after the tone curve: soft
     // shadow edges where little of a light is seen, which no filter can
     // tell from detail.
+    int lightIndex = 0;
     auto estimate = [&](int samples, const V2(&probes)[5], float brightness, auto&& sample, float exact,
                         float close) {
-        LightEstimate est = sampleLight(samples, probes, brightness, footprintFor(samples), rng, sample, exact, close);
+        const int index = lightIndex++;
+        const bool wholeGrid = index >= kMaskedLights || (shadows.wholeGrid >> index & 1u) != 0;
+        bool hidden = false;
+        LightEstimate est = sampleLight(samples, probes, brightness, footprintFor(samples), rng, sample, exact, close,
+                                        wholeGrid, &hidden);
+        if (hidden) shadows.hidden |= uint64_t{1} << index;
         const int finer = 4 * samples;
         if (est.variance <= 0.0f || gridOf(finer) > kLargestGrid) return est;
         const float sigma = std::sqrt(est.variance) * brightness;
         const float here = brightest(e) + est.mean * brightness;
         if (toneLevel(here + sigma) - toneLevel(std::max(0.0f, here - sigma)) < 2.0f * kRefineLevels) return est;
         const LightEstimate more =
-            sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact, close);
+            sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact, close, true, &hidden);
         const float a = 1.0f / 5.0f, b = 4.0f / 5.0f;  // by their numbers of samples
         return LightEstimate{a * est.mean + b * more.mean, a * a * est.variance + b * b * more.variance};
     };

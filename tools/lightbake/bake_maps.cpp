@@ -406,10 +406,45 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     auto skyShare = perObject();
     std::vector<std::vector<float>> spreadOf(nObj);
     for (size_t o = 0; o < nObj; ++o) spreadOf[o].resize(bakes[o].samples.size());
+    std::vector<std::vector<ShadowMask>> masks(nObj);
+    for (size_t o = 0; o < nObj; ++o) masks[o].resize(bakes[o].samples.size());
     parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k], &spreadOf[o][k]);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k],
+                                   &spreadOf[o][k], &masks[o][k]);
+    });
+    // Texels where a light is hidden but not at every neighbour in the
+    // chart look again with the light's whole grid: the edges of shadows,
+    // where five probes can miss the part of a light that shows. Most
+    // texels lie deep in the shadow of most of a room's lamps, and the whole
+    // grid's rays there were most of the direct light's cost.
+    std::vector<std::pair<int, int>> edges;
+    for (size_t o = 0; o < nObj; ++o) {
+        const ObjectBake& ob = bakes[o];
+        const int w = atlases[o].width, h = atlases[o].height;
+        for (size_t k = 0; k < ob.samples.size(); ++k) {
+            const uint64_t here = masks[o][k].hidden;
+            if (here == 0) continue;
+            uint64_t everywhere = here;
+            const int x = ob.samples[k].texel % w, y = ob.samples[k].texel / w;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    const int j = ob.sampleOf[static_cast<size_t>(yy) * w + xx];
+                    if (j >= 0 && ob.samples[j].patch == ob.samples[k].patch) everywhere &= masks[o][j].hidden;
+                }
+            masks[o][k].wholeGrid = here & ~everywhere;
+            if (masks[o][k].wholeGrid) edges.push_back({static_cast<int>(o), static_cast<int>(k)});
+        }
+    }
+    parallelFor(static_cast<int>(edges.size()), settings, "shadow edges", [&](int i) {
+        const auto [o, k] = edges[i];
+        const TexelSample& s = bakes[o].samples[k];
+        ShadowMask mask = masks[o][k];
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k],
+                                   &spreadOf[o][k], &mask);
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
@@ -454,7 +489,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], kFirstRadius, settings.threads);
+        const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], {{false, kFirstRadius}}, settings.threads)[0];
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
         source[o] = spread(bakes[o], both, atlases[o]);
@@ -462,7 +497,6 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
 
     // Second bounce, from direct plus first: light after one and two bounces.
     auto secondAt = anchorValues();
-    auto opennessAt = anchorValues();
     parallelFor(static_cast<int>(anchorWork.size()), settings, "second bounce", [&](int i) {
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
@@ -470,8 +504,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
                                         seedOf(o, s, kPassSecond));
         secondAt[o][a].value = g.light;
         secondAt[o][a].reach = g.reach;
-        opennessAt[o][a].value = V3{g.openness, g.contact, g.openness};
-        opennessAt[o][a].reach = g.reach;
+        secondAt[o][a].extra = V3{g.openness, g.contact, g.openness};
     });
 
     std::vector<Picture> out(nObj);
@@ -481,9 +514,12 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         pic.height = atlases[o].height;
         pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
         if (world.objects[o].emissive) continue;
-        const auto bounce = spreadAnchors(bakes[o].samples, secondAt[o], kSecondRadius, settings.threads);
-        const auto open = spreadAnchors(bakes[o].samples, opennessAt[o], kOpennessRadius, settings.threads);
-        const auto wideOpen = spreadAnchors(bakes[o].samples, opennessAt[o], kSecondRadius, settings.threads);
+        const auto spreads = spreadAnchors(bakes[o].samples, secondAt[o],
+                                           {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}},
+                                           settings.threads);
+        const std::vector<V3>& bounce = spreads[0];
+        const std::vector<V3>& open = spreads[1];
+        const std::vector<V3>& wideOpen = spreads[2];
         std::vector<V3> total(bounce.size());
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the

@@ -121,12 +121,25 @@ float toneLevel(float e);
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
+// Which lights (lamps, then suns, then sky openings; the first
+// kMaskedLights of them) a texel's probes found wholly hidden, and which the
+// caller wants sampled on their whole grid even so. A light that the five
+// probes of a texel and of all its neighbours find hidden is in shadow
+// there; where a neighbour sees some of it, a blocker's edge or a gap in it
+// may still show some.
+constexpr int kMaskedLights = 64;
+struct ShadowMask {
+    uint64_t hidden = 0;     // out
+    uint64_t wholeGrid = 0;  // in
+};
+
 // Irradiance arriving straight from the lamps, the sun and the sky openings;
 // `sky`, when given, gets the openings' share of it, and `spread` the
 // standard deviation of the estimate (its brightest channel) that the
-// light samples of penumbrae leave.
+// light samples of penumbrae leave. Without `mask` every light the probes
+// find hidden is taken as shadowed.
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr);
+               const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr, ShadowMask* mask = nullptr);
 
 // The cosine-weighted solid angle that a convex polygon (at most six
 // corners), cut at the planes through o of the shading normal n and the

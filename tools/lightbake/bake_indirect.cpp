@@ -13,9 +13,6 @@ namespace lightbake {
 
 namespace {
 
-// An anchor's filter reaches at least this far, whatever its rays met, so
-// that every texel between anchors has a few of them to take from.
-constexpr float kLeastReach = 4.0f * kAnchorSpacing;
 // How far off a texel's plane (a share of the filter's radius) an anchor
 // still counts: the tread above a step is another surface than the floor.
 constexpr float kPlaneShare = 0.15f;
@@ -105,7 +102,7 @@ std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& sampl
                         }
                         const float offPlane = dot(s.normal, to);
                         for (size_t l = 0; l < nl; ++l) {
-                            const float r = std::min(layers[l].radius, std::max(kLeastReach, a.reach));
+                            const float r = layers[l].radius;
                             if (d >= r) continue;
                             const float off = offPlane / (kPlaneShare * r);
                             // Beyond three of the plane's widths the weight is under a ten-thousandth.

@@ -20,13 +20,15 @@ constexpr float kAnchorSpacing = 0.125f;
 // nearest the cell's middle.
 std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples, int atlasWidth);
 
-// One anchor's gathered values (two sets, spread with their own radii),
-// where it lies, and how far its filter may reach (shorter where the
-// anchor's rays met surfaces close by: a corner's light differs from the
-// open floor's a short way off).
+// One anchor's gathered values (two sets, spread with their own radii) and
+// where it lies. A filter reach bounded by what the anchor's rays met close
+// by (as irradiance caches bound theirs) left the anchors of thin members
+// beside other surfaces (beams under the ceiling, trims) so few neighbours
+// that their grain was two to three times the open floor's; the plane and
+// normal weights keep the filter on the anchor's own surface, and the
+// contact term puts back what corners and contacts darken.
 struct AnchorValue {
     V3 pos, normal;
-    float reach = 0.0f;
     V3 value, extra;
 };
 
@@ -37,8 +39,7 @@ struct SpreadLayer {
 };
 
 // For every sample and layer, the weighted mean of the anchors' values
-// within the layer's radius (each anchor's reach, if shorter but at least
-// 0.5 m, bounds it): a tent in distance, weighted by how alike the normals
+// within the layer's radius: a tent in distance, weighted by how alike the normals
 // are and how near the anchor lies to the sample's plane. A sample with no
 // anchor in reach takes the nearest one's value (of those within the
 // largest radius). Runs on `threads` threads; one pass for all layers.

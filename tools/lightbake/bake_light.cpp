@@ -424,7 +424,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
     const V3 t1 = perpendicular(n), t2 = cross(n, t1);
     const int g = gridOf(rays);
     V3 sum{0, 0, 0};
-    float closed = 0.0f, touching = 0.0f, inverseDistance = 0.0f;
+    float closed = 0.0f, touching = 0.0f;
     // Emissive surfaces let shadow rays through (a lamp's glass, the sky
     // beyond a window); gathering rays stop at them when they send light.
     bool seeEmitters = false;
@@ -438,7 +438,6 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
             sum += world.sky;  // sky openings of a closed room are counted directly
             continue;
         }
-        inverseDistance += 1.0f / std::max(hit.t, kRayOffset);
         if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
         if (hit.t < kContactRadius) touching += 1.0f - hit.t / kContactRadius;
         if (hit.backFace) continue;  // inside a solid: nothing lit is seen
@@ -452,8 +451,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
         sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
     }
     const float inv = 1.0f / static_cast<float>(g * g);
-    const float reach = inverseDistance > 0.0f ? std::min(kFar, 1.0f / (inverseDistance * inv)) : kFar;
-    return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv, reach};
+    return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv};
 }
 
 bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed) {

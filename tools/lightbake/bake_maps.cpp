@@ -383,7 +383,12 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     for (size_t o = 0; o < nObj; ++o) hidden[o].assign(covered[o].size(), 0);
     parallelFor(static_cast<int>(work.size()), settings, "surface check", [&](int i) {
         const auto [o, k] = work[i];
-        hidden[o][k] = buried(scene, covered[o][k], seedOf(o, covered[o][k], kPassBuried)) ? 1 : 0;
+        // Geometry, not light: the check's rays stay the same for any seed.
+        // With the seed in them, texels near the check's threshold (frames
+        // against their walls) came out seen in one bake and not in the
+        // other, and half the frames' two-seed grain was that.
+        const uint32_t geometrySeed = hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(covered[o][k].texel), kPassBuried);
+        hidden[o][k] = buried(scene, covered[o][k], geometrySeed) ? 1 : 0;
     });
     work.clear();
     for (size_t o = 0; o < nObj; ++o) {
@@ -485,7 +490,6 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
                                         seedOf(o, s, kPassFirst));
         firstAt[o][a].value = g.light;
-        firstAt[o][a].reach = g.reach;
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
@@ -503,7 +507,6 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond));
         secondAt[o][a].value = g.light;
-        secondAt[o][a].reach = g.reach;
         secondAt[o][a].extra = V3{g.openness, g.contact, g.openness};
     });
 

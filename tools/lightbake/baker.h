@@ -155,7 +155,6 @@ struct Gathered {
     V3 light;
     float openness;
     float contact;  // the same within a short reach: 1 open, 0 touching
-    float reach;    // harmonic mean distance of what its rays meet (metres; 1e4 when they meet nothing)
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,

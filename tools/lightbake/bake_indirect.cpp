@@ -17,6 +17,13 @@ namespace {
 // still counts: the tread above a step is another surface than the floor.
 constexpr float kPlaneShare = 0.15f;
 constexpr float kPlaneCut = 9.0f;
+// Layers wider than this are filtered at the anchors and carried to the
+// texels by a tent of the second radius (two anchor spacings: every texel
+// has a few anchors of its chart within it).
+constexpr float kSpreadDirectly = 0.35f;
+constexpr float kCarryRadius = 2.0f * kAnchorSpacing;
+// Layers one pass over the anchors spreads at most.
+constexpr size_t kMostLayers = 4;
 
 float footprintMetres(const SceneTriangles& scene, const TexelSample& s) {
     return std::max(length(footprintStep(scene, s, 1.0f, 0.0f)), length(footprintStep(scene, s, 0.0f, 1.0f)));
@@ -65,10 +72,13 @@ std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<Te
     return anchors;
 }
 
-std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& samples,
-                                           const std::vector<AnchorValue>& anchors,
-                                           const std::vector<SpreadLayer>& layers, int threads) {
-    constexpr size_t kMostLayers = 4;
+namespace {
+
+// The spread itself, to any points with a position and a normal (texel
+// samples, or the anchors themselves).
+template <typename Point>
+std::vector<std::vector<V3>> spreadTo(const std::vector<Point>& samples, const std::vector<AnchorValue>& anchors,
+                                      const std::vector<SpreadLayer>& layers, int threads) {
     const size_t nl = std::min(layers.size(), kMostLayers);
     std::vector<std::vector<V3>> out(nl, std::vector<V3>(samples.size(), V3{0, 0, 0}));
     if (anchors.empty() || nl == 0) return out;
@@ -77,7 +87,7 @@ std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& sampl
     std::unordered_map<uint64_t, std::vector<int>> grid;
     for (size_t j = 0; j < anchors.size(); ++j) grid[keyOf(cellOf(anchors[j].pos, widest))].push_back(static_cast<int>(j));
     auto one = [&](size_t i) {
-        const TexelSample& s = samples[i];
+        const Point& s = samples[i];
         const Cell c = cellOf(s.pos, widest);
         std::array<V3, kMostLayers> sum{};
         std::array<float, kMostLayers> wsum{};
@@ -132,6 +142,47 @@ std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& sampl
         });
     }
     for (std::thread& t : pool) t.join();
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& samples,
+                                           const std::vector<AnchorValue>& anchors,
+                                           const std::vector<SpreadLayer>& layers, int threads) {
+    // Wide layers are filtered at the anchors first and then carried to the
+    // texels from the anchors close by: a texel's wide filter read some 160
+    // anchors per layer, and the spreads cost as much as the second bounce.
+    std::vector<std::vector<V3>> out(layers.size());
+    std::vector<SpreadLayer> narrow, wide;
+    std::vector<size_t> narrowAt, wideAt;
+    for (size_t l = 0; l < layers.size(); ++l) {
+        (layers[l].radius > kSpreadDirectly ? wide : narrow).push_back(layers[l]);
+        (layers[l].radius > kSpreadDirectly ? wideAt : narrowAt).push_back(l);
+    }
+    for (size_t start = 0; start < narrow.size(); start += kMostLayers) {
+        const std::vector<SpreadLayer> some(narrow.begin() + start,
+                                            narrow.begin() + std::min(narrow.size(), start + kMostLayers));
+        std::vector<std::vector<V3>> spread = spreadTo(samples, anchors, some, threads);
+        for (size_t l = 0; l < some.size(); ++l) out[narrowAt[start + l]] = std::move(spread[l]);
+    }
+    for (size_t start = 0; start < wide.size(); start += kMostLayers) {
+        const std::vector<SpreadLayer> some(wide.begin() + start, wide.begin() + std::min(wide.size(), start + kMostLayers));
+        const std::vector<std::vector<V3>> atAnchors = spreadTo(anchors, anchors, some, threads);
+        // Two filtered layers at a time ride in an anchor's two values.
+        for (size_t l = 0; l < some.size(); l += 2) {
+            std::vector<AnchorValue> filtered = anchors;
+            for (size_t j = 0; j < anchors.size(); ++j) {
+                filtered[j].value = atAnchors[l][j];
+                if (l + 1 < some.size()) filtered[j].extra = atAnchors[l + 1][j];
+            }
+            std::vector<SpreadLayer> carry{{false, kCarryRadius}};
+            if (l + 1 < some.size()) carry.push_back({true, kCarryRadius});
+            std::vector<std::vector<V3>> spread = spreadTo(samples, filtered, carry, threads);
+            out[wideAt[start + l]] = std::move(spread[0]);
+            if (l + 1 < some.size()) out[wideAt[start + l + 1]] = std::move(spread[1]);
+        }
+    }
     return out;
 }
 

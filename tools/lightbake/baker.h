@@ -36,7 +36,7 @@ struct BakeSettings {
     // The bounces are gathered at anchors about 0.125 m apart (a quarter of
     // the texels at 16 texels a metre, fewer at finer ones), so each can
     // take more rays than a texel could.
-    int gatherFirst = 128;   // rays of the first bounce, per anchor
+    int gatherFirst = 64;    // rays of the first bounce, per anchor
     int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
 
     // Ordered dither before rounding where slow slopes would band. Off by

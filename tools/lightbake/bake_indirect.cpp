@@ -17,6 +17,11 @@ namespace {
 // still counts: the tread above a step is another surface than the floor.
 constexpr float kPlaneShare = 0.15f;
 constexpr float kPlaneCut = 9.0f;
+// Anchors lie at most this many texels apart: at the room's finer
+// densities (24 to 48 texels a metre) anchors 0.125 m apart gave each
+// texel too few in its filter, and the two-seed grain of its pillars,
+// woodwork and side-room floor rose to 2.2-3.4 levels (1.0-1.4 at two).
+constexpr int kLargestStep = 2;
 // Layers wider than this are filtered at the anchors and carried to the
 // texels by a tent of the second radius (two anchor spacings: every texel
 // has a few anchors of its chart within it).
@@ -51,7 +56,7 @@ std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<Te
     double size = 0.0;
     for (const TexelSample& s : samples) size += footprintMetres(scene, s);
     size /= static_cast<double>(samples.size());
-    const int step = std::max(1, static_cast<int>(std::lround(kAnchorSpacing / std::max(size, 1e-6))));
+    const int step = std::clamp(static_cast<int>(std::lround(kAnchorSpacing / std::max(size, 1e-6))), 1, kLargestStep);
     // Per (patch, cell): the sample nearest the cell's middle.
     std::unordered_map<uint64_t, std::pair<int, float>> best;
     for (size_t i = 0; i < samples.size(); ++i) {

@@ -1,5 +1,6 @@
 // Sparse indirect light: the bounces are gathered at a few texels of each
-// chart (anchors, about kAnchorSpacing apart on the surface) and spread to
+// chart (anchors, kAnchorSpacing apart on the surface, or two texels where
+// texels are smaller) and spread to
 // every texel by a filter guided by position and normal across the whole
 // object, not only the anchor's chart. Bounce light changes slowly, so
 // what the texels between anchors lose is grain, and the filter's reach
@@ -12,11 +13,11 @@
 
 namespace lightbake {
 
-// Anchors lie about this far apart on the surface (metres).
+// Anchors lie about this far apart on the surface (metres), at most two texels.
 constexpr float kAnchorSpacing = 0.125f;
 
 // The anchors of one object's texel samples: indices into `samples`, one per
-// cell of (spacing / texel) texels a side of each chart, the covered texel
+// cell of (spacing / texel, at most 2) texels a side of each chart, the covered texel
 // nearest the cell's middle.
 std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples, int atlasWidth);
 

@@ -6,8 +6,8 @@
 // by its object and position, and threads only split the texels between
 // them, so the bytes do not depend on the number of threads or their timing.
 // Cost: a few tens of shadow rays per texel (up to a few thousand in soft
-// shadow edges), and the bounces' rays at anchors about 0.125 m apart; the
-// shipped room bakes in about 22 s on two cores, through Embree (bvh.h).
+// shadow edges), and the bounces' rays at a quarter of the texels; the
+// shipped room bakes in about 15 s on two cores, through Embree (bvh.h).
 #pragma once
 
 #include <vector>
@@ -33,9 +33,9 @@ struct BakeSettings {
     int lampSamples = 49;    // per lamp near enough to matter (a square number)
     int sunSamples = 64;
     int portalSamples = 49;  // per sky opening
-    // The bounces are gathered at anchors about 0.125 m apart (a quarter of
-    // the texels at 16 texels a metre, fewer at finer ones), so each can
-    // take more rays than a texel could.
+    // The bounces are gathered at anchors 0.125 m or two texels apart,
+    // whichever is less (a quarter of the texels), so each can take more
+    // rays than a texel could.
     int gatherFirst = 64;    // rays of the first bounce, per anchor
     int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
 

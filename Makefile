@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev \
            libegl-dev libegl-mesa0 libgl1-mesa-dri libjpeg62-turbo-dev libspng-dev googletest libgtest-dev \
            libfreetype-dev fonts-dejavu-core xvfb xauth xdotool libassimp-dev \
-           libcli11-dev help2man
+           libcli11-dev help2man libembree-dev
 # Only the tests need these, so `make run` does not install them: openbox and
 # x11-utils (xprop, xwininfo) let the end-to-end tests see full-screen and
 # framed windows as a desktop shows them; weston runs the program natively on

@@ -4,7 +4,16 @@
 // from the scene alone, as it would any author's; --unwrap makes it chart the
 // room itself rather than keep the generator's charts, at the texel the
 // README's comparison with the shipped room uses.
+//
+// Then the bake's rays: the same rays of the shipped room traced through
+// Embree and through the baker's own tree, one thread each, in rays per
+// second. The rays are the bake's two kinds: gathering rays (closest hit,
+// over the hemisphere of a texel's surface point) and shadow rays (any hit,
+// from the point to each lamp in front of it).
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +21,10 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "baker.h"
 #include "benchmarks.h"
+#include "random.h"
+#include "room.h"
 
 #ifndef LUMIVAR_BAKE
 #define LUMIVAR_BAKE "lumivar-bake"
@@ -37,6 +49,74 @@ std::string lastLine(const std::string& path) {
     while (std::getline(in, line))
         if (!line.empty()) last = line;
     return last;
+}
+
+// Every this many texels of each atlas gives rays: about 40 000 points.
+constexpr int kTexelStep = 16;
+constexpr int kGatherRays = 32;
+
+struct Ray {
+    lightbake::V3 o, d;
+    float tMax;
+};
+
+double raysPerSecond(const lightbake::Bvh& bvh, const std::vector<Ray>& rays, bool closest, long& hits) {
+    const auto t0 = std::chrono::steady_clock::now();
+    hits = 0;
+    for (const Ray& r : rays) {
+        lightbake::RayHit hit;
+        hits += closest ? bvh.closestHit(r.o, r.d, r.tMax, hit) : bvh.occluded(r.o, r.d, r.tMax);
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return static_cast<double>(rays.size()) / s;
+}
+
+void benchRays() {
+    using namespace lightbake;
+    roomgen::Room room = roomgen::buildRoom();
+    const std::vector<Atlas> atlases = packCharts(room).atlases;
+    SceneTriangles scene = flattenScene(room);
+    std::vector<Ray> gather, shadow;
+    for (size_t o = 0; o < room.objects.size(); ++o) {
+        if (room.objects[o].emissive) continue;
+        const std::vector<TexelSample> texels = coverTexels(room, scene, static_cast<int>(o), atlases[o]);
+        for (size_t i = 0; i < texels.size(); i += kTexelStep) {
+            const TexelSample& s = texels[i];
+            const V3 p = s.pos + s.faceNormal * 1e-3f;
+            const V3 t1 = perpendicular(s.normal), t2 = cross(s.normal, t1);
+            Rng rng(static_cast<uint32_t>(i * 31 + o));
+            for (int k = 0; k < kGatherRays; ++k) {
+                const float r = std::sqrt(rng.uniform()), phi = 2.0f * kPi * rng.uniform();
+                const V3 d = normalize(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) +
+                                       s.normal * std::sqrt(std::max(0.0f, 1.0f - r * r)));
+                gather.push_back({p, d, 1e4f});
+            }
+            for (const SphereLight& lamp : room.lamps) {
+                const V3 l = lamp.centre - p;
+                const float len = length(l);
+                if (dot(l, s.normal) > 0.0f) shadow.push_back({p, l * (1.0f / len), len * 0.9999f});
+            }
+        }
+    }
+    const Bvh embree = scene.bvh;
+    Bvh own;
+    own.build(scene.corners, Tracer::own);
+    for (const auto& [name, rays, closest] :
+         {std::tuple<const char*, const std::vector<Ray>&, bool>{"closest_hit", gather, true},
+          std::tuple<const char*, const std::vector<Ray>&, bool>{"shadow", shadow, false}}) {
+        std::vector<double> e, m;
+        long he = 0, hm = 0;
+        for (int i = 0; i < kRepetitions; ++i) {
+            e.push_back(raysPerSecond(embree, rays, closest, he));
+            m.push_back(raysPerSecond(own, rays, closest, hm));
+        }
+        figure(std::string("rays.") + name + ".embree", median(e) / 1e6, "Mrays/s");
+        figure(std::string("rays.") + name + ".own_tree", median(m) / 1e6, "Mrays/s");
+        char line[200];
+        std::snprintf(line, sizeof line, "rays: %zu %s rays of the shipped room on one thread, hits %ld (Embree) %ld (own tree)",
+                      rays.size(), name, he, hm);
+        note(line);
+    }
 }
 
 }  // namespace
@@ -76,6 +156,7 @@ void benchBake(const std::string& directory) {
     figure("bake.shipped_room.threads_2", median(seconds), "s");
     note("bake: lumivar-bake --unwrap --texel 0.0625 --threads 2 on the shipped room, peak memory " +
          std::to_string(peakKilobytes / 1024) + " MB");
+    benchRays();
 }
 
 }  // namespace bench

@@ -44,6 +44,7 @@ struct Options {
     V3 sky;
     std::vector<lightbake::Sun> suns;
     lightbake::BakeSettings quality;
+    bool grain = false;  // bake a second time with other random numbers and report the two-seed grain
 };
 
 // Threads of the bake when --threads is not given: the CPUs the process may run on.
@@ -102,7 +103,19 @@ struct BakeFigures {
     double seconds = 0.0;
     long long texels = 0, rays = 0;
     std::vector<float> noise;  // texel noise per object (lightbake::texelNoise)
+    std::vector<float> grain;  // two-seed grain per object (lightbake::texelGrain); empty unless asked for
+    std::vector<lightbake::LevelStats> levels;  // per object
+    std::vector<int> enclosedLamps;  // lamps shut inside geometry (lightbake::enclosedLamps)
 };
+
+// Shares of a bake's texels clipped to white above which the report says so.
+constexpr float kClippedWarning = 0.005f;
+
+// The report's summary line: "looks right" or what looks wrong (too many
+// clipped texels, objects at ambient only, lamps inside geometry).
+std::string qualitySummary(const lightbake::BakeScene& scene, const BakeFigures& figures);
+// One object's quality columns in the report (empty for emissive objects).
+std::string objectQuality(const BakeFigures& figures, size_t object);
 
 // The folder the output is written into before it is put in place, made
 // before the bake so that an OUT_DIR that cannot take the output is found

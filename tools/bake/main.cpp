@@ -115,9 +115,20 @@ int main(int argc, char** argv) {
                                static_cast<long long>(scene.suns.size()) * q.sunSamples;
     figures.rays = figures.texels * perTexel;
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
+    figures.levels = lightbake::levelStats(scene, triangles, packed.atlases, lightmaps);
+    figures.enclosedLamps = lightbake::enclosedLamps(scene, triangles);
+    if (options.grain) {
+        lightbake::BakeSettings other = options.quality;
+        other.seed = options.quality.seed + 1;
+        const std::vector<lightbake::Picture> again =
+            lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, other);
+        figures.grain = lightbake::texelGrain(scene, triangles, packed.atlases, lightmaps, again);
+    }
+    const std::string summary = qualitySummary(scene, figures);
     notes.clear();
     if (!writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps, figures, notes, error))
         return refuse(error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
+    if (summary.rfind("looks right", 0) != 0) std::fprintf(stderr, "lumivar-bake: %s\n", summary.c_str());
     return 0;
 }

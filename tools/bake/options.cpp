@@ -54,6 +54,8 @@ const char* usageText() {
            "  --max-atlas N       largest atlas side, a power of two (default 1024)\n"
            "  --threads N         threads of the bake (default: all); the result is the\n"
            "                      same for any N\n"
+           "  --grain             bake twice with other random numbers and report the\n"
+           "                      grain, the spread between the two, per object\n"
            "  -h, --help          this text\n"
            "  --version           the version\n"
            "\n"
@@ -71,6 +73,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     // One line per option; each value is checked below, in the baker's own words.
     app.add_option("--texel", texel);
     app.add_flag("--unwrap", options.unwrap);
+    app.add_flag("--grain", options.grain);
     app.add_option("--sky", sky);
     app.add_option("--sun", suns)->allow_extra_args(false);  // one value each time, any number of times
     app.add_option("--light-radius", lightRadius);

@@ -61,14 +61,19 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
         const char* kind = scene.objects[i].emissive ? "emissive, white map"
                            : charts[i].madeHere      ? "charts made"
                                                      : "the scene's own coordinates";
-        std::snprintf(buf, sizeof buf, "  %-24s %5d charts  atlas %4d x %-4d  noise %4.2f  %s",
+        std::snprintf(buf, sizeof buf, "  %-24s %5d charts  atlas %4d x %-4d  noise %4.2f%s  %s",
                       scene.objects[i].name.c_str(), charts[i].charts, atlases[i].width, atlases[i].height,
-                      i < figures.noise.size() ? figures.noise[i] : 0.0f, kind);
+                      i < figures.noise.size() ? figures.noise[i] : 0.0f, objectQuality(figures, i).c_str(), kind);
         add(buf);
     }
     std::snprintf(buf, sizeof buf, "texels: %lld, rays: at most %lld", figures.texels, figures.rays);
     add(buf);
     add("noise: mean distance of a texel from the median of its 3 x 3 neighbours in its chart, in 8-bit levels");
+    if (!figures.grain.empty())
+        add("grain: the spread of a texel between two bakes with other random numbers (root of half the mean squared "
+            "difference), in 8-bit levels");
+    add("clipped, black: shares of texels whose brightest channel is 255, 0; levels: its 1st and 99th percentiles");
+    add("summary: " + qualitySummary(scene, figures));
     std::snprintf(buf, sizeof buf, "bake: %.1f s on %d threads", figures.seconds, options.threads);
     add(buf);
     return r;

@@ -95,6 +95,11 @@ constexpr float kRefineLevels = 2.5f;
 // How far short of a surface that crosses it the footprint stops.
 constexpr float kFootprintShrink = 0.9f;
 
+// Beyond this many of its radii a lamp's unshadowed light over a texel's
+// footprint is its middle's to a fraction of a percent (the spread over
+// the sphere falls as the square of radius over distance).
+constexpr float kFarLamp = 20.0f;
+
 // A light takes at most this many samples a side (256 in all, where its
 // first 64 or fewer leave too much grain).
 constexpr int kLargestGrid = 16;
@@ -141,17 +146,23 @@ struct LightEstimate {
 // exactly; the samples then give only the share of it that is seen.
 template <typename Sample>
 LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
-                          const Sample& sample, float exact = -1.0f) {
+                          const Sample& sample, float exact, float close, bool wholeGrid, bool* hidden) {
     const int g = std::min(gridOf(samples), kLargestGrid);
     const float n = static_cast<float>(g * g);
-    float sampled = 0.0f;
     std::array<V2, kLargestGrid * kLargestGrid> grid;
-    for (int i = 0; i < g * g; ++i) {
-        grid[i] = stratified(i, g, rng);
-        sampled += sample(grid[i], fp.from[i], false).weight;
-    }
-    sampled /= n;
-    const float unshadowed = exact >= 0.0f ? exact : sampled;
+    for (int i = 0; i < g * g; ++i) grid[i] = stratified(i, g, rng);
+    // The unshadowed mean: exact, or close enough from the light's middle
+    // (a lamp far from the texel), or from the grid's weights. The grid's
+    // weights cost as much as the rays for the many lamps of a room that
+    // each light most texels a little.
+    float sampled = -1.0f;
+    auto sampleWeights = [&] {
+        float sum = 0.0f;
+        for (int i = 0; i < g * g; ++i) sum += sample(grid[i], fp.from[i], false).weight;
+        return sum / n;
+    };
+    if (exact < 0.0f && close < 0.0f) sampled = sampleWeights();
+    const float unshadowed = exact >= 0.0f ? exact : close >= 0.0f ? close : sampled;
     // A light this faint here needs no shadow: it cannot show either way.
     if (unshadowed * brightness < kNegligibleLight) return {unshadowed, 0.0f};
     int tried = 0, seen = 0;
@@ -161,22 +172,31 @@ LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, 
         ++tried;
         seen += r.seen ? 1 : 0;
     }
+    // Every probe found the light hidden: in its shadow, unless the caller
+    // asks for the whole grid (the texel lies beside one where the light is
+    // not hidden, and a blocker's edge or a gap in it may still show some).
+    if (tried > 0 && seen == 0 && !wholeGrid) {
+        *hidden = true;
+        return {0.0f, 0.0f};
+    }
     const bool penumbra = seen < tried || tried == 0;
-    if (!penumbra) return {seen == 0 ? 0.0f : unshadowed, 0.0f};
-    float sum = 0.0f, squares = 0.0f;
+    if (!penumbra) return {unshadowed, 0.0f};
+    float sum = 0.0f, squares = 0.0f, all = 0.0f;
     for (int i = 0; i < g * g; ++i) {
         const LightSample r = sample(grid[i], fp.from[i], true);
+        all += r.weight;
         if (!r.seen) continue;
         sum += r.weight;
         squares += r.weight * r.weight;
     }
     sum /= n;
+    all /= n;
     LightEstimate est{sum, std::max(0.0f, squares / n - sum * sum) / n};
-    if (exact >= 0.0f) {
-        const float scale = sampled > 0.0f ? exact / sampled : 0.0f;
-        est.mean = sum * scale;
-        est.variance *= scale * scale;
-    }
+    // The samples give the share of the light that is seen; the unshadowed
+    // mean, where it is known better, the light itself.
+    const float scale = exact >= 0.0f || close >= 0.0f ? (all > 0.0f ? unshadowed / all : 0.0f) : 1.0f;
+    est.mean = sum * scale;
+    est.variance *= scale * scale;
     return est;
 }
 
@@ -218,7 +238,10 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
 }
 
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky, float* spread) {
+               const BakeSettings& settings, V3* sky, float* spread, ShadowMask* mask) {
+    ShadowMask none;
+    ShadowMask& shadows = mask ? *mask : none;
+    shadows.hidden = 0;
     Rng rng(seed);
     float variance = 0.0f;
     const V3 o = s.pos + s.faceNormal * kRayOffset;
@@ -266,14 +289,22 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
     // grain would still show as several levels after the tone curve: soft
     // shadow edges where little of a light is seen, which no filter can
     // tell from detail.
-    auto estimate = [&](int samples, const V2(&probes)[5], float brightness, auto&& sample, float exact) {
-        LightEstimate est = sampleLight(samples, probes, brightness, footprintFor(samples), rng, sample, exact);
+    int lightIndex = 0;
+    auto estimate = [&](int samples, const V2(&probes)[5], float brightness, auto&& sample, float exact,
+                        float close) {
+        const int index = lightIndex++;
+        const bool wholeGrid = index >= kMaskedLights || (shadows.wholeGrid >> index & 1u) != 0;
+        bool hidden = false;
+        LightEstimate est = sampleLight(samples, probes, brightness, footprintFor(samples), rng, sample, exact, close,
+                                        wholeGrid, &hidden);
+        if (hidden) shadows.hidden |= uint64_t{1} << index;
         const int finer = 4 * samples;
         if (est.variance <= 0.0f || gridOf(finer) > kLargestGrid) return est;
         const float sigma = std::sqrt(est.variance) * brightness;
         const float here = brightest(e) + est.mean * brightness;
         if (toneLevel(here + sigma) - toneLevel(std::max(0.0f, here - sigma)) < 2.0f * kRefineLevels) return est;
-        const LightEstimate more = sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact);
+        const LightEstimate more =
+            sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact, close, true, &hidden);
         const float a = 1.0f / 5.0f, b = 4.0f / 5.0f;  // by their numbers of samples
         return LightEstimate{a * est.mean + b * more.mean, a * a * est.variance + b * b * more.variance};
     };
@@ -302,7 +333,13 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
                      (!trace || !lamp.castsShadows || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
         };
-        const LightEstimate est = estimate(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, sample, -1.0f);
+        // Far from the lamp, and with all of it above the horizon, the mean
+        // over the lamp and the footprint is the light of its middle.
+        const float ahead = dot(s.faceNormal, w);
+        const bool far = d > kFarLamp * lamp.radius && dot(n, w) * d > kFarLamp * 0.5f * lamp.radius && ahead > 0.0f;
+        const float close = far ? facing(w) / d2 : -1.0f;
+        const LightEstimate est =
+            estimate(settings.lampSamples, kDiskProbes, brightest(lamp.intensity) * cone, sample, -1.0f, close);
         e += lamp.intensity * (est.mean * cone);
         variance += est.variance * sq(brightest(lamp.intensity) * cone);
     }
@@ -320,7 +357,10 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
             r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(from, ld, kFar));
             return r;
         };
-        const LightEstimate est = estimate(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), sample, -1.0f);
+        // With the whole sun above the horizon its mean is its middle's light.
+        const bool above = dot(n, w) > 2.0f * spread && dot(s.faceNormal, w) > 2.0f * spread;
+        const LightEstimate est =
+            estimate(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), sample, -1.0f, above ? facing(w) : -1.0f);
         e += sun.irradiance * est.mean;
         variance += est.variance * sq(brightest(sun.irradiance));
     }
@@ -349,7 +389,8 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
             r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
             return r;
         };
-        const LightEstimate est = estimate(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, sample, exact);
+        const LightEstimate est =
+            estimate(settings.portalSamples, kRectangleProbes, brightest(portal.radiance) * area, sample, exact, -1.0f);
         e += portal.radiance * (area * est.mean);
         variance += est.variance * sq(brightest(portal.radiance) * area);
     }

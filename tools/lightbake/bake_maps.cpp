@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "bake_indirect_local.h"
+#include "bake_maps_local.h"
 #include "baker.h"
 #include "random.h"
 
@@ -30,28 +32,14 @@ constexpr float kGamma = 1.0f / 2.2f;
 // counter cold, small enough to balance the threads at the end.
 constexpr int kChunk = 256;
 
-// Filter radii (texels) for the gathered light: wide for the bounces, which
-// vary slowly, and for the occlusion. A 3 x 3 or 5 x 5 occlusion filter left
-// the contact term's ray count showing as blotches on walls lit mostly by
-// bounce light (texel noise 0.6 to 0.8 on the room's walls); 9 x 9 halves
-// that. The bounces' rays still left cloudy blotches of two to four levels
-// about half a metre across (the spread between two bakes with different
-// random numbers), plain in lightmap-only pictures of the ceilings and the
-// side room: 11 x 11 and 19 x 19 take them to one or two levels. The contact
-// shadows keep their shape: the darkening comes from the ratio of the
-// occlusion's two filters and from the wide one's occlusion.
-constexpr int kFirstBlur = 5, kSecondBlur = 9, kOpennessBlur = 4;
-// The direct light's filter: its radius (texels), the spread of 8-bit
-// levels it treats as grain and the distance off the texel's plane, in
-// texels, beyond which a neighbour is another surface.
-constexpr int kDirectBlur = 2;
-constexpr float kDirectLevels = 3.0f;
-constexpr float kDirectPlane = 0.5f;
-// ... and how many of the light samples' standard deviations (squared) it
-// treats as grain too: penumbrae, where the samples leave grain of several
-// levels, are smoothed until it goes, sharp edges between settled texels
-// stay.
-constexpr float kGrainLevels = 25.0f;
+// Filter radii (metres) of the gathered light, spread from the anchors:
+// wide for the bounces, which vary slowly, and two for the occlusion, whose
+// ratio puts back the contact shadows the wide ones spread. Texel filters
+// of 11 x 11 and 19 x 19 (0.3 and 0.6 m at 16 texels a metre) left cloudy
+// blotches of one to three levels about a metre across, the spread between
+// two bakes with different random numbers; the anchors' filter reaches
+// across the whole object and takes them out.
+constexpr float kFirstRadius = 0.5f, kSecondRadius = 0.9f, kOpennessRadius = 0.3f;
 // The ratio of sharp to wide contact, which puts back what the bounce
 // filter spread, lies within [kLeastContact, 2 - kLeastContact].
 constexpr float kLeastContact = 0.25f;
@@ -93,16 +81,6 @@ void parallelFor(int n, const BakeSettings& settings, const char* stage,
     }
 }
 
-struct ObjectBake {
-    std::vector<TexelSample> samples;
-    std::vector<int> sampleOf;  // per atlas texel: its index in samples, -1 for none
-
-    ObjectBake() = default;
-    ObjectBake(std::vector<TexelSample> covered, const Atlas& atlas)
-        : samples(std::move(covered)), sampleOf(static_cast<size_t>(atlas.width) * atlas.height, -1) {
-        for (size_t i = 0; i < samples.size(); ++i) sampleOf[samples[i].texel] = static_cast<int>(i);
-    }
-};
 
 LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas& atlas) {
     LightMap map(static_cast<size_t>(atlas.width) * atlas.height, V3{0, 0, 0});
@@ -115,183 +93,7 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
     return map;
 }
 
-// A tent filter of the given radius over the texels of the same chart,
-// weighted down where the surface turns: bounce light varies slowly, and
-// this takes the grain out of its rays.
-std::vector<V3> smoothWithinCharts(const ObjectBake& ob, const std::vector<V3>& values,
-                                   const Atlas& atlas, int radius) {
-    const std::vector<int>& sampleOf = ob.sampleOf;
-    std::vector<V3> out(values.size());
-    for (size_t i = 0; i < ob.samples.size(); ++i) {
-        const int x = ob.samples[i].texel % atlas.width, y = ob.samples[i].texel / atlas.width;
-        V3 sum{0, 0, 0};
-        float wsum = 0.0f;
-        for (int dy = -radius; dy <= radius; ++dy) {
-            for (int dx = -radius; dx <= radius; ++dx) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
-                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
-                if (j < 0 || ob.samples[j].patch != ob.samples[i].patch) continue;
-                // Texels of a curved chart facing elsewhere see other light,
-                // but gathered light changes slowly as the surface turns:
-                // a steeper weight (the eighth power) narrowed the filter
-                // on the pillars' shafts to a few texels around them, and
-                // their bounce light kept its grain.
-                const float facing = std::max(0.0f, dot(ob.samples[i].normal, ob.samples[j].normal));
-                const float w = static_cast<float>((radius + 1 - std::abs(dx)) * (radius + 1 - std::abs(dy))) * facing * facing;
-                sum += values[j] * w;
-                wsum += w;
-            }
-        }
-        out[i] = sum * (1.0f / wsum);
-    }
-    return out;
-}
-
-// Texels on a chart's rim that lie within this many texels of a rim texel
-// elsewhere in the atlas, on the same surface, take the mean of both.
-constexpr float kWeldReach = 1.25f;
-// ... when their normals agree this well (a crease is no seam).
-constexpr float kWeldFacing = 0.95f;
-// ... and, within one chart, when they lie this many times farther apart
-// in the atlas than on the surface.
-constexpr float kWeldApart = 4.0f;
-
-float footprintSize(const SceneTriangles& scene, const TexelSample& s) {
-    return std::max(length(footprintStep(scene, s, 1.0f, 0.0f)), length(footprintStep(scene, s, 0.0f, 1.0f)));
-}
-
-// Welds chart seams: where two charts meet on the surface (or the two ends
-// of one, as a lathe's unrolled chart does), the texels on either side were
-// baked and filtered apart (each filter sees only its own side), so their
-// light differed by several levels and bilinear filtering drew a hard line
-// down the seam. Each rim texel meets halfway the rim texels of the object
-// that lie at about the same surface point, facing the same way, but not
-// beside it in the atlas.
-std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
-                          const Atlas& atlas) {
-    const std::vector<int>& sampleOf = ob.sampleOf;
-    auto onRim = [&](const TexelSample& s) {
-        const int x = s.texel % atlas.width, y = s.texel / atlas.width;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) return true;
-                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
-                if (j < 0 || ob.samples[j].patch != s.patch) return true;
-            }
-        return false;
-    };
-    std::vector<int> rim;
-    std::vector<float> reach(ob.samples.size(), 0.0f);
-    float cell = 0.0f;
-    for (size_t i = 0; i < ob.samples.size(); ++i) {
-        if (!onRim(ob.samples[i])) continue;
-        rim.push_back(static_cast<int>(i));
-        reach[i] = kWeldReach * footprintSize(scene, ob.samples[i]);
-        cell = std::max(cell, reach[i]);
-    }
-    std::vector<V3> out = values;
-    if (rim.empty() || cell <= 0.0f) return out;
-    auto cellOf = [&](V3 p) {
-        return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
-                                      static_cast<int64_t>(std::floor(p.z / cell))};
-    };
-    auto key = [](const std::array<int64_t, 3>& c) {
-        return static_cast<uint64_t>(c[0] * 73856093LL) ^ static_cast<uint64_t>(c[1] * 19349663LL) ^
-               static_cast<uint64_t>(c[2] * 83492791LL);
-    };
-    std::unordered_map<uint64_t, std::vector<int>> grid;
-    for (int i : rim) grid[key(cellOf(ob.samples[i].pos))].push_back(i);
-    for (int i : rim) {
-        const TexelSample& si = ob.samples[i];
-        const int x = si.texel % atlas.width, y = si.texel / atlas.width;
-        const auto c = cellOf(si.pos);
-        V3 sum{0, 0, 0};
-        float wsum = 0.0f;
-        for (int64_t dz = -1; dz <= 1; ++dz)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dx = -1; dx <= 1; ++dx) {
-                    const auto it = grid.find(key({c[0] + dx, c[1] + dy, c[2] + dz}));
-                    if (it == grid.end()) continue;
-                    for (int j : it->second) {
-                        if (j == i) continue;
-                        const TexelSample& sj = ob.samples[j];
-                        const int xj = sj.texel % atlas.width, yj = sj.texel / atlas.width;
-                        if (dot(si.normal, sj.normal) < kWeldFacing) continue;
-                        const float d = length(sj.pos - si.pos), r = std::min(reach[i], reach[j]);
-                        if (d >= r) continue;
-                        // Within one chart only texels far apart in the
-                        // atlas but close on the surface are a seam.
-                        if (sj.patch == si.patch &&
-                            length(footprintStep(scene, si, static_cast<float>(xj - x), static_cast<float>(yj - y))) <
-                                kWeldApart * std::max(d, r))
-                            continue;
-                        const float w = 1.0f - d / r;
-                        sum += values[j] * w;
-                        wsum += w;
-                    }
-                }
-        // Both sides meet at the mean of the two: the seam's step halves on
-        // each side instead of showing whole at the seam.
-        if (wsum > 0.0f) out[i] = (values[i] + sum * (1.0f / wsum)) * 0.5f;
-    }
-    return out;
-}
-
 uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e))); }
-
-// An edge-stopping filter of the direct light within each chart: a tent
-// over the texels that lie in the texel's own plane, face its way and show
-// nearly the same 8-bit level. The light samples' grain (a level or two in
-// penumbrae and under the sky openings) goes; shadow edges, which differ by
-// many levels, and contact with other surfaces stay as sharp as they were.
-std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
-                             const std::vector<float>& grain, const Atlas& atlas) {
-    const std::vector<int>& sampleOf = ob.sampleOf;
-    std::vector<float> level(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        level[i] = toneLevel((values[i].x + values[i].y + values[i].z) * (1.0f / 3.0f));
-    std::vector<V3> out(values.size());
-    for (size_t i = 0; i < ob.samples.size(); ++i) {
-        const TexelSample& si = ob.samples[i];
-        const int x = si.texel % atlas.width, y = si.texel / atlas.width;
-        const float invPlane = 1.0f / std::max(1e-6f, kDirectPlane * footprintSize(scene, si));
-        V3 sum{0, 0, 0};
-        float wsum = 0.0f;
-        for (int dy = -kDirectBlur; dy <= kDirectBlur; ++dy) {
-            for (int dx = -kDirectBlur; dx <= kDirectBlur; ++dx) {
-                const int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
-                const int j = sampleOf[static_cast<size_t>(yy) * atlas.width + xx];
-                if (j < 0 || ob.samples[j].patch != si.patch) continue;
-                const TexelSample& sj = ob.samples[j];
-                const float facing = std::max(0.0f, dot(si.normal, sj.normal));
-                const float f2 = facing * facing, f4 = f2 * f2;
-                const float off = dot(si.faceNormal, sj.pos - si.pos) * invPlane;
-                const float dl2 = (level[j] - level[i]) * (level[j] - level[i]) /
-                                  (kDirectLevels * kDirectLevels + kGrainLevels * (grain[i] * grain[i] + grain[j] * grain[j]));
-                const float w = static_cast<float>((kDirectBlur + 1 - std::abs(dx)) * (kDirectBlur + 1 - std::abs(dy))) *
-                                f4 * f4 * std::exp(-off * off - dl2);
-                sum += values[j] * w;
-                wsum += w;
-            }
-        }
-        out[i] = sum * (1.0f / wsum);
-    }
-    return out;
-}
-
-// The grain of each texel's direct light in 8-bit levels: the spread of
-// its estimate carried through the tone curve.
-std::vector<float> grainLevels(const std::vector<V3>& values, const std::vector<float>& spread) {
-    std::vector<float> out(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const float e = std::max({values[i].x, values[i].y, values[i].z});
-        out[i] = 0.5f * (toneLevel(e + spread[i]) - toneLevel(std::max(0.0f, e - spread[i])));
-    }
-    return out;
-}
 
 // Ordered dither before rounding, where the light changes slowly enough
 // for its 8-bit steps to show as bands (a wall lit from afar: a level every
@@ -326,6 +128,8 @@ void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
 }
 
 }  // namespace
+
+float ambientLevel() { return toneLevel(std::max({kAmbient.x, kAmbient.y, kAmbient.z})); }
 
 float toneLevel(float e) {
     return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
@@ -416,7 +220,12 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     for (size_t o = 0; o < nObj; ++o) hidden[o].assign(covered[o].size(), 0);
     parallelFor(static_cast<int>(work.size()), settings, "surface check", [&](int i) {
         const auto [o, k] = work[i];
-        hidden[o][k] = buried(scene, covered[o][k], seedOf(o, covered[o][k], kPassBuried)) ? 1 : 0;
+        // Geometry, not light: the check's rays stay the same for any seed.
+        // With the seed in them, texels near the check's threshold (frames
+        // against their walls) came out seen in one bake and not in the
+        // other, and half the frames' two-seed grain was that.
+        const uint32_t geometrySeed = hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(covered[o][k].texel), kPassBuried);
+        hidden[o][k] = buried(scene, covered[o][k], geometrySeed) ? 1 : 0;
     });
     work.clear();
     for (size_t o = 0; o < nObj; ++o) {
@@ -439,10 +248,45 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     auto skyShare = perObject();
     std::vector<std::vector<float>> spreadOf(nObj);
     for (size_t o = 0; o < nObj; ++o) spreadOf[o].resize(bakes[o].samples.size());
+    std::vector<std::vector<ShadowMask>> masks(nObj);
+    for (size_t o = 0; o < nObj; ++o) masks[o].resize(bakes[o].samples.size());
     parallelFor(static_cast<int>(work.size()), settings, "direct light", [&](int i) {
         const auto [o, k] = work[i];
         const TexelSample& s = bakes[o].samples[k];
-        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k], &spreadOf[o][k]);
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k],
+                                   &spreadOf[o][k], &masks[o][k]);
+    });
+    // Texels where a light is hidden but not at every neighbour in the
+    // chart look again with the light's whole grid: the edges of shadows,
+    // where five probes can miss the part of a light that shows. Most
+    // texels lie deep in the shadow of most of a room's lamps, and the whole
+    // grid's rays there were most of the direct light's cost.
+    std::vector<std::pair<int, int>> edges;
+    for (size_t o = 0; o < nObj; ++o) {
+        const ObjectBake& ob = bakes[o];
+        const int w = atlases[o].width, h = atlases[o].height;
+        for (size_t k = 0; k < ob.samples.size(); ++k) {
+            const uint64_t here = masks[o][k].hidden;
+            if (here == 0) continue;
+            uint64_t everywhere = here;
+            const int x = ob.samples[k].texel % w, y = ob.samples[k].texel / w;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    const int j = ob.sampleOf[static_cast<size_t>(yy) * w + xx];
+                    if (j >= 0 && ob.samples[j].patch == ob.samples[k].patch) everywhere &= masks[o][j].hidden;
+                }
+            masks[o][k].wholeGrid = here & ~everywhere;
+            if (masks[o][k].wholeGrid) edges.push_back({static_cast<int>(o), static_cast<int>(k)});
+        }
+    }
+    parallelFor(static_cast<int>(edges.size()), settings, "shadow edges", [&](int i) {
+        const auto [o, k] = edges[i];
+        const TexelSample& s = bakes[o].samples[k];
+        ShadowMask mask = masks[o][k];
+        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k],
+                                   &spreadOf[o][k], &mask);
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
@@ -454,32 +298,53 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     for (size_t o = 0; o < nObj; ++o)
         if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
 
+    // The bounces, gathered at the anchors only and spread to every texel.
+    std::vector<std::vector<int>> anchors(nObj);
+    std::vector<std::pair<int, int>> anchorWork;
+    for (size_t o = 0; o < nObj; ++o) {
+        if (world.objects[o].emissive) continue;
+        anchors[o] = chooseAnchors(scene, bakes[o].samples, atlases[o].width);
+        for (size_t a = 0; a < anchors[o].size(); ++a) anchorWork.push_back({static_cast<int>(o), static_cast<int>(a)});
+    }
+    auto anchorValues = [&]() {
+        std::vector<std::vector<AnchorValue>> v(nObj);
+        for (size_t o = 0; o < nObj; ++o) {
+            v[o].resize(anchors[o].size());
+            for (size_t a = 0; a < anchors[o].size(); ++a) {
+                const TexelSample& s = bakes[o].samples[anchors[o][a]];
+                v[o][a].pos = s.pos;
+                v[o][a].normal = s.normal;
+            }
+        }
+        return v;
+    };
+
     // First bounce, from the direct light.
-    auto first = perObject();
-    parallelFor(static_cast<int>(work.size()), settings, "first bounce", [&](int i) {
-        const auto [o, k] = work[i];
-        const TexelSample& s = bakes[o].samples[k];
-        first[o][k] = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
-                                   seedOf(o, s, kPassFirst)).light;
+    auto firstAt = anchorValues();
+    parallelFor(static_cast<int>(anchorWork.size()), settings, "first bounce", [&](int i) {
+        const auto [o, a] = anchorWork[i];
+        const TexelSample& s = bakes[o].samples[anchors[o][a]];
+        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
+                                        seedOf(o, s, kPassFirst));
+        firstAt[o][a].value = g.light;
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        const auto smooth = smoothWithinCharts(bakes[o], first[o], atlases[o], kFirstBlur);
+        const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], {{false, kFirstRadius}}, settings.threads)[0];
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
         source[o] = spread(bakes[o], both, atlases[o]);
     }
 
     // Second bounce, from direct plus first: light after one and two bounces.
-    auto second = perObject();
-    auto openness = perObject();
-    parallelFor(static_cast<int>(work.size()), settings, "second bounce", [&](int i) {
-        const auto [o, k] = work[i];
-        const TexelSample& s = bakes[o].samples[k];
+    auto secondAt = anchorValues();
+    parallelFor(static_cast<int>(anchorWork.size()), settings, "second bounce", [&](int i) {
+        const auto [o, a] = anchorWork[i];
+        const TexelSample& s = bakes[o].samples[anchors[o][a]];
         const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond));
-        second[o][k] = g.light;
-        openness[o][k] = V3{g.openness, g.contact, g.openness};
+        secondAt[o][a].value = g.light;
+        secondAt[o][a].extra = V3{g.openness, g.contact, g.openness};
     });
 
     std::vector<Picture> out(nObj);
@@ -489,9 +354,12 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         pic.height = atlases[o].height;
         pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
         if (world.objects[o].emissive) continue;
-        const auto bounce = smoothWithinCharts(bakes[o], second[o], atlases[o], kSecondBlur);
-        const auto open = smoothWithinCharts(bakes[o], openness[o], atlases[o], kOpennessBlur);
-        const auto wideOpen = smoothWithinCharts(bakes[o], openness[o], atlases[o], kSecondBlur);
+        const auto spreads = spreadAnchors(bakes[o].samples, secondAt[o],
+                                           {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}},
+                                           settings.threads);
+        const std::vector<V3>& bounce = spreads[0];
+        const std::vector<V3>& open = spreads[1];
+        const std::vector<V3>& wideOpen = spreads[2];
         std::vector<V3> total(bounce.size());
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the

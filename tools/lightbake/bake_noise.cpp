@@ -21,21 +21,24 @@ std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scen
         long long count = 0;
         for (const TexelSample& s : samples) {
             const int x = s.texel % atlas.width, y = s.texel / atlas.width;
-            std::array<std::vector<int>, 3> values;
+            // At most nine neighbours: fixed arrays, not a vector per texel.
+            std::array<std::array<int, 9>, 3> values;
+            int found = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int xx = x + dx, yy = y + dy;
                     if (xx < 0 || yy < 0 || xx >= atlas.width || yy >= atlas.height) continue;
                     if (patchOf[static_cast<size_t>(yy) * atlas.width + xx] != s.patch) continue;
                     const uint8_t* p = lightmaps[o].at(xx, yy);
-                    for (int c = 0; c < 3; ++c) values[c].push_back(p[c]);
+                    for (int c = 0; c < 3; ++c) values[c][found] = p[c];
+                    ++found;
                 }
-            if (values[0].size() < 3) continue;  // a sliver: no neighbourhood to speak of
+            if (found < 3) continue;  // a sliver: no neighbourhood to speak of
             const uint8_t* p = lightmaps[o].at(x, y);
             for (int c = 0; c < 3; ++c) {
-                std::vector<int>& v = values[c];
-                std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-                sum += std::abs(p[c] - v[v.size() / 2]);
+                int* v = values[c].data();
+                std::nth_element(v, v + found / 2, v + found);
+                sum += std::abs(p[c] - v[found / 2]);
             }
             count += 3;
         }

@@ -5,8 +5,9 @@
 // Deterministic: every texel draws its random numbers from a generator seeded
 // by its object and position, and threads only split the texels between
 // them, so the bytes do not depend on the number of threads or their timing.
-// Cost: about a few hundred rays per texel (up to a few thousand in soft
-// shadow edges); the room bakes in well under two minutes on two cores.
+// Cost: a few tens of shadow rays per texel (up to a few thousand in soft
+// shadow edges), and the bounces' rays at a quarter of the texels; the
+// shipped room bakes in about 15 s on two cores, through Embree (bvh.h).
 #pragma once
 
 #include <vector>
@@ -32,10 +33,12 @@ struct BakeSettings {
     int lampSamples = 49;    // per lamp near enough to matter (a square number)
     int sunSamples = 64;
     int portalSamples = 49;  // per sky opening
-    int gatherFirst = 64;    // rays of the first bounce
-    // Rays of the second bounce, which also give the occlusion; the wider
-    // occlusion filter takes the grain 144 rays used to.
-    int gatherSecond = 100;
+    // The bounces are gathered at anchors 0.125 m or two texels apart,
+    // whichever is less (a quarter of the texels), so each can take more
+    // rays than a texel could.
+    int gatherFirst = 64;    // rays of the first bounce, per anchor
+    int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
+
     // Ordered dither before rounding where slow slopes would band. Off by
     // default: the pattern adds to the texel noise measure (see the README).
     bool dither = false;
@@ -61,6 +64,26 @@ std::vector<float> texelNoise(const BakeScene& world, const SceneTriangles& scen
 // levels (the root of half the mean squared difference of the two).
 std::vector<float> texelGrain(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                               const std::vector<Picture>& a, const std::vector<Picture>& b);
+
+// How one object's covered texels are spread over the 8-bit levels, by
+// their brightest channel (what clips first): shares of clipped (255) and
+// black (0) texels, and the 1st and 99th percentile levels.
+struct LevelStats {
+    long long texels = 0;
+    float clipped = 0.0f, black = 0.0f;
+    int p1 = 0, p99 = 0;
+};
+std::vector<LevelStats> levelStats(const BakeScene& world, const SceneTriangles& scene,
+                                   const std::vector<Atlas>& atlases, const std::vector<Picture>& lightmaps);
+
+// The 8-bit level of the ambient term in the open: an object whose 99th
+// percentile lies at or below it got no other light.
+float ambientLevel();
+
+// The lamps shut inside geometry: 75 % or more of 64 rays from the lamp's
+// middle meet back faces within 1 m (a lamp inside a closed fixture or a
+// solid lights nothing around it).
+std::vector<int> enclosedLamps(const BakeScene& world, const SceneTriangles& scene);
 
 // ---------------------------------------------------------------------------
 // Stages, shared by the baker's files.
@@ -98,12 +121,25 @@ float toneLevel(float e);
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
 
+// Which lights (lamps, then suns, then sky openings; the first
+// kMaskedLights of them) a texel's probes found wholly hidden, and which the
+// caller wants sampled on their whole grid even so. A light that the five
+// probes of a texel and of all its neighbours find hidden is in shadow
+// there; where a neighbour sees some of it, a blocker's edge or a gap in it
+// may still show some.
+constexpr int kMaskedLights = 64;
+struct ShadowMask {
+    uint64_t hidden = 0;     // out
+    uint64_t wholeGrid = 0;  // in
+};
+
 // Irradiance arriving straight from the lamps, the sun and the sky openings;
 // `sky`, when given, gets the openings' share of it, and `spread` the
 // standard deviation of the estimate (its brightest channel) that the
-// light samples of penumbrae leave.
+// light samples of penumbrae leave. Without `mask` every light the probes
+// find hidden is taken as shadowed.
 V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr);
+               const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr, ShadowMask* mask = nullptr);
 
 // The cosine-weighted solid angle that a convex polygon (at most six
 // corners), cut at the planes through o of the shading normal n and the

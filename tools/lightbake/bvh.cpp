@@ -1,5 +1,7 @@
 #include "bvh.h"
 
+#include "embree_scene_local.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,9 +21,14 @@ float area(V3 mn, V3 mx) {
 
 }  // namespace
 
-void Bvh::build(const std::vector<TriangleCorners>& tris) {
+void Bvh::build(const std::vector<TriangleCorners>& tris, Tracer tracer) {
     tris_.clear();
     nodes_.clear();
+    embree_.reset();
+    if (tracer == Tracer::embree) {
+        embree_ = std::make_shared<const EmbreeScene>(tris);
+        return;
+    }
     std::vector<V3> centroids, mins, maxs;
     for (size_t i = 0; i < tris.size(); ++i) {
         const TriangleCorners& t = tris[i];
@@ -193,10 +200,12 @@ bool Bvh::traverse(V3 o, V3 d, float tMax, RayHit* hit, bool includeAll) const {
 }
 
 bool Bvh::closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool includeAll) const {
+    if (embree_) return embree_->closestHit(origin, dir, tMax, hit, includeAll);
     return traverse<false>(origin, dir, tMax, &hit, includeAll);
 }
 
 bool Bvh::occluded(V3 origin, V3 dir, float tMax) const {
+    if (embree_) return embree_->occluded(origin, dir, tMax);
     return traverse<true>(origin, dir, tMax, nullptr, false);
 }
 

@@ -54,18 +54,18 @@ void bmpSeeds() {
                           {"bits24.bmp", 4, 2, 24, 40, 0},    {"bits32.bmp", 2, 2, 32, 40, 0},
                           {"v4-header.bmp", 2, 2, 24, 108, 0}, {"v5-header.bmp", 3, 1, 8, 124, 3}};
     for (const Seed& s : seeds) {
-        BmpSpec spec;
-        spec.width = s.width;
-        spec.height = s.height;
-        spec.bits = s.bits;
-        spec.headerSize = s.headerSize;
-        spec.coloursUsed = s.coloursUsed;
+        BmpSpec layout;
+        layout.width = s.width;
+        layout.height = s.height;
+        layout.bits = s.bits;
+        layout.headerSize = s.headerSize;
+        layout.coloursUsed = s.coloursUsed;
         if (s.bits <= 8) {
             const uint32_t entries = s.coloursUsed ? s.coloursUsed : (1u << s.bits);
-            for (uint32_t i = 0; i < entries; ++i) spec.palette.push_back(0x102030u * (i + 1));
+            for (uint32_t i = 0; i < entries; ++i) layout.palette.push_back(0x102030u * (i + 1));
         }
-        for (int y = 0; y < s.height; ++y) spec.rows.push_back(ramp((size_t(s.width) * s.bits + 7) / 8, 11 + y));
-        save("fuzz_bmp", s.name, makeBmp(spec));
+        for (int y = 0; y < s.height; ++y) layout.rows.push_back(ramp((size_t(s.width) * s.bits + 7) / 8, 11 + y));
+        save("fuzz_bmp", s.name, makeBmp(layout));
     }
 }
 
@@ -83,14 +83,14 @@ void tgaSeeds() {
 
 // A small JPEG from libjpeg's own compressor in one of its modes.
 Bytes jpeg(int width, int height, int components, bool progressive, bool arithmetic, int restart) {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.components = components;
-    spec.progressive = progressive;
-    spec.arithmetic = arithmetic;
-    spec.restartInterval = restart;
-    return encodeJpeg(spec, ramp(size_t(width) * height * components, 7));
+    JpegSpec layout;
+    layout.width = width;
+    layout.height = height;
+    layout.components = components;
+    layout.progressive = progressive;
+    layout.arithmetic = arithmetic;
+    layout.restartInterval = restart;
+    return encodeJpeg(layout, ramp(size_t(width) * height * components, 7));
 }
 
 void jpegSeeds() {
@@ -116,18 +116,18 @@ void pngSeeds() {
                           {"rgb16-interlaced.png", 2, 16, true, {}},    {"grey-alpha8.png", 4, 8, false, {}},
                           {"rgba8-interlaced.png", 6, 8, true, {}}};
     for (const Seed& s : seeds) {
-        PngSpec spec;
-        spec.width = 9;
-        spec.height = 5;
-        spec.colourType = s.colourType;
-        spec.bitDepth = s.bitDepth;
-        spec.interlaced = s.interlaced;
-        spec.trns = s.trns;
+        PngLayout layout;
+        layout.width = 9;
+        layout.height = 5;
+        layout.colourType = s.colourType;
+        layout.bitDepth = s.bitDepth;
+        layout.interlaced = s.interlaced;
+        layout.trns = s.trns;
         const int entries = 1 << (s.bitDepth < 8 ? s.bitDepth : 8);
-        if (s.colourType == 3) spec.palette = ramp(size_t(entries) * 3, 29);
-        const size_t count = size_t(spec.width) * spec.height * pngChannels(s.colourType);
-        for (size_t i = 0; i < count; ++i) spec.samples.push_back(uint16_t((i * 40503u) % (1u << s.bitDepth)));
-        save("fuzz_png", s.name, makePng(spec));
+        if (s.colourType == 3) layout.palette = ramp(size_t(entries) * 3, 29);
+        const size_t count = size_t(layout.width) * layout.height * pngChannels(s.colourType);
+        for (size_t i = 0; i < count; ++i) layout.samples.push_back(uint16_t((i * 40503u) % (1u << s.bitDepth)));
+        save("fuzz_png", s.name, makePng(layout));
     }
 }
 

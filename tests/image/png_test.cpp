@@ -28,8 +28,8 @@ struct Kind {
 };
 
 // Samples that change from pixel to pixel and channel to channel, each below 2^depth.
-PngSpec specFor(const Kind& k) {
-    PngSpec s;
+PngLayout specFor(const Kind& k) {
+    PngLayout s;
     s.width = k.width;
     s.height = k.height;
     s.bitDepth = k.bitDepth;
@@ -75,7 +75,7 @@ uint8_t to8(uint16_t v, int depth) {
 }
 
 // Red, green, blue, alpha of every pixel, top row first, from the samples alone.
-Bytes expectedRgba(const PngSpec& s) {
+Bytes expectedRgba(const PngLayout& s) {
     const int channels = pngChannels(s.colourType);
     Bytes out;
     for (int i = 0; i < s.width * s.height; ++i) {
@@ -152,8 +152,8 @@ TEST(Png, EveryKindReadsToItsSamples) {
     TempDir dir;
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
-        const PngSpec spec = specFor(k);
-        const std::string path = dir.write("kind.png", makePng(spec));
+        const PngLayout layout = specFor(k);
+        const std::string path = dir.write("kind.png", makePng(layout));
         ImageStatus status;
         Image image = readImage(path.c_str(), &status);
         ASSERT_NE(image.pixels, nullptr) << imageFaultCode(status.fault) << ": " << status.message;
@@ -161,7 +161,7 @@ TEST(Png, EveryKindReadsToItsSamples) {
         EXPECT_EQ(image.height, k.height);
         EXPECT_EQ(image.bytesPerPixel, hasAlpha(k) ? 4 : 3);
         EXPECT_EQ(image.bgrOrder, 0);
-        EXPECT_EQ(topFirstRgba(image), expectedRgba(spec));
+        EXPECT_EQ(topFirstRgba(image), expectedRgba(layout));
         std::free(image.pixels);
     }
 }
@@ -271,12 +271,12 @@ TEST(Png, DamagedFilesSayWhy) {
     TempDir dir;
     Kind k{"colour", 2, 8, false, false, 64, 64};
     const Bytes good = makePng(specFor(k));
-    PngSpec palette = specFor({"palette", 3, 8});
+    PngLayout palette = specFor({"palette", 3, 8});
     palette.palette.clear();
     Bytes badStream = good;
     {
         // Zlib's header survives; the deflate data after it does not.
-        PngSpec one = specFor(k);
+        PngLayout one = specFor(k);
         one.idatChunks = 1;
         const Bytes data = pngImageData(one);
         Bytes broken = data;

@@ -12,7 +12,7 @@
 
 #include "image/image_files.h"
 
-struct PngSpec {
+struct PngLayout {
     int width = 1;
     int height = 1;
     int bitDepth = 8;
@@ -65,7 +65,7 @@ inline Bytes pngHeader(uint32_t width, uint32_t height, int bitDepth, int colour
 
 // The filtered rows of the pixels (x0 + i*dx, y0 + j*dy): one pass, or the
 // whole image with step 1.
-inline void pngPassRows(const PngSpec& s, int x0, int y0, int dx, int dy, Bytes& raw) {
+inline void pngPassRows(const PngLayout& s, int x0, int y0, int dx, int dy, Bytes& raw) {
     const int channels = pngChannels(s.colourType);
     for (int y = y0; y < s.height; y += dy) {
         raw.push_back(0);  // filter type: none
@@ -93,7 +93,7 @@ inline void pngPassRows(const PngSpec& s, int x0, int y0, int dx, int dy, Bytes&
     }
 }
 
-inline Bytes pngImageData(const PngSpec& s) {
+inline Bytes pngImageData(const PngLayout& s) {
     Bytes raw;
     if (!s.interlaced) {
         pngPassRows(s, 0, 0, 1, 1, raw);
@@ -110,7 +110,7 @@ inline Bytes pngImageData(const PngSpec& s) {
     return packed;
 }
 
-inline Bytes makePng(const PngSpec& s) {
+inline Bytes makePng(const PngLayout& s) {
     Bytes out = pngSignature();
     const Bytes ihdr = pngHeader(uint32_t(s.width), uint32_t(s.height), s.bitDepth, s.colourType, s.interlaced);
     out.insert(out.end(), ihdr.begin(), ihdr.end());

@@ -15,8 +15,8 @@
 namespace {
 
 // A 5 x 3 PNG of `colourType` at 8 bits (palette images: 4 bits, with a tRNS chunk).
-PngSpec smallPng(int colourType, bool interlaced) {
-    PngSpec s;
+PngLayout smallPng(int colourType, bool interlaced) {
+    PngLayout s;
     s.width = 5;
     s.height = 3;
     s.colourType = colourType;

@@ -312,7 +312,7 @@ TEST_F(TextureTest, AFileInAFormatNotReadIsNotCalledMissing) {
     // Each is there: its box says what it is, under "Error", and start-up
     // still ends as for a missing texture.
     TempDir dir;
-    PngSpec small;
+    PngLayout small;
     small.width = 2;
     small.height = 2;
     small.samples.assign(12, 7);
@@ -358,12 +358,12 @@ TEST_F(TextureTest, AFileInAFormatNotReadIsNotCalledMissing) {
 
 TEST_F(TextureTest, LoadMemoryUploadsAPictureTheSceneHolds) {
     // A 3 x 2 colour-and-alpha PNG, stretched to 4 x 2 on upload.
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colourType = 6;
-    for (int i = 0; i < 24; ++i) spec.samples.push_back(uint16_t(i * 10));
-    const Bytes png = makePng(spec);
+    PngLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.colourType = 6;
+    for (int i = 0; i < 24; ++i) layout.samples.push_back(uint16_t(i * 10));
+    const Bytes png = makePng(layout);
     Texture t;
     testing::internal::CaptureStderr();
     ASSERT_EQ(t.loadMemory("scene.glb#image0", png.data(), png.size(), 1, 1, 0), 1);

@@ -452,7 +452,7 @@ TEST_F(ModelDrawTest, APngNamedByAnotherMachinesPathIsFoundBesideTheScene) {
     // A game-folder path and a Windows path to the same file, which lies
     // beside the scene: one texture, and one note for the path that the
     // ASCII export's own rule would not have found.
-    PngSpec png;
+    PngLayout png;
     png.width = 2;
     png.height = 2;
     png.colourType = 6;

@@ -34,12 +34,12 @@ BmpSpec with(BmpSpec s, uint32_t compression, int bits) {
 
 // A 3 x 2 PNG of `colourType` (0 grey, 6 colour and alpha).
 Bytes png(int colourType) {
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colourType = colourType;
-    spec.samples.assign(size_t(6) * pngChannels(colourType), 120);
-    return makePng(spec);
+    PngLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.colourType = colourType;
+    layout.samples.assign(size_t(6) * pngChannels(colourType), 120);
+    return makePng(layout);
 }
 
 Bytes cut(Bytes b, size_t size) {
@@ -48,9 +48,9 @@ Bytes cut(Bytes b, size_t size) {
 }
 
 Bytes jpeg(int components) {
-    JpegSpec spec;
-    spec.components = components;
-    return encodeJpeg(spec, Bytes(size_t(spec.width) * spec.height * components, 100));
+    JpegSpec layout;
+    layout.components = components;
+    return encodeJpeg(layout, Bytes(size_t(layout.width) * layout.height * components, 100));
 }
 
 // One object of one face under material `materialRef`; `channel3` adds its

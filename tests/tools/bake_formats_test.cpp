@@ -1,7 +1,8 @@
-// lumivar-bake on scenes of every format the program reads: rooms Blender
-// wrote as OBJ and as glTF come out as glTF with their lightmaps (TEXCOORD_1
-// and MOZ_lightmap), which the scene layer and the inspector load again;
-// an ASCII export comes out as glTF when asked.
+// lumivar-bake on scenes of every format the program reads: a room Blender
+// wrote as glTF comes out as glTF with its lightmaps (TEXCOORD_1 and
+// MOZ_lightmap), the same room as OBJ as the ASCII export, each format as
+// the other when --format asks; the scene layer and the inspector load
+// every result again, its objects with their lightmaps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ std::string extensionsUsed(const std::string& json) {
     return open == std::string::npos || close == std::string::npos ? "" : json.substr(open, close - open + 1);
 }
 
-TEST(BakeFormats, EachRoomIsWrittenAsGltfWithItsLightmapsAndLoadsAgain) {
+TEST(BakeFormats, EachRoomIsWrittenWithItsLightmapsAndLoadsAgain) {
     const struct Case {
         const char* what;
         std::string input;   // a fixture, or "" for the box room in the ASCII export
@@ -37,7 +38,10 @@ TEST(BakeFormats, EachRoomIsWrittenAsGltfWithItsLightmapsAndLoadsAgain) {
         const char* written; // the scene file in OUT
         bool embeddedBase;   // the input holds its base texture itself: it stays in the .bin
     } cases[] = {
-        {"OBJ with the default light", kFixtures + "blender_room/room.obj", "", "room.gltf", false},
+        {"OBJ with the default light", kFixtures + "blender_room/room.obj", "", "room.ase", false},
+        {"OBJ as glTF", kFixtures + "blender_room/room.obj", "--format gltf", "room.gltf", false},
+        {"glTF as the ASCII export", kFixtures + "blender_room.glb", "--format ase --sun 1,2,1,2,2,2", "blender_room.ase",
+         false},
         {"glTF with its own lights and a sun", kFixtures + "blender_room.gltf", "--sun 1,2,1,2,2,2", "blender_room.gltf",
          false},
         {"glTF binary under a sky", kFixtures + "blender_room.glb", "--sky 0.5,0.5,0.6", "blender_room.gltf", true},
@@ -53,10 +57,14 @@ TEST(BakeFormats, EachRoomIsWrittenAsGltfWithItsLightmapsAndLoadsAgain) {
             bakerun::runBake(dir, in + " " + dir.file("out") + " --texel 0.25 --threads 2 " + c.args);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string out = dir.file(std::string("out/") + c.written);
-        const std::string json = bakerun::fileBytes(out);
-        EXPECT_NE(extensionsUsed(json).find("\"MOZ_lightmap\""), std::string::npos) << json.substr(0, 400);
-        EXPECT_EQ(json.find(dir.path()), std::string::npos) << "every URI is relative to the scene";
-        if (c.embeddedBase) EXPECT_NE(json.find("\"bufferView\""), std::string::npos) << "the base image stays in the .bin";
+        const std::string text = bakerun::fileBytes(out);
+        if (fs::path(out).extension() == ".gltf") {
+            EXPECT_NE(extensionsUsed(text).find("\"MOZ_lightmap\""), std::string::npos) << text.substr(0, 400);
+        }
+        EXPECT_EQ(text.find(dir.path()), std::string::npos) << "every file is named relative to the scene";
+        if (c.embeddedBase) {
+            EXPECT_NE(text.find("\"bufferView\""), std::string::npos) << "the base image stays in the .bin";
+        }
 
         Model model, input;
         scenefile::SceneInfo info, inputInfo;
@@ -76,24 +84,16 @@ TEST(BakeFormats, EachRoomIsWrittenAsGltfWithItsLightmapsAndLoadsAgain) {
             EXPECT_TRUE(fs::is_regular_file(model.textureNames[lightmap])) << model.textureNames[lightmap];
             EXPECT_EQ(fs::path(model.textureNames[lightmap]).parent_path(), fs::path(dir.file("out")));
             const int32_t base = m.subMaterials[0].textureIndex;
-            if (base >= 0 && (static_cast<size_t>(base) >= model.textureData.size() || model.textureData[base].empty()))
+            if (base >= 0 && (static_cast<size_t>(base) >= model.textureData.size() || model.textureData[base].empty())) {
                 EXPECT_EQ(fs::path(model.textureNames[base]).parent_path(), fs::path(dir.file("out")))
                     << "the base texture is copied beside the scene";
+            }
         }
 #ifdef LUMIVAR_INSPECT
         const std::string inspect = std::string(LUMIVAR_INSPECT) + " " + out + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(inspect.c_str()), 0) << "the inspector loads the result";
 #endif
     }
-}
-
-TEST(BakeFormats, TheAsciiExportIsWrittenOnlyForAnAsciiExport) {
-    TempDir dir;
-    const std::string in = fs::absolute(kFixtures + "blender_room/room.obj").string();
-    const bakerun::BakeRun r = bakerun::runBake(dir, in + " " + dir.file("out") + " --texel 0.25 --format ase");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("--format gltf"), std::string::npos) << r.err;
-    EXPECT_FALSE(dir.exists("out"));
 }
 
 }  // namespace

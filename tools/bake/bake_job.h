@@ -47,16 +47,17 @@ struct Options {
     std::vector<lightbake::Sun> suns;
     lightbake::BakeSettings quality;
     // What the baked scene is written as: Input keeps the input's format
-    // where it carries lightmaps (the ASCII export, glTF) and writes glTF
-    // for the others.
+    // where it carries lightmaps (the ASCII export, glTF) and writes the
+    // ASCII export for the others (OBJ, assimp's).
     enum class Format { Input, Ase, Gltf } format = Format::Input;
     scenefile::UpAxis objUp = scenefile::UpAxis::Y;
 };
 
-// Whether the baked scene is written as the ASCII export (else glTF). False
-// with a reason in `error` when --format asks for what cannot be written.
-bool writesAse(const Options& options, const scenefile::SceneInfo& info);
-bool formatWritable(const Options& options, const scenefile::SceneInfo& info, std::string& error);
+// How the baked scene is written: the ASCII export's own text carried over
+// (writeOutput), or the Model written anew as glTF or the ASCII export
+// (writeModelOutput).
+enum class Writing { CarriedText, ModelAsGltf, ModelAsAse };
+Writing writingFor(const Options& options, const scenefile::SceneInfo& info);
 
 // Threads of the bake when --threads is not given: the CPUs the process may run on.
 int defaultThreads();
@@ -157,12 +158,15 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
                  std::vector<std::string>& notes, std::string& error);
 
-// The same for glTF: <name>.gltf and <name>.bin (TEXCOORD_1 and
-// MOZ_lightmap), the lightmaps as PNG, copies of the base textures the scene
-// names (images the input holds itself go into the .bin), the scene's
-// lights and cameras, and the report; read back through the scene layer
-// first. `model` gains the lightmap coordinates.
-bool writeGltfOutput(OutputFolder& folder, const Options& options, const scenefile::SceneInfo& info, Model& model,
+// The same from the Model, for a scene whose text is not carried over:
+// glTF (<name>.gltf and <name>.bin with TEXCOORD_1 and MOZ_lightmap, PNG
+// lightmaps, images the input holds itself kept in the .bin) or the ASCII
+// export (<name>.ase, BMP lightmaps, held images written out as files);
+// copies of the base textures the scene names, the scene's lights (and
+// glTF's cameras), and the report; read back through the scene layer first.
+// `model` gains the lightmap coordinates.
+bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing,
+                      const scenefile::SceneInfo& info, Model& model,
                      const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                      const std::vector<lightbake::Atlas>& atlases, const std::vector<lightbake::Picture>& lightmaps,
                      const BakeFigures& figures, std::vector<std::string>& notes, std::string& error);

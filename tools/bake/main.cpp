@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     // without them would light the scene otherwise than it says.
     for (const std::string& w : info.warnings)
         if (w.find("never closes") != std::string::npos) return refuse(w);
-    if (!formatWritable(options, info, error)) return refuse(error);
+    const Writing writing = writingFor(options, info);
     SceneText text;
-    if (info.format == scenefile::Format::Ase) {
+    if (writing == Writing::CarriedText) {
         if (!readSceneText(options.input, text, error)) return refuse(options.input + ": " + error);
         if (text.objects.size() != model.objects.size())
             return refuse(options.input + ": its objects could not be matched to the reader's");
@@ -135,11 +135,11 @@ int main(int argc, char** argv) {
     figures.rays = figures.texels * perTexel;
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
     notes.clear();
-    const bool ok = writesAse(options, info)
+    const bool ok = writing == Writing::CarriedText
                         ? writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps, figures,
                                       notes, error)
-                        : writeGltfOutput(folder, options, info, model, scene, charts, packed.atlases, lightmaps,
-                                          figures, notes, error);
+                        : writeModelOutput(folder, options, writing, info, model, scene, charts, packed.atlases,
+                                           lightmaps, figures, notes, error);
     if (!ok) return refuse(error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
     return 0;

@@ -1,7 +1,8 @@
-// The baked scene as glTF: the Model with its lightmap coordinates added,
-// written by the scene layer's writer (TEXCOORD_1 and MOZ_lightmap), PNG
-// lightmaps, copies of the base textures beside it, and the report; read
-// back through the scene layer before it is put in place.
+// The baked scene written from the Model, with its lightmap coordinates
+// added, by the scene layer's writers: glTF (TEXCOORD_1 and MOZ_lightmap,
+// PNG lightmaps) or the ASCII export (mapping channel 3, BMP lightmaps);
+// copies of the base textures beside it, and the report; read back through
+// the scene layer before it is put in place.
 //
 // Paths from the scene never leave the output folder: textures are copied
 // under their file name alone, made safe, and never under one of the bake's own.
@@ -13,6 +14,7 @@
 
 #include "model/model.h"
 #include "output_local.h"
+#include "scenefile/ase_writer.h"
 #include "scenefile/gltf_writer.h"
 #include "tvert_table.h"
 
@@ -129,6 +131,28 @@ bool copyTextures(Model& model, const std::set<int32_t>& kept, const fs::path& i
     return true;
 }
 
+// Images the input holds itself (a .glb's, data URIs) as files beside the
+// scene, for a format that can only name files.
+bool writeHeldImages(Model& model, const std::set<int32_t>& kept, const fs::path& into, const std::string& stem,
+                     std::set<std::string>& taken, std::string& error) {
+    for (int32_t index : kept) {
+        if (index < 0 || static_cast<size_t>(index) >= model.textureData.size() || model.textureData[index].empty())
+            continue;
+        const std::vector<unsigned char>& bytes = model.textureData[index];
+        const bool jpeg = bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+        const std::string name = freeName(stem + "_image" + std::to_string(index) + (jpeg ? ".jpg" : ".png"), taken);
+        taken.insert(name);
+        errno = 0;
+        if (!writeText(into / name, std::string(bytes.begin(), bytes.end()))) return failWrite(error, name);
+        char* path = strdup((into / name).c_str());
+        if (!path) throw std::bad_alloc();
+        std::free(model.textureNames[index]);
+        model.textureNames[index] = path;
+        model.textureData[index].clear();
+    }
+    return true;
+}
+
 // The written scene through the scene layer: its objects with faces, each
 // baked one with lightmap coordinates and a material that names a lightmap.
 bool readsBack(const Model& input, const std::vector<ObjectCharts>& charts, const std::string& path,
@@ -163,25 +187,23 @@ bool readsBack(const Model& input, const std::vector<ObjectCharts>& charts, cons
 
 }  // namespace
 
-bool writesAse(const Options& options, const scenefile::SceneInfo& info) {
-    if (options.format == Options::Format::Input) return info.format == scenefile::Format::Ase;
-    return options.format == Options::Format::Ase;
+Writing writingFor(const Options& options, const scenefile::SceneInfo& info) {
+    using scenefile::Format;
+    if (options.format == Options::Format::Gltf) return Writing::ModelAsGltf;
+    if (info.format == Format::Ase) return Writing::CarriedText;
+    if (options.format == Options::Format::Ase) return Writing::ModelAsAse;
+    return info.format == Format::Gltf || info.format == Format::Glb ? Writing::ModelAsGltf : Writing::ModelAsAse;
 }
 
-bool formatWritable(const Options& options, const scenefile::SceneInfo& info, std::string& error) {
-    if (options.format != Options::Format::Ase || info.format == scenefile::Format::Ase) return true;
-    error = std::string("--format ase: the ASCII export is written only for an ASCII export (this scene is ") +
-            scenefile::formatName(info.format) + "); --format gltf writes it";
-    return false;
-}
-
-bool writeGltfOutput(OutputFolder& folder, const Options& options, const scenefile::SceneInfo& info, Model& model,
-                     const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
-                     const std::vector<lightbake::Atlas>& atlases, const std::vector<lightbake::Picture>& lightmaps,
-                     const BakeFigures& figures, std::vector<std::string>& notes, std::string& error) {
+bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing,
+                      const scenefile::SceneInfo& info, Model& model, const lightbake::BakeScene& scene,
+                      const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
+                      const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
+                      std::vector<std::string>& notes, std::string& error) {
+    const bool ase = writing == Writing::ModelAsAse;
     const std::string stem = stemOf(options.input);
     const fs::path temp = folder.path();
-    const std::string sceneFile = stem + ".gltf", reportFile = stem + "_bake.txt";
+    const std::string sceneFile = stem + (ase ? ".ase" : ".gltf"), reportFile = stem + "_bake.txt";
     std::set<std::string> own{sceneFile, stem + ".bin", reportFile};
 
     scenefile::GltfLightmaps maps;
@@ -189,22 +211,30 @@ bool writeGltfOutput(OutputFolder& folder, const Options& options, const scenefi
     for (size_t i = 0; i < model.objects.size(); ++i) {
         if (!baked(charts, i)) continue;
         if (!setLightmapChannel(model.objects[i], charts[i], atlases[i], scene, error)) return false;
-        maps.perObject[i] = stem + "_lm" + std::to_string(i) + ".png";
+        maps.perObject[i] = stem + "_lm" + std::to_string(i) + (ase ? ".bmp" : ".png");
         own.insert(maps.perObject[i]);
     }
     std::set<std::string> taken = own;
-    if (!copyTextures(model, keptTextures(model, charts), temp, taken, notes, error)) return false;
+    const std::set<int32_t> kept = keptTextures(model, charts);
+    if (ase && !writeHeldImages(model, kept, temp, stem, taken, error)) return false;
+    if (!copyTextures(model, kept, temp, taken, notes, error)) return false;
 
-    // The ASCII export's light values are the bake's units; glTF's are photometric.
+    // The ASCII export's light values are the bake's units; the others' are photometric.
     scenefile::SceneInfo extras = info;
-    if (info.format == scenefile::Format::Ase)
-        for (scenefile::SceneLight& l : extras.lights) l.intensity *= kLuxPerBakeUnit;
+    const bool fromAse = info.format == scenefile::Format::Ase;
+    if (fromAse != ase)
+        for (scenefile::SceneLight& l : extras.lights) l.intensity *= ase ? 1.0f / kLuxPerBakeUnit : kLuxPerBakeUnit;
     errno = 0;
-    for (size_t i = 0; i < model.objects.size(); ++i)
-        if (!maps.perObject[i].empty() && !imagewrite::writePng((temp / maps.perObject[i]).string(), lightmaps[i]))
+    for (size_t i = 0; i < model.objects.size(); ++i) {
+        if (maps.perObject[i].empty()) continue;
+        const std::string file = (temp / maps.perObject[i]).string();
+        if (!(ase ? imagewrite::writeBmp24(file, lightmaps[i]) : imagewrite::writePng(file, lightmaps[i])))
             return failWrite(error, maps.perObject[i]);
+    }
     std::string why;
-    if (!scenefile::writeGltfScene((temp / sceneFile).c_str(), model, maps, &extras, why)) {
+    const bool written = ase ? scenefile::writeAseScene((temp / sceneFile).c_str(), model, maps.perObject, &extras, why)
+                             : scenefile::writeGltfScene((temp / sceneFile).c_str(), model, maps, &extras, why);
+    if (!written) {
         error = "cannot write " + sceneFile + ": " + why;
         return false;
     }

@@ -172,7 +172,8 @@ private:
         o.line(2, "}");
         o.line(2, "*MESH_FACE_LIST {");
         for (int32_t f = 0; f < faces; ++f)
-            o.line(3, "*MESH_FACE %d:    A: %d B: %d C: %d AB:    1 BC:    1 CA:    1\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0",
+            o.line(3, "*MESH_FACE %d:    A: %d B: %d C: %d AB:    1 BC:    1 CA:    1\t *MESH_SMOOTHING 1 \t"
+                      "*MESH_MTLID 0",
                    f, m.faces[f].a, m.faces[f].b, m.faces[f].c);
         o.line(2, "}");
         if (m.tverts0 && m.tfaces0) channel(2, m.tverts0, m.tvertCount0, m.tfaces0, faces);
@@ -260,7 +261,8 @@ int writeAseScene(const char* path, const Model& model, const std::vector<std::s
     for (size_t i = 0; i < model.objects.size() && i < lightmaps.size(); ++i) {
         const Mesh& m = model.objects[i].mesh;
         if (!lightmaps[i].empty() && !(m.tverts1 && m.tfaces1)) {
-            error = std::string(path) + ": object \"" + model.objects[i].name + "\" has a lightmap but no lightmap coordinates";
+            error = std::string(path) + ": object \"" + model.objects[i].name +
+                    "\" has a lightmap but no lightmap coordinates";
             return 0;
         }
     }

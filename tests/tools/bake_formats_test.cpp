@@ -40,19 +40,19 @@ TEST(BakeFormats, EachRoomIsWrittenWithItsLightmapsAndLoadsAgain) {
     } cases[] = {
         {"OBJ with the default light", kFixtures + "blender_room/room.obj", "", "room.ase", false},
         {"OBJ as glTF", kFixtures + "blender_room/room.obj", "--format gltf", "room.gltf", false},
-        {"glTF as the ASCII export", kFixtures + "blender_room.glb", "--format ase --sun 1,2,1,2,2,2", "blender_room.ase",
-         false},
-        {"glTF with its own lights and a sun", kFixtures + "blender_room.gltf", "--sun 1,2,1,2,2,2", "blender_room.gltf",
-         false},
+        {"glTF as the ASCII export", kFixtures + "blender_room.glb", "--format ase --sun 1,2,1,2,2,2",
+         "blender_room.ase", false},
+        {"glTF with its own lights and a sun", kFixtures + "blender_room.gltf", "--sun 1,2,1,2,2,2",
+         "blender_room.gltf", false},
         {"glTF binary under a sky", kFixtures + "blender_room.glb", "--sky 0.5,0.5,0.6", "blender_room.gltf", true},
         {"the ASCII export as glTF", "", "--format gltf", "in.gltf", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const std::string in = c.input.empty() ? dir.write("in.ase", bakefixture::boxRoom(bakefixture::light(
-                                                                         bakefixture::lightAt("Omni01", "Omni", {0, 0, 25}))))
-                                               : fs::absolute(c.input).string();
+        const std::string omni = bakefixture::light(bakefixture::lightAt("Omni01", "Omni", {0, 0, 25}));
+        const std::string in =
+            c.input.empty() ? dir.write("in.ase", bakefixture::boxRoom(omni)) : fs::absolute(c.input).string();
         const bakerun::BakeRun r =
             bakerun::runBake(dir, in + " " + dir.file("out") + " --texel 0.25 --threads 2 " + c.args);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -84,7 +84,9 @@ TEST(BakeFormats, EachRoomIsWrittenWithItsLightmapsAndLoadsAgain) {
             EXPECT_TRUE(fs::is_regular_file(model.textureNames[lightmap])) << model.textureNames[lightmap];
             EXPECT_EQ(fs::path(model.textureNames[lightmap]).parent_path(), fs::path(dir.file("out")));
             const int32_t base = m.subMaterials[0].textureIndex;
-            if (base >= 0 && (static_cast<size_t>(base) >= model.textureData.size() || model.textureData[base].empty())) {
+            const bool fromFile =
+                base >= 0 && (static_cast<size_t>(base) >= model.textureData.size() || model.textureData[base].empty());
+            if (fromFile) {
                 EXPECT_EQ(fs::path(model.textureNames[base]).parent_path(), fs::path(dir.file("out")))
                     << "the base texture is copied beside the scene";
             }

@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
     notes.clear();
     const bool ok = writing == Writing::CarriedText
-                        ? writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps, figures,
-                                      notes, error)
+                        ? writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps,
+                                      figures, notes, error)
                         : writeModelOutput(folder, options, writing, info, model, scene, charts, packed.atlases,
                                            lightmaps, figures, notes, error);
     if (!ok) return refuse(error);

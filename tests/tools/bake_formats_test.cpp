@@ -70,7 +70,19 @@ TEST(BakeFormats, EachRoomIsWrittenWithItsLightmapsAndLoadsAgain) {
         scenefile::SceneInfo info, inputInfo;
         ASSERT_EQ(scenefile::readScene(out.c_str(), scenefile::ReadOptions{}, model, info), 1) << model.lastError;
         ASSERT_EQ(scenefile::readScene(in.c_str(), scenefile::ReadOptions{}, input, inputInfo), 1);
-        EXPECT_EQ(info.lights.size(), inputInfo.lights.size()) << "the scene's lights are kept";
+        ASSERT_EQ(info.lights.size(), inputInfo.lights.size()) << "the scene's lights are kept";
+        for (size_t i = 0; i < info.lights.size(); ++i) {
+            const scenefile::SceneLight &a = inputInfo.lights[i], &b = info.lights[i];
+            SCOPED_TRACE("light " + a.name);
+            EXPECT_EQ(b.kind, a.kind);
+            EXPECT_NEAR(b.position.x, a.position.x, 1e-3f);
+            EXPECT_NEAR(b.position.y, a.position.y, 1e-3f);
+            EXPECT_NEAR(b.position.z, a.position.z, 1e-3f);
+            if (a.kind == scenefile::SceneLight::Kind::Point) continue;
+            EXPECT_NEAR(b.direction.x, a.direction.x, 1e-3f);
+            EXPECT_NEAR(b.direction.y, a.direction.y, 1e-3f);
+            EXPECT_NEAR(b.direction.z, a.direction.z, 1e-3f);
+        }
         ASSERT_FALSE(model.objects.empty());
         for (const GeomObject& o : model.objects) {
             SCOPED_TRACE(o.name);

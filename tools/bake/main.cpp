@@ -4,9 +4,9 @@
 //
 // Reads the scene through the program's own scene layer (so what it
 // refuses, the baker refuses, with the same reason; its lights too), keeps
-// the ASCII export's lines to carry them over, charts and packs the objects' lightmaps, bakes
-// them with the shared baker and writes the lit scene into OUT_DIR, whole or
-// not at all. Exit status: 0 done, 1 bad input, 2 bad command line.
+// the ASCII export's lines to carry them over, charts and packs the
+// objects' lightmaps, bakes them with the shared baker and writes the lit
+// scene into OUT_DIR, whole or not at all. Exit status: 0 done, 1 bad input, 2 bad command line.
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -78,8 +78,10 @@ int main(int argc, char** argv) {
     for (const std::string& w : info.warnings)
         if (w.find("never closes") != std::string::npos) return refuse(w);
     const Writing writing = writingFor(options, info);
+    // The ASCII export's text is read whatever is written: its blocks must
+    // close, as the baker has always asked, and its lines are carried over.
     SceneText text;
-    if (writing == Writing::CarriedText) {
+    if (info.format == scenefile::Format::Ase) {
         if (!readSceneText(options.input, text, error)) return refuse(options.input + ": " + error);
         if (text.objects.size() != model.objects.size())
             return refuse(options.input + ": its objects could not be matched to the reader's");

@@ -103,8 +103,9 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 
 // The scene's lights (SceneInfo::lights) and the options' sky and sun into
 // `scene`; emissive materials' light (their radiance: reflectance x
-// self-illumination). The ASCII export's light values are the bake's own
-// units; glTF's candela and lux are divided by 683 x pi lux (lights.cpp).
+// self-illumination). The ASCII export's and assimp's light values are the
+// bake's own units; glTF's candela and lux are divided by 683 x pi lux
+// (lights.cpp).
 // A light with a value that is not a finite number is an error. Notes (such
 // as the default light) are for one stderr line each.
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,

@@ -38,10 +38,12 @@ std::string where(const scenefile::SceneLight& l) {
     return "light \"" + l.name + "\" (" + l.place + ")";
 }
 
-// The ASCII export's intensity is a factor already in the bake's unit;
-// the other formats' lights are photometric (glTF's and assimp's alike).
+// glTF's lights are photometric; the ASCII export's intensity is a factor
+// already in the bake's unit, and so are the colours assimp gives (it folds
+// each format's own intensity, a modeller's factor, into them).
 float bakeUnits(const scenefile::SceneInfo& info) {
-    return info.format == scenefile::Format::Ase ? 1.0f : 1.0f / kLuxPerBakeUnit;
+    const bool photometric = info.format == scenefile::Format::Gltf || info.format == scenefile::Format::Glb;
+    return photometric ? 1.0f / kLuxPerBakeUnit : 1.0f;
 }
 
 bool meanOfImage(const char* path, V3& mean) {

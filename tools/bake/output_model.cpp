@@ -219,10 +219,10 @@ bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writ
     if (ase && !writeHeldImages(model, kept, temp, stem, taken, error)) return false;
     if (!copyTextures(model, kept, temp, taken, notes, error)) return false;
 
-    // The ASCII export's light values are the bake's units; the others' are photometric.
+    // glTF's light values are photometric, the others' in the bake's units (lights.cpp).
     scenefile::SceneInfo extras = info;
-    const bool fromAse = info.format == scenefile::Format::Ase;
-    if (fromAse != ase)
+    const bool fromGltf = info.format == scenefile::Format::Gltf || info.format == scenefile::Format::Glb;
+    if (fromGltf == ase)
         for (scenefile::SceneLight& l : extras.lights) l.intensity *= ase ? 1.0f / kLuxPerBakeUnit : kLuxPerBakeUnit;
     errno = 0;
     for (size_t i = 0; i < model.objects.size(); ++i) {

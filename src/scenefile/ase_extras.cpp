@@ -278,9 +278,11 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     bool mentioned = false, starved = false;
     // Nothing may leave the search's thread: memory it finds short for is
     // said beside the model, which may still have been read.
+    // One thread for it: it already runs beside the model's read, and more
+    // would hold stacks and buffers while that read needs its memory.
     auto searchFile = [&] {
         try {
-            mentioned = mentionsNodes(file.fd(), file.size());
+            mentioned = mentionsIn(file.fd(), 0, file.size());
         } catch (const std::bad_alloc&) {
             starved = true;
         }

@@ -18,6 +18,10 @@
 //   OBJ / MTL     obj_*.cpp, mtl_*.cpp
 //   the rest      assimp_reader.cpp, when the build finds assimp
 //
+// Writers of a prepared Model with its lightmaps (for the baker):
+//   glTF 2.0      gltf_writer.h  (TEXCOORD_1 and MOZ_lightmap)
+//   ASCII export  ase_writer.h   (mapping channel 3, lights as light objects)
+//
 // Contract:
 // - Units and axes of everything returned: the program's world, metres, y up,
 //   right-handed (math/vec3.h). The ASCII export is read in its own z-up

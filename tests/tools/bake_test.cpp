@@ -21,6 +21,7 @@
 #include "textures.h"
 #include "image/image.h"
 #include "model/model.h"
+#include "scenefile/scene_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,12 +51,12 @@ struct Lights {
 Lights readLights(const TempDir& dir, const std::string& lights, bake::Options options = {}) {
     dir.write("in.ase", bakefixture::boxRoom(lights));
     Lights out;
-    bake::SceneText text;
+    scenefile::SceneInfo info;
     Model model;
     const std::string path = dir.path() + "/in.ase";
-    if (!bake::readSceneText(path, text, out.error) || !model.loadWithoutTextures(path.c_str(), 1, 0.1f, 1)) return out;
+    if (!scenefile::readScene(path.c_str(), scenefile::ReadOptions{}, model, info)) return out;
     bake::chartScene(model, options, out.scene);
-    out.ok = bake::addLights(text, model, options, bake::objectAlbedo(model), out.scene, out.notes, out.error);
+    out.ok = bake::addLights(info, model, options, bake::objectAlbedo(model), out.scene, out.notes, out.error);
     return out;
 }
 
@@ -108,16 +109,15 @@ TEST(BakeLights, TheRoomsLightObjectsReadBackAsTheRoomsLights) {
     const std::string path = dir.path() + "/room.ase";
     ASSERT_TRUE(roomgen::writeAse(path, room, lightbake::packCharts(room).atlases, roomgen::describeTextures(),
                                   roomgen::lightmapFiles(room), true));
-    bake::SceneText text;
+    scenefile::SceneInfo info;
     Model model;
     std::string error;
-    ASSERT_TRUE(bake::readSceneText(path, text, error)) << error;
-    ASSERT_EQ(model.loadWithoutTextures(path.c_str(), 1, 0.1f, 1), 1) << model.lastError;
+    ASSERT_EQ(scenefile::readScene(path.c_str(), scenefile::ReadOptions{}, model, info), 1) << model.lastError;
     const bake::Options options;
     lightbake::BakeScene scene;
     std::vector<std::string> notes;
     bake::chartScene(model, options, scene);
-    ASSERT_TRUE(bake::addLights(text, model, options, bake::objectAlbedo(model), scene, notes, error)) << error;
+    ASSERT_TRUE(bake::addLights(info, model, options, bake::objectAlbedo(model), scene, notes, error)) << error;
     ASSERT_EQ(scene.lamps.size(), room.lamps.size());
     ASSERT_EQ(scene.suns.size(), room.suns.size());
     int spots = 0;
@@ -483,13 +483,15 @@ TEST(BakeCommandLine, HelpAndMistakes) {
         const char* args;
         const char* message;
     } cases[] = {
-        {"", "expected IN.ase and OUT_DIR"},
+        {"", "expected IN and OUT_DIR"},
         {"a.ase out --frobnicate", "unknown option --frobnicate"},
         {"a.ase out --texel 0", "--texel"},
         {"a.ase out --sun 0,0,0,1,1,1", "--sun"},
         {"a.ase out --sky 1,2", "--sky"},
         {"a.ase out --max-atlas 1000", "--max-atlas"},
         {"a.ase out --threads", "--threads needs a value"},
+        {"a.ase out --format obj", "--format needs ase or gltf"},
+        {"a.ase out --up x", "--up needs y or z"},
     };
     for (const auto& c : cases) {
         const BakeRun r = runBake(dir, c.args);

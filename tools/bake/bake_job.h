@@ -1,10 +1,12 @@
 // lumivar-bake's stages, in the order main runs them:
 //   options      the command line (options.cpp)
-//   scene text   the file as written, lights included (scene_text.h)
-//   geometry     the program's own reader, then charts: the scene's second
-//                channel where it has one, made ones otherwise (charts_in.cpp)
-//   lights       light objects, --sun, --sky, emissive materials, or the
-//                default light (lights.cpp)
+//   scene        the scene layer (scenefile::readScene): the program's own
+//                reading of every format it opens, lights included; for the
+//                ASCII export also its text, to carry over (scene_text.h)
+//   geometry     charts: the scene's second channel where it has one, made
+//                ones otherwise (charts_in.cpp)
+//   lights       the scene's lights, --sun, --sky, emissive materials, or
+//                the default light (lights.cpp)
 //   bake         tools/lightbake
 //   output       the scene with the lightmaps added, the images, the base
 //                textures it names, the report, written into a fresh folder
@@ -12,8 +14,7 @@
 //                rename (output.cpp, output_textures.cpp, output_check.cpp,
 //                output_folder.cpp)
 //
-// Units: the program's world (y up, metres after the 0.1 scale) everywhere
-// except in SceneText, which keeps the file's z-up tenths of a metre.
+// Units: the program's world (y up, metres) everywhere; SceneText keeps lines only.
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@
 #include "baker.h"
 #include "charts.h"
 #include "scene_text.h"
+#include "scenefile/scene_file.h"
 
 class Model;
 struct GeomObject;
@@ -45,7 +47,18 @@ struct Options {
     std::vector<lightbake::Sun> suns;
     lightbake::BakeSettings quality;
     bool grain = false;  // bake a second time with other random numbers and report the two-seed grain
+    // What the baked scene is written as: Input keeps the input's format
+    // where it carries lightmaps (the ASCII export, glTF) and writes the
+    // ASCII export for the others (OBJ, assimp's).
+    enum class Format { Input, Ase, Gltf } format = Format::Input;
+    scenefile::UpAxis objUp = scenefile::UpAxis::Y;
 };
+
+// How the baked scene is written: the ASCII export's own text carried over
+// (writeOutput), or the Model written anew as glTF or the ASCII export
+// (writeModelOutput).
+enum class Writing { CarriedText, ModelAsGltf, ModelAsAse };
+Writing writingFor(const Options& options, const scenefile::SceneInfo& info);
 
 // Threads of the bake when --threads is not given: the CPUs the process may run on.
 int defaultThreads();
@@ -89,10 +102,14 @@ bool lightmapOfOurs(const Model& model, const GeomObject& object);
 std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
                                      lightbake::BakeScene& scene);
 
-// The scene's lights and the options' sky and sun into `scene`; emissive
-// materials' light (their radiance: reflectance x self-illumination). A light with a value that is not a finite number is an
-// error. Notes (such as the default light) are for one stderr line each.
-bool addLights(const SceneText& text, const Model& model, const Options& options,
+// The scene's lights (SceneInfo::lights) and the options' sky and sun into
+// `scene`; emissive materials' light (their radiance: reflectance x
+// self-illumination). The ASCII export's and assimp's light values are the
+// bake's own units; glTF's candela and lux are divided by 683 x pi lux
+// (lights.cpp).
+// A light with a value that is not a finite number is an error. Notes (such
+// as the default light) are for one stderr line each.
+bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
                const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
 
 // Mean colour of every object's base texture (its material's diffuse colour
@@ -154,5 +171,18 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
                  std::vector<std::string>& notes, std::string& error);
+
+// The same from the Model, for a scene whose text is not carried over:
+// glTF (<name>.gltf and <name>.bin with TEXCOORD_1 and MOZ_lightmap, PNG
+// lightmaps, images the input holds itself kept in the .bin) or the ASCII
+// export (<name>.ase, BMP lightmaps, held images written out as files);
+// copies of the base textures the scene names, the scene's lights (and
+// glTF's cameras), and the report; read back through the scene layer first.
+// `model` gains the lightmap coordinates.
+bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing,
+                      const scenefile::SceneInfo& info, Model& model,
+                     const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
+                     const std::vector<lightbake::Atlas>& atlases, const std::vector<lightbake::Picture>& lightmaps,
+                     const BakeFigures& figures, std::vector<std::string>& notes, std::string& error);
 
 }  // namespace bake

@@ -1,5 +1,6 @@
 // Lights of the bake: the scene's light objects, the options' sky and suns,
 // glowing materials, and the default light of a scene that has none.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,18 +8,11 @@
 #include "bake_job.h"
 #include "image/image.h"
 #include "model/model.h"
+#include "scenefile/scene_file.h"
 
 namespace bake {
 
 namespace {
-
-using lightbake::normalize;
-
-// The file's z-up tenths of a metre to the program's y-up metres, as the
-// program's reader swaps and scales.
-constexpr float kFileScale = 0.1f;
-V3 worldPoint(FileVec p) { return V3{p.x, p.z, -p.y} * kFileScale; }
-V3 worldDirection(FileVec d) { return normalize(V3{d.x, d.z, -d.y}); }
 
 // Reflectance is a little under a texture's mean: pictures carry some
 // shading of their own.
@@ -30,18 +24,26 @@ constexpr float kDefaultIrradiance = 0.6f;
 // Far lights' shadow edges: about the sun's angular radius.
 constexpr float kSunAngularRadius = 0.01f;
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+// glTF's lights are photometric: candela for point and spot lights, which
+// at 1 m is their illuminance in lux, and lux for directional ones. The
+// bake's unit is what a white surface shows at full brightness; one of it is
+// taken as 683 x pi lux, the radiometric watt per square metre that
+// modellers' renderers show at that brightness once divided by pi (a
+// 100 W Blender lamp, exported as 5435 cd, gives 2.5 at 1 m).
+constexpr float kLuxPerBakeUnit = 683.0f * 3.14159265358979f;
 
-std::string where(const LightRecord& l) {
-    return "light \"" + l.name + "\" (line " + std::to_string(l.line) + ")";
+V3 toV3(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+std::string where(const scenefile::SceneLight& l) {
+    return "light \"" + l.name + "\" (" + l.place + ")";
 }
 
-// The direction a spot or directional light shines along.
-V3 shineDirection(const LightRecord& l) {
-    if (l.hasTarget) {
-        const V3 d = worldPoint(l.target) - worldPoint(l.position);
-        if (lightbake::length(d) > 0.0f) return normalize(d);
-    }
-    return -worldDirection(l.axisZ);
+// glTF's lights are photometric; the ASCII export's intensity is a factor
+// already in the bake's unit, and so are the colours assimp gives (it folds
+// each format's own intensity, a modeller's factor, into them).
+float bakeUnits(const scenefile::SceneInfo& info) {
+    const bool photometric = info.format == scenefile::Format::Gltf || info.format == scenefile::Format::Glb;
+    return photometric ? 1.0f / kLuxPerBakeUnit : 1.0f;
 }
 
 bool meanOfImage(const char* path, V3& mean) {
@@ -78,9 +80,12 @@ std::vector<V3> objectAlbedo(const Model& model) {
     return albedo;
 }
 
-bool addLights(const SceneText& text, const Model& model, const Options& options, const std::vector<V3>& albedo,
-               lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error) {
-    for (const LightRecord& l : text.lights) {
+bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
+               const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes,
+               std::string& error) {
+    using Kind = scenefile::SceneLight::Kind;
+    const float unit = bakeUnits(info);
+    for (const scenefile::SceneLight& l : info.lights) {
         if (!l.badValue.empty()) {
             error = where(l) + ": " + l.badValue + " is not a finite number";
             return false;
@@ -89,32 +94,31 @@ bool addLights(const SceneText& text, const Model& model, const Options& options
             notes.push_back(where(l) + " is switched off: not baked");
             continue;
         }
-        const V3 colour = V3{l.colour.x, l.colour.y, l.colour.z} * l.intensity;
-        const bool omni = l.type == "Omni", spot = l.type == "Target" || l.type == "Free";
-        const bool far = l.type == "Directional" || l.type == "TargetDirect" || l.type == "FreeDirect";
-        if (omni || spot) {
+        V3 colour = toV3(l.colour) * l.intensity;
+        if (unit != 1.0f) colour = colour * unit;
+        if (l.kind == Kind::Point || l.kind == Kind::Spot) {
             lightbake::SphereLight lamp;
-            lamp.centre = worldPoint(l.position);
+            lamp.centre = toV3(l.position);
             lamp.radius = options.lightRadius;
             lamp.intensity = colour;
-            lamp.castsShadows = l.shadows;
-            if (spot) {
+            lamp.castsShadows = l.castsShadows;
+            if (l.kind == Kind::Spot) {
                 lamp.spot = true;
-                lamp.spotDirection = shineDirection(l);
-                const float falloff = std::max(l.falloff, l.hotspot + 0.5f);
-                lamp.cosHotspot = std::cos(0.5f * l.hotspot * kDegrees);
+                lamp.spotDirection = toV3(l.direction);
+                const float falloff = std::max(l.falloffDegrees, l.hotspotDegrees + 0.5f);
+                lamp.cosHotspot = std::cos(0.5f * l.hotspotDegrees * kDegrees);
                 lamp.cosFalloff = std::cos(0.5f * falloff * kDegrees);
             }
             scene.lamps.push_back(lamp);
-        } else if (far) {
+        } else if (l.kind == Kind::Directional) {
             lightbake::Sun sun;
-            sun.toSun = -shineDirection(l);
+            sun.toSun = -toV3(l.direction);
             sun.angularRadius = kSunAngularRadius;
             sun.irradiance = colour;
-            sun.castsShadows = l.shadows;
+            sun.castsShadows = l.castsShadows;
             scene.suns.push_back(sun);
         } else {
-            notes.push_back(where(l) + " is of type \"" + l.type + "\", which the baker does not know: not baked");
+            notes.push_back(where(l) + " is of type \"" + l.typeName + "\", which the baker does not know: not baked");
         }
     }
     for (const lightbake::Sun& sun : options.suns) scene.suns.push_back(sun);

@@ -1,20 +1,23 @@
 // lumivar-bake: lightmaps for any scene the program reads.
 //
-//   lumivar-bake IN.ase OUT_DIR [options]     (--help lists them)
+//   lumivar-bake IN OUT_DIR [options]     (--help lists them)
 //
-// Reads the scene with the program's own reader (so what it refuses, the
-// baker refuses, with the same reason) and with its own (for the lights and
-// the text to carry over), charts and packs the objects' lightmaps, bakes
-// them with the shared baker and writes the lit scene into OUT_DIR, whole or
-// not at all. Exit status: 0 done, 1 bad input, 2 bad command line.
+// Reads the scene through the program's own scene layer (so what it
+// refuses, the baker refuses, with the same reason; its lights too), keeps
+// the ASCII export's lines to carry them over, charts and packs the
+// objects' lightmaps, bakes them with the shared baker and writes the lit
+// scene into OUT_DIR, whole or not at all. Exit status: 0 done, 1 bad input, 2 bad command line.
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/option_parser.h"
 #include "bake_job.h"
 #include "model/model.h"
+#include "scenefile/scene_file.h"
 
 using namespace bake;
 
@@ -57,14 +60,32 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    SceneText text;
-    if (!readSceneText(options.input, text, error)) return refuse(options.input + ": " + error);
+    // The file itself first, so that a missing one is said as such whatever
+    // reader its name would go to.
+    if (FILE* f = std::fopen(options.input.c_str(), "rb"))
+        std::fclose(f);
+    else
+        return refuse(options.input + ": cannot open the file: " + std::strerror(errno));
     setModelMessageBox(quiet);
     Model model;
-    if (!model.loadWithoutTextures(options.input.c_str(), 1, 0.1f, 1))
+    scenefile::SceneInfo info;
+    scenefile::ReadOptions read;
+    read.objUp = options.objUp;
+    if (!scenefile::readScene(options.input.c_str(), read, model, info))
         return refuse("the scene reader refuses " + options.input + ": " + model.lastError);
-    if (text.objects.size() != model.objects.size())
-        return refuse(options.input + ": its objects could not be matched to the reader's");
+    // A block that never closes leaves the scene's lights unread: baking
+    // without them would light the scene otherwise than it says.
+    for (const std::string& w : info.warnings)
+        if (w.find("never closes") != std::string::npos) return refuse(w);
+    const Writing writing = writingFor(options, info);
+    // The ASCII export's text is read whatever is written: its blocks must
+    // close, as the baker has always asked, and its lines are carried over.
+    SceneText text;
+    if (info.format == scenefile::Format::Ase) {
+        if (!readSceneText(options.input, text, error)) return refuse(options.input + ": " + error);
+        if (text.objects.size() != model.objects.size())
+            return refuse(options.input + ": its objects could not be matched to the reader's");
+    }
     long long faces = 0;
     for (const GeomObject& o : model.objects) faces += o.mesh.faces && o.mesh.vertices ? o.mesh.faceCount : 0;
     if (faces == 0) return refuse(options.input + " has no geometry: no object has faces");
@@ -74,7 +95,7 @@ int main(int argc, char** argv) {
     const std::vector<ObjectCharts> charts = chartScene(model, options, scene);
     const std::vector<V3> albedo = objectAlbedo(model);
     std::vector<std::string> notes;
-    if (!addLights(text, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
+    if (!addLights(info, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
 
     lightbake::PackLimits limits;
@@ -126,8 +147,12 @@ int main(int argc, char** argv) {
     }
     const std::string summary = qualitySummary(scene, figures);
     notes.clear();
-    if (!writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps, figures, notes, error))
-        return refuse(error);
+    const bool ok = writing == Writing::CarriedText
+                        ? writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps,
+                                      figures, notes, error)
+                        : writeModelOutput(folder, options, writing, info, model, scene, charts, packed.atlases,
+                                           lightmaps, figures, notes, error);
+    if (!ok) return refuse(error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
     if (summary.rfind("looks right", 0) != 0) std::fprintf(stderr, "lumivar-bake: %s\n", summary.c_str());
     return 0;

@@ -31,17 +31,21 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 const char* usageText() {
-    return "Usage: lumivar-bake IN.ase OUT_DIR [options]\n"
+    return "Usage: lumivar-bake IN OUT_DIR [options]\n"
            "\n"
-           "Bakes lightmaps for a scene and writes OUT_DIR/<name>.ase, the scene with\n"
-           "lightmap coordinates and lightmap maps added, beside the lightmaps (24-bit\n"
-           "BMP), the base textures it names and a report (<name>_bake.txt).\n"
+           "Bakes lightmaps for a scene the program reads (the ASCII export, glTF, OBJ\n"
+           "and, where built with assimp, the others) and writes it into OUT_DIR with\n"
+           "lightmap coordinates and lightmaps added, beside the base textures it names\n"
+           "and a report (<name>_bake.txt): glTF as OUT_DIR/<name>.gltf and .bin with\n"
+           "PNG lightmaps (TEXCOORD_1 and MOZ_lightmap), every other scene as the ASCII\n"
+           "export OUT_DIR/<name>.ase with 24-bit BMP lightmaps.\n"
            "\n"
            "Lights come from the scene's light objects (omni, target and free spot,\n"
-           "directional): colour x intensity is the irradiance at 1 m of a point light\n"
-           "(falling with the square of the distance) and the irradiance of a\n"
-           "directional one. Materials with self-illumination glow and light the scene.\n"
-           "A scene with no light at all gets one omni light above its middle.\n"
+           "directional; glTF's KHR_lights_punctual): colour x intensity is the\n"
+           "irradiance at 1 m of a point light (falling with the square of the\n"
+           "distance) and the irradiance of a directional one; glTF's candela and lux\n"
+           "count 683 x pi to the unit. Materials with self-illumination glow and light\n"
+           "the scene. A scene with no light at all gets one omni light above its middle.\n"
            "\n"
            "Options:\n"
            "  --texel M           metres per lightmap texel (default 0.05)\n"
@@ -56,6 +60,9 @@ const char* usageText() {
            "                      same for any N\n"
            "  --grain             bake twice with other random numbers and report the\n"
            "                      grain, the spread between the two, per object\n"
+           "  --format ase|gltf   write the baked scene in this format (default: glTF\n"
+           "                      for glTF, the ASCII export for the rest)\n"
+           "  --up y|z            the up axis of OBJ, PLY, STL and OFF files (default y)\n"
            "  -h, --help          this text\n"
            "  --version           the version\n"
            "\n"
@@ -67,7 +74,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     request = Request::Bake;
     options.threads = defaultThreads();
     std::vector<std::string> positional, suns;
-    std::string texel, sky, lightRadius, maxAtlas, threads;
+    std::string texel, sky, lightRadius, maxAtlas, threads, format, up;
     CLI::App app;
     cli::prepare(app);
     // One line per option; each value is checked below, in the baker's own words.
@@ -79,6 +86,8 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     app.add_option("--light-radius", lightRadius);
     app.add_option("--max-atlas", maxAtlas);
     app.add_option("--threads", threads);
+    app.add_option("--format", format);
+    app.add_option("--up", up);
     app.add_option("files", positional);
 
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
@@ -138,8 +147,22 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
         }
         options.threads = count;
     }
+    if (app.count("--format")) {
+        if (format != "ase" && format != "gltf") {
+            error = "--format needs ase or gltf";
+            return false;
+        }
+        options.format = format == "ase" ? Options::Format::Ase : Options::Format::Gltf;
+    }
+    if (app.count("--up")) {
+        if (up != "y" && up != "z") {
+            error = "--up needs y or z";
+            return false;
+        }
+        options.objUp = up == "z" ? scenefile::UpAxis::Z : scenefile::UpAxis::Y;
+    }
     if (positional.size() != 2) {
-        error = "expected IN.ase and OUT_DIR";
+        error = "expected IN and OUT_DIR";
         return false;
     }
     options.input = positional[0];

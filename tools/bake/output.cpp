@@ -19,8 +19,6 @@ namespace bake {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // The scene's name made safe as the start of file names.
 std::string stemOf(const std::string& input) {
     std::string stem = fs::path(input).stem().string();
@@ -78,8 +76,6 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     add(buf);
     return r;
 }
-
-}  // namespace
 
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,

@@ -2,6 +2,7 @@
 // textures the scene names, and the read-back check. Private to tools/bake.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +32,15 @@ bool planTextures(const Options& options, const SceneText& text, const Model& mo
                   const std::vector<ObjectCharts>& charts, const std::set<std::string>& own, TexturePlan& plan,
                   std::vector<std::string>& notes, std::string& error);
 bool copyTextures(const TexturePlan& plan, const std::string& into, std::string& error);
+
+// Helpers both scene writers share (output.cpp): the scene's name made safe
+// as the start of file names, a file's bytes written, the error of a write
+// that failed, and the report's text.
+std::string stemOf(const std::string& input);
+bool writeText(const std::filesystem::path& path, const std::string& s);
+bool failWrite(std::string& error, const std::string& file);
+std::string report(const Options& options, const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
+                   const std::vector<lightbake::Atlas>& atlases, const BakeFigures& figures);
 
 // The written scene at `path` read with the program's reader: the input's
 // objects, its materials first and each object's base material as before.

@@ -1,7 +1,6 @@
 #include "scene_text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -51,9 +50,6 @@ private:
     bool children(Span block, const std::function<bool(int, int)>& visit);
     bool materialList(Span block);
     bool geomObject(Span block, int topLevel);
-    bool lightObject(Span block);
-    bool numbers(const std::string& l, const char* keyword, float* out, int count, LightRecord& light,
-                 const char* what);
 
     SceneText& s_;
     const std::vector<std::string>& L_;
@@ -97,13 +93,10 @@ bool Scanner::run() {
             ok = materialList(block);
         } else if (is(l, "*GEOMOBJECT")) {
             ok = geomObject(block, j);
-        } else if (is(l, "*LIGHTOBJECT")) {
-            ok = lightObject(block);
         } else if (is(l, "*GROUP")) {
             // A group's objects count; a group inside a group is passed over whole.
             ok = children(block, [&](int c, int cend) {
                 if (is(L_[c], "*GEOMOBJECT ")) return geomObject({c, cend}, j);
-                if (is(L_[c], "*LIGHTOBJECT ")) return lightObject({c, cend});
                 return true;
             });
         }
@@ -163,53 +156,6 @@ bool Scanner::geomObject(Span block, int topLevel) {
     });
     s_.objects.push_back(o);
     return ok;
-}
-
-bool Scanner::numbers(const std::string& l, const char* keyword, float* out, int count,
-                      LightRecord& light, const char* what) {
-    const char* p = after(l, keyword);
-    for (int i = 0; i < count; ++i) {
-        char* next = nullptr;
-        const float v = std::strtof(p, &next);
-        if (next == p || !std::isfinite(v)) {
-            if (light.badValue.empty())
-                light.badValue = std::string(what) + " on line " + std::to_string(&l - L_.data() + 1);
-            return true;
-        }
-        out[i] = v;
-        p = next;
-    }
-    return true;
-}
-
-bool Scanner::lightObject(Span block) {
-    LightRecord light;
-    light.line = block.begin + 1;
-    int transforms = 0;
-    for (int k = block.begin + 1; k < block.end; ++k) {
-        const std::string& l = L_[k];
-        if (is(l, "*NODE_TM")) ++transforms;
-        if (transforms <= 1 && is(l, "*NODE_NAME ") && light.name.empty()) light.name = quoted(l);
-        if (is(l, "*LIGHT_TYPE ")) {
-            light.type = text(after(l, "*LIGHT_TYPE "));
-            while (!light.type.empty() && std::isspace(static_cast<unsigned char>(light.type.back())))
-                light.type.pop_back();
-        }
-        if (is(l, "*LIGHT_SHADOWS ")) light.shadows = std::string(text(after(l, "*LIGHT_SHADOWS "))).rfind("Off", 0) != 0;
-        if (is(l, "*LIGHT_USELIGHT ")) light.on = std::atoi(after(l, "*LIGHT_USELIGHT ")) != 0;
-        if (transforms == 1 && is(l, "*TM_ROW2 ")) numbers(l, "*TM_ROW2 ", &light.axisZ.x, 3, light, "a direction");
-        if (transforms == 1 && is(l, "*TM_ROW3 ")) numbers(l, "*TM_ROW3 ", &light.position.x, 3, light, "a position");
-        if (transforms == 2 && is(l, "*TM_ROW3 ")) {
-            light.hasTarget = true;
-            numbers(l, "*TM_ROW3 ", &light.target.x, 3, light, "a target position");
-        }
-        if (is(l, "*LIGHT_COLOR ")) numbers(l, "*LIGHT_COLOR ", &light.colour.x, 3, light, "a colour");
-        if (is(l, "*LIGHT_INTENS ")) numbers(l, "*LIGHT_INTENS ", &light.intensity, 1, light, "an intensity");
-        if (is(l, "*LIGHT_HOTSPOT ")) numbers(l, "*LIGHT_HOTSPOT ", &light.hotspot, 1, light, "a hotspot");
-        if (is(l, "*LIGHT_FALLOFF ")) numbers(l, "*LIGHT_FALLOFF ", &light.falloff, 1, light, "a falloff");
-    }
-    s_.lights.push_back(light);
-    return true;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// The baker's own reading of a scene file: the text itself, line by line,
-// with where each material, object and mesh block begins and ends (so the
-// writer can carry everything over and add to it), and the light objects,
-// which the program's reader passes over.
+// The ASCII export's text as the baker carries it over: the lines
+// themselves, with where each material, object and mesh block begins and
+// ends, so that the writer can keep everything and add to it. The scene's
+// content (geometry, materials, lights) is the scene layer's to read; this
+// pass only finds lines.
 //
 // Blocks follow the program's reader: a line opens a block when it holds
 // `{`, closes one when it holds `}` (before any NUL in it); objects are found at the top level and
 // in groups at the top level, in the order the program's reader keeps them.
-// Light values are kept as written (file axes and units), each with its line.
 #pragma once
 
 #include <map>
@@ -14,26 +14,6 @@
 #include <vector>
 
 namespace bake {
-
-struct FileVec {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
-struct LightRecord {
-    std::string name;
-    std::string type;        // Omni, Target, Free, Directional, TargetDirect
-    int line = 0;            // of *LIGHTOBJECT, counted from 1
-    FileVec position;        // *TM_ROW3 of the first *NODE_TM
-    FileVec axisZ{0, 0, 1};  // *TM_ROW2: the light shines along its negative
-    bool hasTarget = false;  // a second *NODE_TM: the target's
-    FileVec target;
-    FileVec colour{1, 1, 1};
-    float intensity = 1.0f;
-    float hotspot = 43.0f, falloff = 45.0f;  // degrees, whole cone angles
-    bool shadows = true;
-    bool on = true;
-    std::string badValue;  // what was not a finite number, if anything
-};
 
 // Line ranges are indices into `lines`: `begin` the line that opens a block,
 // `end` the one that closes it; -1 when absent.
@@ -65,7 +45,6 @@ struct SceneText {
     int materialCountLine = -1;
     std::vector<MaterialText> materials;
     std::vector<ObjectText> objects;
-    std::vector<LightRecord> lights;
 };
 
 // False with a reason when the file cannot be read or a block never closes.

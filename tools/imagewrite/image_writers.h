@@ -1,5 +1,5 @@
 // Pictures in memory and the writers of the file forms the program reads:
-// 24-bit and 8-bit palette BMP, raw and run-length TGA, JPEG.
+// 24-bit and 8-bit palette BMP, raw and run-length TGA, JPEG, 24-bit PNG.
 //
 // Rows are stored bottom row first (row 0 is texture coordinate t = 0), as
 // BMP and bottom-left TGA keep them and as the program's readers deliver
@@ -28,5 +28,7 @@ bool writeBmp8(const std::string& path, int width, int height, const std::vector
                const std::vector<uint8_t>& palette);
 bool writeTga(const std::string& path, const Picture& pic, bool runLength);
 bool writeJpeg(const std::string& path, const Picture& pic, int quality);
+// Top row first in the file, as PNG keeps it (png_writer.cpp, through libspng).
+bool writePng(const std::string& path, const Picture& pic);
 
 }  // namespace imagewrite

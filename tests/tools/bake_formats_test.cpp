@@ -96,6 +96,11 @@ TEST(BakeFormats, EachRoomIsWrittenWithItsLightmapsAndLoadsAgain) {
             EXPECT_TRUE(fs::is_regular_file(model.textureNames[lightmap])) << model.textureNames[lightmap];
             EXPECT_EQ(fs::path(model.textureNames[lightmap]).parent_path(), fs::path(dir.file("out")));
             const int32_t base = m.subMaterials[0].textureIndex;
+            // An untextured base gets a picture of its colour: the program's
+            // two-texture path draws base x lightmap, and without a base it
+            // showed the colour alone, unlit.
+            EXPECT_GE(base, 0) << "object \"" << o.name << "\" has a base texture to draw its light over";
+            EXPECT_TRUE(o.mesh.tverts0 && o.mesh.tfaces0) << "base coordinates";
             const bool fromFile =
                 base >= 0 && (static_cast<size_t>(base) >= model.textureData.size() || model.textureData[base].empty());
             if (fromFile) {

@@ -6,12 +6,15 @@
 //
 // Paths from the scene never leave the output folder: textures are copied
 // under their file name alone, made safe, and never under one of the bake's own.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
+#include "image_writers.h"
 #include "model/model.h"
 #include "output_local.h"
 #include "scenefile/ase_writer.h"
@@ -153,6 +156,59 @@ bool writeHeldImages(Model& model, const std::set<int32_t>& kept, const fs::path
     return true;
 }
 
+// Untextured base materials of baked objects get a small picture of their
+// colour, and objects without base coordinates one coordinate for every
+// corner, so that the program's two-texture path (base x lightmap) draws
+// their light, as the ASCII export's own path writes them. For glTF the
+// colour moves into the picture (its factor becomes white), so that another
+// viewer's factor x texture gives the colour once.
+bool writePlainBases(Model& model, const std::vector<ObjectCharts>& charts, bool ase, const fs::path& into,
+                     const std::string& stem, std::set<std::string>& taken, std::string& error) {
+    constexpr int kPlainSide = 8;
+    std::set<int> done;
+    for (size_t i = 0; i < model.objects.size(); ++i) {
+        if (!baked(charts, i)) continue;
+        GeomObject& o = model.objects[i];
+        const int ref = o.materialRef;
+        if (ref < 0 || ref >= static_cast<int>(model.materials.size())) continue;
+        Material& m = model.materials[ref];
+        Material& base = m.subMaterialCount > 0 && m.subMaterials ? m.subMaterials[0] : m;
+        if (base.textureIndex < 0 && !done.count(ref)) {
+            float c[3] = {1.0f, 1.0f, 1.0f};
+            if (base.diffuse[3] > 0.0f)
+                for (int k = 0; k < 3; ++k) c[k] = std::min(1.0f, std::max(0.0f, base.diffuse[k]));
+            lightbake::Picture pic;
+            pic.width = pic.height = kPlainSide;
+            pic.rgb.resize(static_cast<size_t>(kPlainSide) * kPlainSide * 3);
+            for (size_t p = 0; p < pic.rgb.size(); ++p) pic.rgb[p] = static_cast<uint8_t>(std::lround(c[p % 3] * 255.0f));
+            const std::string name = freeName(stem + "_base" + std::to_string(ref) + (ase ? ".bmp" : ".png"), taken);
+            taken.insert(name);
+            errno = 0;
+            const std::string file = (into / name).string();
+            if (!(ase ? imagewrite::writeBmp24(file, pic) : imagewrite::writePng(file, pic))) return failWrite(error, name);
+            char* path = strdup(file.c_str());
+            if (!path) throw std::bad_alloc();
+            model.textureNames.push_back(path);
+            if (!model.textureData.empty()) model.textureData.emplace_back();
+            base.textureIndex = static_cast<int32_t>(model.textureNames.size() - 1);
+            if (m.textureIndex < 0) m.textureIndex = base.textureIndex;
+            if (!ase)
+                for (Material* x : {&base, &m})
+                    for (int k = 0; k < 3; ++k) x->diffuse[k] = 1.0f;
+            done.insert(ref);
+        }
+        Mesh& mesh = o.mesh;
+        if (!done.count(ref) || (mesh.tverts0 && mesh.tfaces0)) continue;
+        delete[] mesh.tverts0;
+        delete[] mesh.tfaces0;
+        mesh.tverts0 = new TexVert[1];
+        mesh.tverts0[0] = TexVert{0.5f, 0.5f};
+        mesh.tvertCount0 = 1;
+        mesh.tfaces0 = new Face[static_cast<size_t>(mesh.faceCount)]();
+    }
+    return true;
+}
+
 // The written scene through the scene layer: its objects with faces, each
 // baked one with lightmap coordinates and a material that names a lightmap.
 bool readsBack(const Model& input, const std::vector<ObjectCharts>& charts, const std::string& path,
@@ -218,6 +274,7 @@ bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writ
     const std::set<int32_t> kept = keptTextures(model, charts);
     if (ase && !writeHeldImages(model, kept, temp, stem, taken, error)) return false;
     if (!copyTextures(model, kept, temp, taken, notes, error)) return false;
+    if (!writePlainBases(model, charts, ase, temp, stem, taken, error)) return false;
 
     // glTF's light values are photometric, the others' in the bake's units (lights.cpp).
     scenefile::SceneInfo extras = info;

@@ -84,7 +84,7 @@ struct Writer {
         std::string a = "{\"bufferView\":" + std::to_string(v) + ",\"componentType\":5126,\"count\":" +
                         std::to_string(count) + ",\"type\":\"" + type + "\"";
         if (bounds) {
-            // The Khronos specification asks for POSITION's min and max.
+            // glTF requires POSITION's min and max; readers size their bounds from them.
             std::string lo, hi;
             for (int c = 0; c < components; ++c) {
                 float mn = values[c], mx = values[c];

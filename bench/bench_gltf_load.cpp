@@ -264,15 +264,7 @@ int childGltfLoad(const char* who, const char* path) {
             for (const tinygltf::Primitive& p : m.primitives)
                 if (p.indices >= 0) faces += static_cast<long>(model.accessors[p.indices].count / 3);
     } else {
-        const double t0 = now();
-        const aiScene* scene = aiImportFile(path, 0);
-        t = now() - t0;
-        if (!scene) {
-            std::fprintf(stderr, "assimp: %s\n", aiGetErrorString());
-            return 1;
-        }
-        for (unsigned i = 0; i < scene->mNumMeshes; ++i) faces += scene->mMeshes[i]->mNumFaces;
-        aiReleaseImport(scene);
+        return childAssimpLoad(path, 0);
     }
     std::printf("seconds %.6f\nfaces %ld\n", t, faces);
     return 0;

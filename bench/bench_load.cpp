@@ -94,8 +94,12 @@ int childLoad(const char* who, const char* path, int cores) {
         std::printf("seconds %.6f\nfaces %ld\n", t, faces);
         return 0;
     }
+    return childAssimpLoad(path, 0);
+}
+
+int childAssimpLoad(const char* path, unsigned flags) {
     const double t0 = now();
-    const aiScene* scene = aiImportFile(path, 0);
+    const aiScene* scene = aiImportFile(path, flags);
     const double t = now() - t0;
     if (!scene) {
         std::fprintf(stderr, "assimp: %s\n", aiGetErrorString());

@@ -240,15 +240,7 @@ int childObjLoad(const char* who, const char* path) {
         }
         for (const tinyobj::shape_t& s : shapes) faces += long(s.mesh.num_face_vertices.size());
     } else {
-        const double t0 = now();
-        const aiScene* scene = aiImportFile(path, aiProcess_Triangulate);
-        t = now() - t0;
-        if (!scene) {
-            std::fprintf(stderr, "assimp: %s\n", aiGetErrorString());
-            return 1;
-        }
-        for (unsigned i = 0; i < scene->mNumMeshes; ++i) faces += scene->mMeshes[i]->mNumFaces;
-        aiReleaseImport(scene);
+        return childAssimpLoad(path, aiProcess_Triangulate);
     }
     std::printf("seconds %.6f\nfaces %ld\n", t, faces);
     return 0;

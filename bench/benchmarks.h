@@ -25,6 +25,8 @@ void benchGltfLoading(const std::string& directory);           // bench_gltf_loa
 
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path, int cores);   // bench_load.cpp (cores 0: unpinned)
+// assimp's import of `path` with `flags`, timed, for every format's load section.
+int childAssimpLoad(const char* path, unsigned flags);            // bench_load.cpp
 int childObjLoad(const char* who, const char* path);           // bench_obj_load.cpp
 int childDraw(const char* mode, const char* configuration);    // bench_draw.cpp
 int childDenseCounts(const char* density, const char* size);  // bench_dense_collision.cpp

@@ -117,7 +117,10 @@ void Camera::applyControls(float framesPerSecond) {
         if (!platform::desktop().cursorPosition(cursor)) cursor = centre;
         yaw -= static_cast<float>(cursor.x - centre.x) * kRadiansPerPixel;
         pitch -= static_cast<float>(cursor.y - centre.y) * kRadiansPerPixel;
-        platform::desktop().setCursorPosition(centre);
+        // Only a cursor that moved goes back. A warp every frame can reach the
+        // display after a move the program has not read yet; the move's event
+        // and then the warp's are read together and the move is lost.
+        if (cursor.x != centre.x || cursor.y != centre.y) platform::desktop().setCursorPosition(centre);
     }
 
     // Along the previous frame's view: forward includes its vertical part,

@@ -265,9 +265,12 @@ TEST_F(CameraTest, MouseLookTurnsByTheCursorAndRecentres) {
         EXPECT_EQ(desktop.cursor.x, 400);
         EXPECT_EQ(desktop.cursor.y, 300);
         desktop.cursor = {400 + c.dx, 300 + c.dy};
+        const int warpsBefore = desktop.warps;
         camera.applyControls(kFps);
         EXPECT_EQ(desktop.cursor.x, 400);
         EXPECT_EQ(desktop.cursor.y, 300);
+        // A still cursor is not warped: a warp can overtake a move not yet read.
+        EXPECT_EQ(desktop.warps - warpsBefore, c.dx || c.dy ? 1 : 0);
         const Vec3 want(-std::sin(c.yaw) * std::cos(c.pitch), std::sin(c.pitch),
                         -std::cos(c.yaw) * std::cos(c.pitch));
         expectVec(camera.forward, want, 1e-5f);

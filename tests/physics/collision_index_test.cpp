@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -227,6 +228,57 @@ TEST(CollisionIndex, GathersOverTheToleranceBandBeyondAnEdge) {
         }
     }
     EXPECT_GT(beyondMost, 0);  // the band reaches past 0.006 of an edge, where it matters
+}
+
+// A face whose normal is not its corners' own is tested against the plane
+// through its first corner with that normal: the gathering drops the centre
+// onto that plane, where the angle sum counts a point as inside up to about
+// 0.064 of the longest edge above the triangle (over an equilateral one's
+// centre), far beyond the tolerance band of a face in its own plane. Each
+// point above a level face, at heights up to and past the top of that region,
+// is put on the face's plane by a unit normal made for it, and small spheres
+// almost their radius from the plane drop onto it.
+TEST(CollisionIndex, GathersOverTheInsideRegionOffTheFacesPlane) {
+    const Vec3 shapes[][3] = {
+        {{0, 0, 0}, {0, 0, 10}, {8.660254f, 0, 5}},  // equilateral: the region reaches highest
+        {{0, 0, 0}, {0, 0, 10}, {10, 0, 0}},         // right angle
+        {{0, 0, 0}, {0, 0, 10}, {0.8f, 0, 5}},       // a sliver
+        {{0, 0, 0}, {0, 0, 10}, {20, 0, -6}},        // obtuse
+    };
+    int farAbove = 0;
+    for (const auto& shape : shapes) {
+        Model model;
+        room::addObject(model, {room::triangle(shape[0], shape[1], shape[2])});
+        Mesh& mesh = model.objects[0].mesh;
+        const Vec3 &A = mesh.vertices[0], &B = mesh.vertices[1], &C = mesh.vertices[2];
+        const Vec3 up = mesh.faceNormals[0];
+        const float longest =
+            std::sqrt(std::max(lengthSquared(B - A), std::max(lengthSquared(C - B), lengthSquared(A - C))));
+        CollisionIndex index;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; i + j < 10; ++j)
+                for (int k = 1; k <= 24; ++k)
+                    for (const float side : {1.0f, -1.0f}) {
+                        const float h = side * 0.005f * k * longest;
+                        const Vec3 x = A + (0.05f + 0.1f * i) * (B - A) + (0.05f + 0.1f * j) * (C - A) + h * up;
+                        const Vec3 e = x - A;
+                        Vec3 n = up - (dot(up, e) / dot(e, e)) * e;
+                        normalize(n);
+                        mesh.faceNormals[0] = n;
+                        ASSERT_TRUE(index.build(model));
+                        const float r = 0.01f * longest;
+                        for (const float towards : {0.999f, -0.999f}) {
+                            const Query q{x + towards * r * n, r};
+                            std::vector<CollisionTriangle> want, got;
+                            gatherTriangles(model, want, q.centre, q.r);
+                            gatherTriangles(model, index, got, q.centre, q.r);
+                            expectSameLists(want, got);
+                            if (::testing::Test::HasFailure()) return;
+                            if (!want.empty() && std::fabs(h) > 0.04f * longest) ++farAbove;
+                        }
+                    }
+    }
+    EXPECT_GT(farAbove, 0);  // the region reaches past twice the band of a face in its own plane
 }
 
 TEST(CollisionIndex, RoomFacesAreIndexedAndOddOnesTestedEveryCall) {

@@ -207,6 +207,10 @@ void CollisionIndex::buildAll(const Model& model) {
         corners_.push_back(B);
         corners_.push_back(C);
         boxes_.insert(boxes_.end(), {item.lo[0], item.lo[1], item.lo[2], item.hi[0], item.hi[1], item.hi[2]});
+        // A face off its corners' plane has the wide box, and that box holds
+        // its contacts as well as its face tests (points the angle sum counts
+        // as inside, within R |n| of a pass's path, or points of the rim):
+        // offering it to every pass changes no outcome while the box holds.
         regular_.push_back(mesh.faceNormals && alongCorners(mesh.faceNormals[item.ref.face], A, B, C) ? 1 : 0);
     }
     // Which subtrees hold faces that are not regular: a walk along a path

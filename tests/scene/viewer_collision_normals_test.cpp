@@ -1,8 +1,10 @@
 // The frame's fast collision route against the plain one where faces carry
 // unit normals that do not lie along their corners' own (a scene may give
-// any): their contacts can fall outside the face's box, so every pass must
-// be offered them wherever they sit in the index. The room is dense enough
-// that each pass walks the index rather than a gathered list.
+// any): their contacts can lie well off the triangle's plane, beyond the box
+// a face in its own plane gets. The room is dense enough that each pass
+// walks the index rather than a gathered list. Both routes gather through
+// the same index here; physics/frame_collision_test.cpp holds the fast route
+// to the linear gathering where such a contact lies far above the face.
 #include <gtest/gtest.h>
 
 #include <cmath>

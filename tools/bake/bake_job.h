@@ -37,7 +37,7 @@ using lightbake::V3;
 
 struct Options {
     std::string input, outDir;
-    float texel = 0.05f;      // metres per lightmap texel
+    float texel = 0.05f;      // metres per lightmap texel: the default, or the size asked for or chosen
     int threads = 1;
     bool unwrap = false;      // make charts even where the scene has coordinates
     int maxAtlas = 1024;      // the largest atlas side
@@ -52,6 +52,7 @@ struct Options {
     // ASCII export for the others (OBJ, assimp's).
     enum class Format { Input, Ase, Gltf } format = Format::Input;
     scenefile::UpAxis objUp = scenefile::UpAxis::Y;
+    bool texelGiven = false;  // --texel: no other size is chosen
 };
 
 // How the baked scene is written: the ASCII export's own text carried over
@@ -111,6 +112,14 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 // as the default light) are for one stderr line each.
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
                const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
+
+// Packs every object's charts into one atlas of at most --max-atlas a side
+// (lightbake::packCharts without shrinking), at --texel, or without it at
+// the finest texel size from the default up at which every object fits
+// (options.texel becomes that size; a note says so when it grew). False
+// with the reason when an object fits at no size asked for or found.
+bool packScene(Options& options, lightbake::BakeScene& scene, lightbake::PackResult& packed,
+               std::vector<std::string>& notes, std::string& error);
 
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.

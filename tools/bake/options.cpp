@@ -104,6 +104,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
             return false;
         }
         options.texel = n[0];
+        options.texelGiven = true;
     }
     if (app.count("--light-radius")) {
         if (!readNumbers(lightRadius.c_str(), n, 1) || n[0] < 0.0f) {

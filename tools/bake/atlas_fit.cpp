@@ -2,11 +2,15 @@
 // whole scene. Without --texel the size starts at the default and grows only
 // as far as the largest object needs to fit an atlas of --max-atlas: a user
 // who asks for nothing gets a bake, at the finest density that fits, and one
-// line says what was chosen and why.
+// line says what was chosen and why. An object that still does not fit (at
+// the --texel asked for, or with more charts than any atlas holds) is baked
+// as several (object_split.cpp), and one line says so.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "bake_job.h"
+#include "model/model.h"
 
 namespace bake {
 
@@ -42,26 +46,42 @@ std::string tooLarge(const lightbake::BakeScene& scene, const lightbake::PackRes
 
 }  // namespace
 
-bool packScene(Options& options, lightbake::BakeScene& scene, lightbake::PackResult& packed,
-               std::vector<std::string>& notes, std::string& error) {
+bool packScene(Model& model, Options& options, lightbake::BakeScene& scene, std::vector<ObjectCharts>& charts,
+               lightbake::PackResult& packed, std::vector<std::string>& notes, std::string& error) {
     lightbake::PackLimits limits;
     limits.maxSide = options.maxAtlas;
     limits.shrinkToFit = false;
     limits.gutter = lightbake::kGutter;
-    setDensity(scene, options.texel);
-    packed = lightbake::packCharts(scene, limits);
+    std::vector<size_t> origin(model.objects.size());  // the input's object each object comes from
+    for (size_t i = 0; i < origin.size(); ++i) origin[i] = i;
+    std::vector<std::string> names;
+    for (const GeomObject& o : model.objects) names.push_back(o.name);
+    scene = lightbake::BakeScene{};
+    charts = chartScene(model, options, scene);
     std::string widest;  // the object that set the texel size
-    // Each round fits the first object that did not fit; the size only grows,
-    // so the rounds end.
-    while (!packed.ok && !options.texelGiven && packed.fittingTexelsPerMetre > 0.0f) {
-        widest = scene.objects[packed.failedObject].name;
-        options.texel = texelThatFits(packed.fittingTexelsPerMetre);
+    for (;;) {
         setDensity(scene, options.texel);
         packed = lightbake::packCharts(scene, limits);
-    }
-    if (!packed.ok) {
-        error = tooLarge(scene, packed, options);
-        return false;
+        // Each round fits the first object that did not fit; the size only
+        // grows, so the rounds end.
+        while (!packed.ok && !options.texelGiven && packed.fittingTexelsPerMetre > 0.0f) {
+            widest = scene.objects[packed.failedObject].name;
+            options.texel = texelThatFits(packed.fittingTexelsPerMetre);
+            setDensity(scene, options.texel);
+            packed = lightbake::packCharts(scene, limits);
+        }
+        if (packed.ok) break;
+        // Too large at the size asked for, or too many charts at any size:
+        // in two, and again while a part does not fit. Every cut leaves
+        // fewer faces in each part, down to one.
+        const size_t failed = static_cast<size_t>(packed.failedObject);
+        if (!splitObject(model, failed, charts[failed])) {
+            error = tooLarge(scene, packed, options);
+            return false;
+        }
+        origin.insert(origin.begin() + static_cast<std::ptrdiff_t>(failed) + 1, origin[failed]);
+        scene = lightbake::BakeScene{};
+        charts = chartScene(model, options, scene);
     }
     if (!widest.empty()) {
         char line[300];
@@ -69,6 +89,25 @@ bool packScene(Options& options, lightbake::BakeScene& scene, lightbake::PackRes
                       "texel %g m, the finest at which object \"%s\" fits a %d x %d atlas (--texel or --max-atlas "
                       "ask for another)",
                       options.texel, widest.c_str(), options.maxAtlas, options.maxAtlas);
+        notes.push_back(line);
+    }
+    // Parts are named after their object, numbered in order.
+    std::vector<int> parts(names.size(), 0), numbered(names.size(), 0);
+    for (size_t o : origin) ++parts[o];
+    for (size_t i = 0; i < origin.size(); ++i) {
+        const size_t o = origin[i];
+        if (parts[o] < 2) continue;
+        GeomObject& g = model.objects[i];
+        const std::string name = names[o].substr(0, sizeof g.name - 20) + " part " + std::to_string(++numbered[o]);
+        std::copy(name.c_str(), name.c_str() + name.size() + 1, g.name);
+        scene.objects[i].name = g.name;
+        if (numbered[o] < parts[o]) continue;
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "object \"%s\" is baked as %d objects (\"%s part 1\" to \"%s part %d\"), each with its own "
+                      "lightmap: at texel %g m it needs more than one %d x %d atlas",
+                      names[o].c_str(), parts[o], names[o].c_str(), names[o].c_str(), parts[o], options.texel,
+                      options.maxAtlas, options.maxAtlas);
         notes.push_back(line);
     }
     return true;

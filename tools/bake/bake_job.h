@@ -113,13 +113,23 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
                const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
 
-// Packs every object's charts into one atlas of at most --max-atlas a side
-// (lightbake::packCharts without shrinking), at --texel, or without it at
-// the finest texel size from the default up at which every object fits
-// (options.texel becomes that size; a note says so when it grew). False
-// with the reason when an object fits at no size asked for or found.
-bool packScene(Options& options, lightbake::BakeScene& scene, lightbake::PackResult& packed,
-               std::vector<std::string>& notes, std::string& error);
+// Charts every object (chartScene) and packs its charts into one atlas of
+// at most --max-atlas a side (lightbake::packCharts without shrinking), at
+// --texel, or without it at the finest texel size from the default up at
+// which every object fits (options.texel becomes that size; a note says so
+// when it grew). An object that does not fit even so is split
+// (splitObject), again while a part does not fit; its parts are named
+// "<name> part N" and a note says so. False with the reason when a single
+// face does not fit.
+bool packScene(Model& model, Options& options, lightbake::BakeScene& scene, std::vector<ObjectCharts>& charts,
+               lightbake::PackResult& packed, std::vector<std::string>& notes, std::string& error);
+
+// Cuts object `index` of the Model in two across the longest side of its
+// extent, whole charts (`charts`, its current ones) on either side unless it
+// is one chart, each half of about the same surface: the first half takes
+// its place, the second comes right after it, both of its material and
+// name. False when it has fewer than two faces.
+bool splitObject(Model& model, size_t index, const ObjectCharts& charts);
 
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.

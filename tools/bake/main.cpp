@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     // without them would light the scene otherwise than it says.
     for (const std::string& w : info.warnings)
         if (w.find("never closes") != std::string::npos) return refuse(w);
-    const Writing writing = writingFor(options, info);
+    Writing writing = writingFor(options, info);
     // The ASCII export's text is read whatever is written: its blocks must
     // close, as the baker has always asked, and its lines are carried over.
     SceneText text;
@@ -80,15 +80,18 @@ int main(int argc, char** argv) {
 
     const auto t0 = std::chrono::steady_clock::now();
     lightbake::BakeScene scene;
-    const std::vector<ObjectCharts> charts = chartScene(model, options, scene);
-    const std::vector<V3> albedo = objectAlbedo(model);
-    std::vector<std::string> notes;
-    if (!addLights(info, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
-    for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
-
+    std::vector<ObjectCharts> charts;
     lightbake::PackResult packed;
-    notes.clear();
-    if (!packScene(options, scene, packed, notes, error)) return refuse(error);
+    std::vector<std::string> notes;
+    const size_t objects = model.objects.size();
+    if (!packScene(model, options, scene, charts, packed, notes, error)) return refuse(error);
+    // Parts of an object have no text of their own to carry over.
+    if (model.objects.size() != objects && writing == Writing::CarriedText) {
+        writing = Writing::ModelAsAse;
+        notes.push_back("the scene is written anew from what was read, its split objects as objects of their own");
+    }
+    const std::vector<V3> albedo = objectAlbedo(model);
+    if (!addLights(info, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
 
     // Before the bake: an OUT_DIR that cannot take the result is said at once.

@@ -46,8 +46,9 @@ std::string tooLarge(const lightbake::BakeScene& scene, const lightbake::PackRes
 
 }  // namespace
 
-bool packScene(Model& model, Options& options, lightbake::BakeScene& scene, std::vector<ObjectCharts>& charts,
-               lightbake::PackResult& packed, std::vector<std::string>& notes, std::string& error) {
+bool packScene(Model& model, CornerNormals& normals, Options& options, lightbake::BakeScene& scene,
+               std::vector<ObjectCharts>& charts, lightbake::PackResult& packed, std::vector<std::string>& notes,
+               std::string& error) {
     lightbake::PackLimits limits;
     limits.maxSide = options.maxAtlas;
     limits.shrinkToFit = false;
@@ -57,7 +58,7 @@ bool packScene(Model& model, Options& options, lightbake::BakeScene& scene, std:
     std::vector<std::string> names;
     for (const GeomObject& o : model.objects) names.push_back(o.name);
     scene = lightbake::BakeScene{};
-    charts = chartScene(model, options, scene);
+    charts = chartScene(model, options, scene, normals);
     std::string widest;  // the object that set the texel size
     for (;;) {
         setDensity(scene, options.texel);
@@ -75,13 +76,13 @@ bool packScene(Model& model, Options& options, lightbake::BakeScene& scene, std:
         // in two, and again while a part does not fit. Every cut leaves
         // fewer faces in each part, down to one.
         const size_t failed = static_cast<size_t>(packed.failedObject);
-        if (!splitObject(model, failed, charts[failed])) {
+        if (!splitObject(model, normals, failed, charts[failed])) {
             error = tooLarge(scene, packed, options);
             return false;
         }
         origin.insert(origin.begin() + static_cast<std::ptrdiff_t>(failed) + 1, origin[failed]);
         scene = lightbake::BakeScene{};
-        charts = chartScene(model, options, scene);
+        charts = chartScene(model, options, scene, normals);
     }
     if (!widest.empty()) {
         char line[300];

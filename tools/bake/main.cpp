@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     lightbake::PackResult packed;
     std::vector<std::string> notes;
     const size_t objects = model.objects.size();
-    if (!packScene(model, options, scene, charts, packed, notes, error)) return refuse(error);
+    CornerNormals normals = givenNormals(model, info, info.format == scenefile::Format::Ase ? &text : nullptr);
+    if (!packScene(model, normals, options, scene, charts, packed, notes, error)) return refuse(error);
     // Parts of an object have no text of their own to carry over.
     if (model.objects.size() != objects && writing == Writing::CarriedText) {
         writing = Writing::ModelAsAse;

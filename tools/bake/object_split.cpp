@@ -136,7 +136,7 @@ GeomObject piece(const GeomObject& o, const std::vector<char>& first, char side)
 
 }  // namespace
 
-bool splitObject(Model& model, size_t index, const ObjectCharts& charts) {
+bool splitObject(Model& model, CornerNormals& normals, size_t index, const ObjectCharts& charts) {
     GeomObject& o = model.objects[index];
     const Mesh& m = o.mesh;
     if (m.faceCount < 2 || !m.faces || !m.vertices) return false;
@@ -158,6 +158,15 @@ bool splitObject(Model& model, size_t index, const ObjectCharts& charts) {
     else
         for (int f = 0; f < m.faceCount; ++f) groups.push_back({f});
     const std::vector<char> first = cutGroups(groups, places, axis, static_cast<size_t>(m.faceCount));
+    if (index < normals.size() && !normals[index].empty()) {
+        std::vector<V3> halves[2];
+        for (int f = 0; f < m.faceCount; ++f)
+            for (int k = 0; k < 3; ++k) halves[first[f] ? 0 : 1].push_back(normals[index][static_cast<size_t>(f) * 3 + k]);
+        normals[index] = std::move(halves[0]);
+        normals.insert(normals.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(halves[1]));
+    } else if (index < normals.size()) {
+        normals.insert(normals.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::vector<V3>());
+    }
     GeomObject a = piece(o, first, 1), b = piece(o, first, 0);
     releaseMesh(o.mesh);
     model.objects[index] = a;

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "bake_job.h"
+#include "charts_local.h"
 #include "model/model.h"
 
 namespace bake {
@@ -158,7 +159,8 @@ int powerOfTwoAtLeast(double n, int limit) {
 }
 
 // The scene's own lightmap coordinates: one patch per island of connected
-// texture faces, in an atlas sized for the texel size asked for.
+// texture faces, in an atlas sized from their layout (givenAtlasSize), at
+// least as large as the texel size asked for needs.
 void givenCharts(const Mesh& m, int object, const Options& options, const std::vector<V3>& given, float limit,
                  lightbake::BakeScene& scene, lightbake::BakeObject& def, ObjectCharts& out) {
     double area = 0.0;
@@ -168,8 +170,6 @@ void givenCharts(const Mesh& m, int object, const Options& options, const std::v
         area += 0.5 * lightbake::length(lightbake::cross(b - a, c - a));
     }
     const double texels = area / (options.texel * options.texel) / kGivenFill;
-    const int side = powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas);
-    def.fixedWidth = def.fixedHeight = side;
     std::vector<int> parent(static_cast<size_t>(m.tvertCount1));
     std::iota(parent.begin(), parent.end(), 0);
     for (int f = 0; f < m.faceCount; ++f) {
@@ -177,6 +177,13 @@ void givenCharts(const Mesh& m, int object, const Options& options, const std::v
         parent[find(parent, t.b)] = find(parent, t.a);
         parent[find(parent, t.c)] = find(parent, t.a);
     }
+    std::vector<int> islandOf(parent.size());
+    for (size_t i = 0; i < parent.size(); ++i) islandOf[i] = find(parent, static_cast<int>(i));
+    const long long least = 1LL * powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas) *
+                            powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas);
+    const auto [width, height] = givenAtlasSize(m, islandOf, least, options.maxAtlas);
+    def.fixedWidth = width;
+    def.fixedHeight = height;
     std::map<int, int> patchOfIsland;
     for (int f = 0; f < m.faceCount; ++f) {
         const int island = find(parent, m.tfaces1[f].a);
@@ -185,7 +192,9 @@ void givenCharts(const Mesh& m, int object, const Options& options, const std::v
             scene.patches.emplace_back();
             Patch& p = scene.patches.back();
             p.object = object;
-            p.texW = p.texH = side;  // texels anywhere in the atlas may belong to it
+            // Texels anywhere in the atlas may belong to it.
+            p.texW = width;
+            p.texH = height;
             ++out.charts;
         }
         Patch& p = scene.patches[it->second];
@@ -197,7 +206,7 @@ void givenCharts(const Mesh& m, int object, const Options& options, const std::v
             const TexVert& tv = m.tverts1[cornerOf(m.tfaces1[f], k)];
             vx.pos = toV3(m.vertices[vi]);
             vx.normal = cornerNormal(m, given, f, k, fn, limit);
-            vx.lm = {tv.u * static_cast<float>(side), tv.v * static_cast<float>(side)};
+            vx.lm = {tv.u * static_cast<float>(width), tv.v * static_cast<float>(height)};
             tri[k] = out.faces[f].vertex[k] = static_cast<int>(p.verts.size());
             p.verts.push_back(vx);
         }

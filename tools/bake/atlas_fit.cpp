@@ -44,6 +44,26 @@ std::string tooLarge(const lightbake::BakeScene& scene, const lightbake::PackRes
     return why;
 }
 
+// Whether cutting `o` can make it fit: every chart takes its least texels
+// and gutters, and no part is smaller than its largest face. (Without this,
+// an object of many faces each too large would be cut face by face.)
+bool partsCanFit(const GeomObject& o, const Options& options) {
+    const lightbake::PackLimits limits;
+    const int frame = 2 * lightbake::kGutter;
+    if (limits.minChartTexels + frame > options.maxAtlas) return false;
+    const Mesh& m = o.mesh;
+    float longest = 0.0f;
+    for (int f = 0; f < m.faceCount; ++f) {
+        const uint16_t c[3] = {m.faces[f].a, m.faces[f].b, m.faces[f].c};
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 &a = m.vertices[c[k]], &b = m.vertices[c[(k + 1) % 3]];
+            longest = std::max(longest, lightbake::length(V3{b.x - a.x, b.y - a.y, b.z - a.z}));
+        }
+    }
+    // An edge spans at least 1 / sqrt 2 of its length along one of its chart's sides.
+    return longest * 0.7071f / options.texel + static_cast<float>(frame) <= static_cast<float>(options.maxAtlas);
+}
+
 }  // namespace
 
 bool packScene(Model& model, CornerNormals& normals, Options& options, lightbake::BakeScene& scene,
@@ -76,7 +96,7 @@ bool packScene(Model& model, CornerNormals& normals, Options& options, lightbake
         // in two, and again while a part does not fit. Every cut leaves
         // fewer faces in each part, down to one.
         const size_t failed = static_cast<size_t>(packed.failedObject);
-        if (!splitObject(model, normals, failed, charts[failed])) {
+        if (!partsCanFit(model.objects[failed], options) || !splitObject(model, normals, failed, charts[failed])) {
             error = tooLarge(scene, packed, options);
             return false;
         }

@@ -3,8 +3,12 @@
 //   scene        the scene layer (scenefile::readScene): the program's own
 //                reading of every format it opens, lights included; for the
 //                ASCII export also its text, to carry over (scene_text.h)
-//   geometry     charts: the scene's second channel where it has one, made
-//                ones otherwise (charts_in.cpp)
+//   geometry     charts: the scene's second channel where it has one, in an
+//                atlas sized from its layout (given_layout.cpp), made ones
+//                otherwise (charts_in.cpp), shaded with the scene's normals
+//                (normals_in.cpp); packed at the texel size asked for or
+//                chosen, objects too large for one atlas baked in parts
+//                (atlas_fit.cpp, object_split.cpp)
 //   lights       the scene's lights, --sun, --sky, emissive materials, or
 //                the default light (lights.cpp)
 //   bake         tools/lightbake
@@ -134,8 +138,8 @@ bool addLights(const scenefile::SceneInfo& info, const Model& model, const Optio
 // which every object fits (options.texel becomes that size; a note says so
 // when it grew). An object that does not fit even so is split
 // (splitObject), again while a part does not fit; its parts are named
-// "<name> part N" and a note says so. False with the reason when a single
-// face does not fit.
+// "<name> part N" and a note says so. False with the reason when no parts
+// would fit (a single face, or a single chart's least texels, too large).
 bool packScene(Model& model, CornerNormals& normals, Options& options, lightbake::BakeScene& scene,
                std::vector<ObjectCharts>& charts, lightbake::PackResult& packed, std::vector<std::string>& notes,
                std::string& error);

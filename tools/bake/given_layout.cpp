@@ -8,6 +8,7 @@
 // reads one's light on the other's rim.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "charts_local.h"
@@ -70,8 +71,10 @@ bool guttersHold(const std::vector<Segment>& lines, int w, int h) {
     const float cell = kGivenGutter;
     const V2 scale{static_cast<float>(w), static_cast<float>(h)};
     auto texels = [&](V2 p) { return V2{p.x * scale.x, p.y * scale.y}; };
-    std::unordered_map<long long, std::vector<int>> grid;
-    auto cellKey = [](long long x, long long y) { return (x << 32) ^ (y & 0xffffffff); };
+    std::unordered_map<uint64_t, std::vector<int>> grid;
+    auto cellKey = [](long long x, long long y) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+    };
     std::vector<Segment> scaled(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         scaled[i] = {texels(lines[i].a), texels(lines[i].b), lines[i].island};
@@ -85,7 +88,7 @@ bool guttersHold(const std::vector<Segment>& lines, int w, int h) {
     }
     // Two outlines closer than a gutter share a cell or lie in neighbouring ones.
     for (const auto& [k, here] : grid) {
-        const long long x = k >> 32, y = static_cast<int32_t>(k & 0xffffffff);
+        const long long x = static_cast<int32_t>(k >> 32), y = static_cast<int32_t>(k & 0xffffffffu);
         for (long long dy = -1; dy <= 1; ++dy)
             for (long long dx = -1; dx <= 1; ++dx) {
                 const auto there = grid.find(cellKey(x + dx, y + dy));

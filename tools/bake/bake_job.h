@@ -3,8 +3,12 @@
 //   scene        the scene layer (scenefile::readScene): the program's own
 //                reading of every format it opens, lights included; for the
 //                ASCII export also its text, to carry over (scene_text.h)
-//   geometry     charts: the scene's second channel where it has one, made
-//                ones otherwise (charts_in.cpp)
+//   geometry     charts: the scene's second channel where it has one, in an
+//                atlas sized from its layout (given_layout.cpp), made ones
+//                otherwise (charts_in.cpp), shaded with the scene's normals
+//                (normals_in.cpp); packed at the texel size asked for or
+//                chosen, objects too large for one atlas baked in parts
+//                (atlas_fit.cpp, object_split.cpp)
 //   lights       the scene's lights, --sun, --sky, emissive materials, or
 //                the default light (lights.cpp)
 //   bake         tools/lightbake
@@ -37,7 +41,7 @@ using lightbake::V3;
 
 struct Options {
     std::string input, outDir;
-    float texel = 0.05f;      // metres per lightmap texel
+    float texel = 0.05f;      // metres per lightmap texel: the default, or the size asked for or chosen
     int threads = 1;
     bool unwrap = false;      // make charts even where the scene has coordinates
     int maxAtlas = 1024;      // the largest atlas side
@@ -52,6 +56,10 @@ struct Options {
     // ASCII export for the others (OBJ, assimp's).
     enum class Format { Input, Ase, Gltf } format = Format::Input;
     scenefile::UpAxis objUp = scenefile::UpAxis::Y;
+    bool texelGiven = false;  // --texel: no other size is chosen
+    // Degrees a corner's normal may turn from its face's before the face's
+    // own serves; below 0 (no --smooth-angle): the scene's normals as given.
+    float smoothAngle = -1.0f;
 };
 
 // How the baked scene is written: the ASCII export's own text carried over
@@ -96,11 +104,23 @@ std::string nameCut(std::string name);
 // of its own: those coordinates are the baker's, and a rebake makes them afresh.
 bool lightmapOfOurs(const Model& model, const GeomObject& object);
 
+// Per object, the normal of each face corner (three a face, in the
+// program's world) as the scene gives it; empty where the scene gives none
+// and the reader made them.
+using CornerNormals = std::vector<std::vector<V3>>;
+// The ASCII export's from its text (`text`; the Model keeps one normal per
+// vertex, and the file one per corner), the other formats' from the Model
+// (normals_in.cpp).
+CornerNormals givenNormals(const Model& model, const scenefile::SceneInfo& info, const SceneText* text);
+
 // Objects and patches of the bake from the loaded Model (world units): one
-// bake object per scene object, emissive where its material glows.
-// Returns one entry per object.
-std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
-                                     lightbake::BakeScene& scene);
+// bake object per scene object, emissive where its material glows. Corners
+// shade with the scene's normals (`normals`) unless --smooth-angle says
+// otherwise, and with the reader's where it gives none, except where those
+// turn more than 30 degrees from their face; the face's normal serves
+// there. Returns one entry per object.
+std::vector<ObjectCharts> chartScene(const Model& model, const Options& options, lightbake::BakeScene& scene,
+                                     const CornerNormals& normals = {});
 
 // The scene's lights (SceneInfo::lights) and the options' sky and sun into
 // `scene`; emissive materials' light (their radiance: reflectance x
@@ -111,6 +131,26 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 // as the default light) are for one stderr line each.
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
                const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
+
+// Charts every object (chartScene) and packs its charts into one atlas of
+// at most --max-atlas a side (lightbake::packCharts without shrinking), at
+// --texel, or without it at the finest texel size from the default up at
+// which every object fits (options.texel becomes that size; a note says so
+// when it grew). An object that does not fit even so is split
+// (splitObject), again while a part does not fit; its parts are named
+// "<name> part N" and a note says so. False with the reason when no parts
+// would fit (a single face, or a single chart's least texels, too large).
+bool packScene(Model& model, CornerNormals& normals, Options& options, lightbake::BakeScene& scene,
+               std::vector<ObjectCharts>& charts, lightbake::PackResult& packed, std::vector<std::string>& notes,
+               std::string& error);
+
+// Cuts object `index` of the Model in two across the longest side of its
+// extent, whole charts (`charts`, its current ones) on either side unless it
+// is one chart, each half of about the same surface: the first half takes
+// its place, the second comes right after it, both of its material and
+// name; its corner normals (`normals`, when it has them) go with its faces.
+// False when it has fewer than two faces.
+bool splitObject(Model& model, CornerNormals& normals, size_t index, const ObjectCharts& charts);
 
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.

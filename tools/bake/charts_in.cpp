@@ -12,8 +12,10 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <tuple>
 
 #include "bake_job.h"
+#include "charts_local.h"
 #include "model/model.h"
 
 namespace bake {
@@ -26,9 +28,13 @@ using lightbake::Vertex;
 // cos 40 degrees: a cylinder of 16 sides or more lies in four or five
 // charts, a box in one per side.
 constexpr float kChartCone = 0.766f;
-// A vertex normal this far from its face's (cos 30 degrees) belongs to a
-// neighbour across a hard edge: the face's own normal serves instead.
-constexpr float kSmoothNormal = 0.866f;
+// Computed normals (the scene gave none) are the mean of the faces at a
+// vertex, hard edges or not: one this far from its face's (cos 30 degrees)
+// leans across a hard edge, and the face's own normal serves instead.
+constexpr float kComputedSmooth = 0.866f;
+// The scene's own normals are kept unless they face behind their face (a
+// flipped normal would shade the front as its back, black).
+constexpr float kGivenSmooth = 1e-3f;
 // Atlases for given coordinates hold about this share of covered texels.
 constexpr float kGivenFill = 0.5f;
 
@@ -42,10 +48,22 @@ V3 faceNormalOf(const Mesh& m, int f) {
 
 int cornerOf(const Face& f, int k) { return k == 0 ? f.a : (k == 1 ? f.b : f.c); }
 
-V3 cornerNormal(const Mesh& m, int vertex, V3 faceNormal) {
-    if (!m.vertexNormals) return faceNormal;
-    const V3 n = lightbake::normalize(toV3(m.vertexNormals[vertex]));
-    return lightbake::dot(n, faceNormal) >= kSmoothNormal ? n : faceNormal;
+// How far a corner's normal may turn from its face's (a cosine) before the
+// face's own serves: --smooth-angle where given, otherwise by where the
+// normals come from.
+float smoothLimit(const Options& options, bool given) {
+    if (options.smoothAngle >= 0.0f) return std::cos(options.smoothAngle * 3.14159265f / 180.0f);
+    return given ? kGivenSmooth : kComputedSmooth;
+}
+
+// The normal corner k of face f shades with: the scene's (`given`, three a
+// face) or the Model's vertex normal, unless it turns too far from the face.
+V3 cornerNormal(const Mesh& m, const std::vector<V3>& given, int f, int k, V3 faceNormal, float limit) {
+    V3 n;
+    if (!given.empty()) n = given[static_cast<size_t>(f) * 3 + k];
+    else if (m.vertexNormals) n = lightbake::normalize(toV3(m.vertexNormals[cornerOf(m.faces[f], k)]));
+    else return faceNormal;
+    return lightbake::dot(n, faceNormal) >= limit ? n : faceNormal;
 }
 
 // In-plane axes for a chart facing n: u level where the plane is not.
@@ -71,7 +89,8 @@ std::vector<int> weldedVertices(const Mesh& m) {
     return weld;
 }
 
-void makeCharts(const Mesh& m, int object, lightbake::BakeScene& scene, ObjectCharts& out) {
+void makeCharts(const Mesh& m, int object, const std::vector<V3>& given, float limit, lightbake::BakeScene& scene,
+                ObjectCharts& out) {
     const int n = m.faceCount;
     std::vector<V3> normals(n);
     for (int f = 0; f < n; ++f) normals[f] = faceNormalOf(m, f);
@@ -93,7 +112,9 @@ void makeCharts(const Mesh& m, int object, lightbake::BakeScene& scene, ObjectCh
         p.object = object;
         V3 u, v;
         chartAxes(n0, u, v);
-        std::map<int, int> local;  // scene vertex -> patch vertex
+        // Scene vertex and its normal -> patch vertex: corners at one vertex
+        // with normals of their own (a hard edge inside the chart) keep them.
+        std::map<std::tuple<int, float, float, float>, int> local;
         std::vector<int> queue{seed};
         chartOf[seed] = patchIndex;
         for (size_t q = 0; q < queue.size(); ++q) {
@@ -103,11 +124,13 @@ void makeCharts(const Mesh& m, int object, lightbake::BakeScene& scene, ObjectCh
             std::array<int, 3> tri{};
             for (int k = 0; k < 3; ++k) {
                 const int vi = cornerOf(m.faces[f], k);
-                auto [it, fresh] = local.try_emplace(vi, static_cast<int>(p.verts.size()));
+                const V3 normal = cornerNormal(m, given, f, k, normals[f], limit);
+                auto [it, fresh] =
+                    local.try_emplace(std::make_tuple(vi, normal.x, normal.y, normal.z), static_cast<int>(p.verts.size()));
                 if (fresh) {
                     Vertex vx;
                     vx.pos = toV3(m.vertices[vi]);
-                    vx.normal = cornerNormal(m, vi, n0);
+                    vx.normal = normal;
                     vx.chart = {lightbake::dot(vx.pos, u), lightbake::dot(vx.pos, v)};
                     p.verts.push_back(vx);
                 }
@@ -136,9 +159,10 @@ int powerOfTwoAtLeast(double n, int limit) {
 }
 
 // The scene's own lightmap coordinates: one patch per island of connected
-// texture faces, in an atlas sized for the texel size asked for.
-void givenCharts(const Mesh& m, int object, const Options& options, lightbake::BakeScene& scene,
-                 lightbake::BakeObject& def, ObjectCharts& out) {
+// texture faces, in an atlas sized from their layout (givenAtlasSize), at
+// least as large as the texel size asked for needs.
+void givenCharts(const Mesh& m, int object, const Options& options, const std::vector<V3>& given, float limit,
+                 lightbake::BakeScene& scene, lightbake::BakeObject& def, ObjectCharts& out) {
     double area = 0.0;
     for (int f = 0; f < m.faceCount; ++f) {
         const Face& face = m.faces[f];
@@ -146,8 +170,6 @@ void givenCharts(const Mesh& m, int object, const Options& options, lightbake::B
         area += 0.5 * lightbake::length(lightbake::cross(b - a, c - a));
     }
     const double texels = area / (options.texel * options.texel) / kGivenFill;
-    const int side = powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas);
-    def.fixedWidth = def.fixedHeight = side;
     std::vector<int> parent(static_cast<size_t>(m.tvertCount1));
     std::iota(parent.begin(), parent.end(), 0);
     for (int f = 0; f < m.faceCount; ++f) {
@@ -155,6 +177,13 @@ void givenCharts(const Mesh& m, int object, const Options& options, lightbake::B
         parent[find(parent, t.b)] = find(parent, t.a);
         parent[find(parent, t.c)] = find(parent, t.a);
     }
+    std::vector<int> islandOf(parent.size());
+    for (size_t i = 0; i < parent.size(); ++i) islandOf[i] = find(parent, static_cast<int>(i));
+    const long long least = 1LL * powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas) *
+                            powerOfTwoAtLeast(std::sqrt(texels), options.maxAtlas);
+    const auto [width, height] = givenAtlasSize(m, islandOf, least, options.maxAtlas);
+    def.fixedWidth = width;
+    def.fixedHeight = height;
     std::map<int, int> patchOfIsland;
     for (int f = 0; f < m.faceCount; ++f) {
         const int island = find(parent, m.tfaces1[f].a);
@@ -163,7 +192,9 @@ void givenCharts(const Mesh& m, int object, const Options& options, lightbake::B
             scene.patches.emplace_back();
             Patch& p = scene.patches.back();
             p.object = object;
-            p.texW = p.texH = side;  // texels anywhere in the atlas may belong to it
+            // Texels anywhere in the atlas may belong to it.
+            p.texW = width;
+            p.texH = height;
             ++out.charts;
         }
         Patch& p = scene.patches[it->second];
@@ -174,8 +205,8 @@ void givenCharts(const Mesh& m, int object, const Options& options, lightbake::B
             const int vi = cornerOf(m.faces[f], k);
             const TexVert& tv = m.tverts1[cornerOf(m.tfaces1[f], k)];
             vx.pos = toV3(m.vertices[vi]);
-            vx.normal = cornerNormal(m, vi, fn);
-            vx.lm = {tv.u * static_cast<float>(side), tv.v * static_cast<float>(side)};
+            vx.normal = cornerNormal(m, given, f, k, fn, limit);
+            vx.lm = {tv.u * static_cast<float>(width), tv.v * static_cast<float>(height)};
             tri[k] = out.faces[f].vertex[k] = static_cast<int>(p.verts.size());
             p.verts.push_back(vx);
         }
@@ -192,10 +223,15 @@ const Material* baseMaterial(const Model& model, const GeomObject& object) {
     return m.subMaterialCount > 0 && m.subMaterials ? &m.subMaterials[0] : &m;
 }
 
-std::vector<ObjectCharts> chartScene(const Model& model, const Options& options, lightbake::BakeScene& scene) {
+std::vector<ObjectCharts> chartScene(const Model& model, const Options& options, lightbake::BakeScene& scene,
+                                     const CornerNormals& normals) {
     std::vector<ObjectCharts> out(model.objects.size());
+    static const std::vector<V3> none;
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const GeomObject& o = model.objects[i];
+        const std::vector<V3>& given =
+            i < normals.size() && normals[i].size() == static_cast<size_t>(o.mesh.faceCount) * 3 ? normals[i] : none;
+        const float limit = smoothLimit(options, !given.empty());
         const Mesh& m = o.mesh;
         lightbake::BakeObject def;
         def.name = o.name;
@@ -206,10 +242,10 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
         const bool hasFaces = m.faceCount > 0 && m.faces && m.vertices;
         const int index = static_cast<int>(i);
         if (hasFaces && !options.unwrap && m.tverts1 && m.tfaces1 && !lightmapOfOurs(model, o)) {
-            givenCharts(m, index, options, scene, def, out[i]);
+            givenCharts(m, index, options, given, limit, scene, def, out[i]);
         } else if (hasFaces) {
             out[i].madeHere = true;
-            makeCharts(m, index, scene, out[i]);
+            makeCharts(m, index, given, limit, scene, out[i]);
         }
         scene.objects.push_back(def);
     }

@@ -9,7 +9,6 @@
 // scene into OUT_DIR, whole or not at all. Exit status: 0 done, 1 bad input, 2 bad command line.
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,23 +22,12 @@ using namespace bake;
 
 namespace {
 
-// Charts lie twice this many texels apart from their neighbours: the room's
-// choice, which keeps mip levels 0 to 2 clean (see charts.h).
-constexpr int kBakeGutter = lightbake::kGutter;
-
 int refuse(const std::string& why) {
     std::fprintf(stderr, "lumivar-bake: %s\n", why.c_str());
     return 1;
 }
 
 void quiet(const char*, const char*) {}
-
-// A texel size a little above 1 / density, rounded up to two significant figures.
-float texelThatFits(float density) {
-    const float t = 1.0f / density;
-    const float step = std::pow(10.0f, std::floor(std::log10(t)) - 1.0f);
-    return std::ceil(t / step) * step;
-}
 
 }  // namespace
 
@@ -77,7 +65,7 @@ int main(int argc, char** argv) {
     // without them would light the scene otherwise than it says.
     for (const std::string& w : info.warnings)
         if (w.find("never closes") != std::string::npos) return refuse(w);
-    const Writing writing = writingFor(options, info);
+    Writing writing = writingFor(options, info);
     // The ASCII export's text is read whatever is written: its blocks must
     // close, as the baker has always asked, and its lines are carried over.
     SceneText text;
@@ -92,31 +80,20 @@ int main(int argc, char** argv) {
 
     const auto t0 = std::chrono::steady_clock::now();
     lightbake::BakeScene scene;
-    const std::vector<ObjectCharts> charts = chartScene(model, options, scene);
-    const std::vector<V3> albedo = objectAlbedo(model);
+    std::vector<ObjectCharts> charts;
+    lightbake::PackResult packed;
     std::vector<std::string> notes;
+    const size_t objects = model.objects.size();
+    CornerNormals normals = givenNormals(model, info, info.format == scenefile::Format::Ase ? &text : nullptr);
+    if (!packScene(model, normals, options, scene, charts, packed, notes, error)) return refuse(error);
+    // Parts of an object have no text of their own to carry over.
+    if (model.objects.size() != objects && writing == Writing::CarriedText) {
+        writing = Writing::ModelAsAse;
+        notes.push_back("the scene is written anew from what was read, its split objects as objects of their own");
+    }
+    const std::vector<V3> albedo = objectAlbedo(model);
     if (!addLights(info, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
-
-    lightbake::PackLimits limits;
-    limits.maxSide = options.maxAtlas;
-    limits.shrinkToFit = false;
-    limits.gutter = kBakeGutter;
-    const lightbake::PackResult packed = lightbake::packCharts(scene, limits);
-    if (!packed.ok) {
-        const std::string& name = scene.objects[packed.failedObject].name;
-        char why[400];
-        if (packed.fittingTexelsPerMetre > 0.0f)
-            std::snprintf(why, sizeof why,
-                          "object \"%s\" needs an atlas over %d x %d at texel %g m; texel %g m would fit "
-                          "(or raise --max-atlas)",
-                          name.c_str(), options.maxAtlas, options.maxAtlas, options.texel,
-                          texelThatFits(packed.fittingTexelsPerMetre));
-        else
-            std::snprintf(why, sizeof why, "object \"%s\" has more charts than a %d x %d atlas holds at any texel size",
-                          name.c_str(), options.maxAtlas, options.maxAtlas);
-        return refuse(why);
-    }
 
     // Before the bake: an OUT_DIR that cannot take the result is said at once.
     OutputFolder folder;

@@ -63,6 +63,10 @@ const char* usageText() {
            "  --format ase|gltf   write the baked scene in this format (default: glTF\n"
            "                      for glTF, the ASCII export for the rest)\n"
            "  --up y|z            the up axis of OBJ, PLY, STL and OFF files (default y)\n"
+           "  --smooth-angle DEG  shade a face corner with its face's own normal where\n"
+           "                      the scene's normal turns more than DEG degrees from it\n"
+           "                      (default: the scene's normals as given; those the\n"
+           "                      reader makes for a scene without them up to 30)\n"
            "  -h, --help          this text\n"
            "  --version           the version\n"
            "\n"
@@ -74,7 +78,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     request = Request::Bake;
     options.threads = defaultThreads();
     std::vector<std::string> positional, suns;
-    std::string texel, sky, lightRadius, maxAtlas, threads, format, up;
+    std::string texel, sky, lightRadius, maxAtlas, threads, format, up, smoothAngle;
     CLI::App app;
     cli::prepare(app);
     // One line per option; each value is checked below, in the baker's own words.
@@ -88,6 +92,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     app.add_option("--threads", threads);
     app.add_option("--format", format);
     app.add_option("--up", up);
+    app.add_option("--smooth-angle", smoothAngle);
     app.add_option("files", positional);
 
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
@@ -104,6 +109,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
             return false;
         }
         options.texel = n[0];
+        options.texelGiven = true;
     }
     if (app.count("--light-radius")) {
         if (!readNumbers(lightRadius.c_str(), n, 1) || n[0] < 0.0f) {
@@ -160,6 +166,13 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
             return false;
         }
         options.objUp = up == "z" ? scenefile::UpAxis::Z : scenefile::UpAxis::Y;
+    }
+    if (app.count("--smooth-angle")) {
+        if (!readNumbers(smoothAngle.c_str(), n, 1) || n[0] < 0.0f || n[0] > 180.0f) {
+            error = "--smooth-angle needs an angle in degrees from 0 to 180";
+            return false;
+        }
+        options.smoothAngle = n[0];
     }
     if (positional.size() != 2) {
         error = "expected IN and OUT_DIR";

@@ -18,9 +18,11 @@
 //   OBJ / MTL     obj_*.cpp, mtl_*.cpp
 //   the rest      assimp_reader.cpp, when the build finds assimp
 //
-// Writers of a prepared Model with its lightmaps (for the baker):
+// Writers of a prepared Model with its lightmaps (the baker's; the ASCII
+// export's also writes the room generator's shipped room):
 //   glTF 2.0      gltf_writer.h  (TEXCOORD_1 and MOZ_lightmap)
-//   ASCII export  ase_writer.h   (mapping channel 3, lights as light objects)
+//   ASCII export  ase_writer.h   (mapping channel 3, lights as light objects;
+//                                 AseLayout for the exporter's full layout)
 //
 // Contract:
 // - Units and axes of everything returned: the program's world, metres, y up,

@@ -39,18 +39,19 @@ std::string quotable(std::string s) {
 
 class Out {
 public:
-    explicit Out(std::FILE* f) : f_(f) {}
+    Out(std::FILE* f, bool crlf) : f_(f), end_(crlf ? "\r\n" : "\n") {}
     void line(int indent, const char* fmt, ...) __attribute__((format(printf, 3, 4))) {
         for (int i = 0; i < indent; ++i) std::fputc('\t', f_);
         va_list ap;
         va_start(ap, fmt);
         std::vfprintf(f_, fmt, ap);
         va_end(ap);
-        std::fputc('\n', f_);
+        std::fputs(end_, f_);
     }
 
 private:
     std::FILE* f_;
+    const char* end_;
 };
 
 class Writer {
@@ -410,7 +411,9 @@ int writeAseScene(const char* path, const Model& model, const std::vector<std::s
         error = std::string(path) + ": cannot be written";
         return 0;
     }
-    Out out(f);
+    std::vector<char> buffer(1 << 20);  // a grid of millions of faces is written line by line
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    Out out(f, layout.crlf);
     Writer w(out, model, lightmaps, folder.string(), layout);
     w.header();
     w.materials();

@@ -58,6 +58,8 @@ struct AseLayout {
     // Faces are the halves of quads: each face's third edge (CA, the
     // diagonal) is marked hidden, as the exporter marks it.
     bool quadHalves = false;
+    // Lines end in CR LF, as the exporter's files made on Windows have them.
+    bool crlf = false;
 };
 
 int writeAseScene(const char* path, const Model& model, const std::vector<std::string>& lightmaps,

@@ -3,9 +3,10 @@
 // files: generated scenes of about 200 k and 2 M triangles (.gltf with .bin,
 // and the larger as .glb too), written here at run time, and the room
 // Blender's exporter wrote (tests/scenefile/fixtures). Each loader runs in a
-// child process of its own, single-threaded and unpinned; peak memory is
-// the child's maximum resident set less that of a child that loads nothing
-// (the same program), so it is what the load itself costs.
+// child process of its own, kept to two cores (taskset -c 0,1, when taskset
+// is there; ours then reads with the two threads it may use) and unpinned;
+// peak memory is the child's maximum resident set less that of a child that
+// loads nothing (the same program), so it is what the load itself costs.
 //
 // The goal: at most 0.5 of the faster peer's time and of its memory.
 #include <assimp/cimport.h>
@@ -22,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "bench_support.h"
 #include "benchmarks.h"
@@ -167,12 +170,15 @@ struct Runs {
     std::vector<double> time, memory;
 };
 
-void compare(const std::string& label, const std::string& path) {
+// `prefix`: what the child is run under (taskset and its cores), or nothing.
+void compare(const std::string& label, const std::string& path, const std::vector<std::string>& prefix) {
     const char* const who[] = {"none", "ours", "tinygltf", "assimp"};
     Runs runs[4];
     for (int r = 0; r < kRepetitions; ++r)
         for (int w = 0; w < 4; ++w) {
-            const ChildRun run = runChild({selfPath(), "--child-gltf", who[w], path});
+            std::vector<std::string> argv = prefix;
+            argv.insert(argv.end(), {selfPath(), "--child-gltf", who[w], path});
+            const ChildRun run = runChild(argv);
             const double seconds = field(run.output, "seconds");
             if (!run.ok || std::isnan(seconds)) {
                 note("gltf." + label + ": the " + who[w] + " loader failed");
@@ -225,10 +231,18 @@ void benchGltfLoading(const std::string& directory) {
     std::snprintf(seconds, sizeof seconds, "%.1f", now() - t0);
     note("gltf scenes: " + std::to_string(medium) + " and " + std::to_string(large) + " triangles, written in " +
          seconds + " s");
-    compare("200k", directory + "/panels_200k.gltf");
-    compare("2m", directory + "/panels_2m.gltf");
-    compare("2m_glb", directory + "/panels_2m.glb");
-    compare("blender_room", "tests/scenefile/fixtures/blender_room.glb");
+    const std::pair<const char*, std::string> scenes[] = {
+        {"200k", directory + "/panels_200k.gltf"},
+        {"2m", directory + "/panels_2m.gltf"},
+        {"2m_glb", directory + "/panels_2m.glb"},
+        {"blender_room", "tests/scenefile/fixtures/blender_room.glb"},
+    };
+    const std::string taskset = findOnPath("taskset");
+    if (taskset.empty()) note("gltf: no taskset on the PATH: the two-core runs are left out");
+    for (const auto& [label, path] : scenes) {
+        if (!taskset.empty()) compare(std::string(label) + ".2cores", path, {taskset, "-c", "0,1"});
+        compare(std::string(label) + ".unpinned", path, {});
+    }
 }
 
 int childGltfLoad(const char* who, const char* path) {

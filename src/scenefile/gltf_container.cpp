@@ -112,12 +112,25 @@ Object parseJson(Document& doc, simdjson::dom::parser& parser, const unsigned ch
     const size_t bom = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     Element root;
     const simdjson::error_code e = parser.parse(text + bom, length - bom, false).get(root);
-    // simdjson's document reader names the kind of fault, not its offset.
+    if (e == simdjson::SUCCESS) return asObject(root, "/");
+    if (e == simdjson::MEMALLOC) throw std::bad_alloc();
+    // simdjson's document reader names the kind of fault, not its offset:
+    // a walk of the text finds the byte (in the file: a GLB's JSON chunk
+    // starts at byte 20), and for a .gltf its line.
+    JsonFault fault;
+    if (findJsonFault(text + bom, length - bom, fault)) {
+        const size_t at = bom + fault.offset;
+        std::string place = byteAt((doc.binary ? 20 : 0) + at);
+        if (!doc.binary) {
+            size_t line = 1;
+            for (size_t i = 0; i < at; ++i) line += text[i] == '\n';
+            place += " (line " + std::to_string(line) + ")";
+        }
+        raise(place, std::string("not valid JSON: ") + fault.what);
+    }
     const std::string place = doc.binary ? "the JSON chunk at byte 20" : "JSON";
     if (e == simdjson::DEPTH_ERROR) raise(place, "nested deeper than 1024 levels");
-    if (e == simdjson::MEMALLOC) throw std::bad_alloc();
-    if (e != simdjson::SUCCESS) raise(place, std::string("not valid JSON (") + simdjson::error_message(e) + ")");
-    return asObject(root, "/");
+    raise(place, std::string("not valid JSON (") + simdjson::error_message(e) + ")");
 }
 
 }  // namespace gltf

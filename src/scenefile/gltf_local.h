@@ -1,6 +1,7 @@
 // The glTF 2.0 reader's inside, split by stage:
 //   gltf_reader.cpp      the entry: the stages in order, the one catch
 //   gltf_container.cpp   JSON text or GLB chunks, parsed
+//   gltf_json_syntax.cpp where JSON that does not parse goes wrong, by byte
 //   gltf_json.cpp        typed access to JSON members, each failure naming its JSON path
 //   gltf_buffers.cpp     buffers (.bin files, data URIs, the GLB BIN chunk), buffer views
 //   gltf_accessors.cpp   accessors: bounds, strides, normalised integers, sparse values
@@ -183,8 +184,17 @@ struct Document {
 // Opens doc.path and gives its JSON text with simdjson's padding after it:
 // the whole .gltf, or a .glb's JSON chunk (its BIN chunk noted in doc).
 std::unique_ptr<unsigned char[]> readContainer(Document& doc, size_t& jsonLength);
-// The root object; `parser` holds the DOM it lives in.
+// The root object; `parser` holds the DOM it lives in. JSON that does not
+// parse fails at the byte where it goes wrong.
 Object parseJson(Document& doc, simdjson::dom::parser& parser, const unsigned char* text, size_t length);
+
+// The first byte where JSON text stops following the grammar, and what is
+// wrong there (gltf_json_syntax.cpp); false when the text follows it.
+struct JsonFault {
+    size_t offset = 0;
+    const char* what = "";
+};
+bool findJsonFault(const unsigned char* text, size_t length, JsonFault& fault);
 
 void readBuffers(Document& doc);
 void readBufferViews(Document& doc);

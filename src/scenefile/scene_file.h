@@ -11,6 +11,7 @@
 //   SceneLight, SceneCamera, SceneBounds, SceneInfo
 //   readScene              read + prepare (normals, axes, scale); no textures
 //   sceneBounds            the box of a prepared Model
+//   textSigns              a file's bytes as text, for why a scene read as nothing
 //
 // Readers, one per format (scenefile_local.h declares them):
 //   ASCII export  model/ase_reader.h (unchanged) + ase_extras.cpp (lights, cameras)
@@ -18,9 +19,11 @@
 //   OBJ / MTL     obj_*.cpp, mtl_*.cpp
 //   the rest      assimp_reader.cpp, when the build finds assimp
 //
-// Writers of a prepared Model with its lightmaps (for the baker):
+// Writers of a prepared Model with its lightmaps (the baker's; the ASCII
+// export's also writes the room generator's shipped room):
 //   glTF 2.0      gltf_writer.h  (TEXCOORD_1 and MOZ_lightmap)
-//   ASCII export  ase_writer.h   (mapping channel 3, lights as light objects)
+//   ASCII export  ase_writer.h   (mapping channel 3, lights as light objects;
+//                                 AseLayout for the exporter's full layout)
 //
 // Contract:
 // - Units and axes of everything returned: the program's world, metres, y up,
@@ -146,5 +149,16 @@ int readScene(const char* path, const ReadOptions& options, Model& model, SceneI
 
 // The axis-aligned box of every vertex of the Model as it stands.
 SceneBounds sceneBounds(const Model& model);
+
+// What a file's bytes show of it as text (scene_text.cpp), for saying why a
+// scene read as nothing: UTF-16 text or binary data, judged from its first
+// 64 KiB; else whether the ASCII export's "*GEOMOBJECT" occurs anywhere,
+// searched in bounded memory. A file that cannot be read shows nothing.
+struct TextSigns {
+    bool utf16 = false;
+    bool binary = false;      // NUL bytes or control characters: no text at all
+    bool geomObject = false;
+};
+TextSigns textSigns(const char* path);
 
 }  // namespace scenefile

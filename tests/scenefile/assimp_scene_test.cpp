@@ -86,6 +86,51 @@ TEST(AssimpScene, BlenderExportsInTheProgramsWorld) {
     }
 }
 
+// A lightmap through assimp: a COLLADA file that assimp's own exporter wrote
+// (fixtures/README.md) with the base texture on UV channel 0 and the
+// lightmap on channel 1. The Model gets the second channel as its lightmap
+// coordinates and the lightmap as sub-material 1's texture; asked to leave
+// lightmaps out, it registers no lightmap texture.
+TEST(AssimpScene, ALightmapOnTheSecondChannelReachesTheModel) {
+    if (!scenefile::assimpAvailable()) GTEST_SKIP() << "built without assimp";
+    const std::string path = kFixtures + "assimp_lightmap.dae";
+    for (const int loadLightmaps : {1, 0}) {
+        SCOPED_TRACE(loadLightmaps ? "with lightmaps" : "lightmaps left out");
+        Model model;
+        scenefile::SceneInfo info;
+        scenefile::ReadOptions options;
+        options.loadLightmaps = loadLightmaps;
+        ASSERT_EQ(scenefile::readScene(path.c_str(), options, model, info), 1) << model.lastError;
+        EXPECT_EQ(info.format, scenefile::Format::Assimp);
+        ASSERT_EQ(model.objects.size(), 1u);
+        const Mesh& m = model.objects[0].mesh;
+        ASSERT_EQ(m.faceCount, 2);
+        ASSERT_TRUE(m.tverts0 && m.tfaces0 && m.tverts1 && m.tfaces1);
+        // Each corner's base coordinates tile the floor twice (0 or 2); its
+        // lightmap coordinates are the image's middle (0.25 or 0.75).
+        for (int32_t f = 0; f < m.faceCount; ++f)
+            for (const auto& pick : {&Face::a, &Face::b, &Face::c}) {
+                const TexVert base = m.tverts0[m.tfaces0[f].*pick], light = m.tverts1[m.tfaces1[f].*pick];
+                for (const float t : {base.u, base.v}) EXPECT_TRUE(t == 0.0f || t == 2.0f) << t;
+                for (const float t : {light.u, light.v}) EXPECT_TRUE(t == 0.25f || t == 0.75f) << t;
+            }
+        ASSERT_EQ(model.materials.size(), 1u);
+        const Material& top = model.materials[0];
+        ASSERT_EQ(top.subMaterialCount, 2);
+        ASSERT_GE(top.subMaterials[0].textureIndex, 0);
+        EXPECT_EQ(std::string(model.textureNames[top.subMaterials[0].textureIndex]), kFixtures + "wood.bmp");
+        const int32_t light = top.subMaterials[1].textureIndex;
+        if (!loadLightmaps) {
+            EXPECT_EQ(light, -1);
+            continue;
+        }
+        ASSERT_GE(light, 0);
+        EXPECT_EQ(std::string(model.textureNames[light]), kFixtures + "checker.png");
+        EXPECT_EQ(top.noLightmap, 0);
+        EXPECT_NE(std::find(info.files.begin(), info.files.end(), kFixtures + "checker.png"), info.files.end());
+    }
+}
+
 // What assimp refuses comes back as one line naming the file, never a throw.
 TEST(AssimpScene, DamagedFilesFailWithAReason) {
     if (!scenefile::assimpAvailable()) GTEST_SKIP() << "built without assimp";

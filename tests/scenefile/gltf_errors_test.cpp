@@ -38,7 +38,7 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
         std::vector<uint8_t> bytes;
         std::vector<std::pair<std::string, std::vector<uint8_t>>> beside;  // other files
         std::string place;
-        const char* reason;                   // a part of the reason
+        std::string reason;                   // a part of the reason
     };
     auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     std::vector<Case> cases;
@@ -94,9 +94,39 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
         std::string deep = "{\"asset\":{\"version\":\"2.0\"},\"extras\":";
         for (int i = 0; i < 5000; ++i) deep += "[";
         for (int i = 0; i < 5000; ++i) deep += "]";
-        cases.push_back({"JSON nested thousands deep", "scene.gltf", text(deep + "}"), {}, "JSON", "nested deeper"});
-        cases.push_back({"not JSON", "scene.gltf", text("{\"asset\":{\"version\":\"2.0\"},"), {}, "JSON",
-                         "not valid JSON"});
+        // The opening bracket of level 1025: the 1024th of the array.
+        cases.push_back({"JSON nested thousands deep", "scene.gltf", text(deep + "}"), {}, "byte 1059 (line 1)",
+                         "nested deeper than 1024 levels"});
+        // JSON syntax faults, at the byte where each goes wrong (a .glb's
+        // JSON chunk starts at byte 20 of the file).
+        const std::string head = "{\"asset\":{\"version\":\"2.0\"},";  // 27 bytes
+        const struct {
+            const char* name;
+            std::string json;
+            size_t at;
+            const char* what;
+        } syntax[] = {
+            {"JSON cut short", head, 27, "the text ends inside an object"},
+            {"JSON with a trailing comma", head + "\"nodes\":[1,]}", 38, "not a JSON value"},
+            {"JSON missing a colon", head + "\n\"nodes\" []}", 36, "a ':' should follow"},
+            {"JSON with a bad escape", head + "\"extras\":\"a\\qb\"}", 39, "an escape that JSON does not have"},
+            {"JSON with a number without digits", head + "\"extras\":-}", 37, "not a JSON value"},
+            {"JSON with bytes that are not UTF-8", head + "\"extras\":\"\xC3\x28\"}", 38, "a byte that is not UTF-8"},
+            {"JSON with text after its value", head + "\"extras\":1}}", 38, "text after the JSON value"},
+        };
+        for (const auto& f : syntax) {
+            size_t line = 1;
+            for (size_t i = 0; i < f.at; ++i) line += f.json[i] == '\n';
+            cases.push_back({f.name, "scene.gltf", text(f.json), {},
+                             "byte " + std::to_string(f.at) + " (line " + std::to_string(line) + ")",
+                             std::string("not valid JSON: ") + f.what});
+        }
+        GltfBuilder b = triangleScene();
+        b.members.push_back("\"extras\":[1 2]");
+        std::vector<uint8_t> glb = b.glb();
+        const std::string json(glb.begin() + 20, glb.end());
+        cases.push_back({"GLB whose JSON does not parse", "scene.glb", glb, {},
+                         "byte " + std::to_string(20 + json.find("[1 2]") + 3) + ": ", "a ',' or ']' should come here"});
         cases.push_back({"glTF 1.0", "scene.gltf", text("{\"asset\":{\"version\":\"1.0\"}}"), {}, "/asset/version",
                          "only 2.x"});
     }

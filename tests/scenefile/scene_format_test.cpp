@@ -71,4 +71,33 @@ TEST(SceneFormat, UnreadFilesSayWhy) {
     EXPECT_EQ(std::string(model.lastError), "Unable to find the file: " + gone + "!");
 }
 
+// A file's bytes as text: the keyword is found wherever it lies, across the
+// edge of the blocks it is searched in too, and past the sample that tells
+// text from UTF-16 and binary data.
+TEST(SceneFormat, TextSignsOfAFile) {
+    TempDir dir;
+    const size_t block = 64 * 1024;
+    const std::string object = "*GEOMOBJECT {\n}\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool utf16, binary, geomObject;
+    } cases[] = {
+        {"an object at the start", object, false, false, true},
+        {"no object", "*3DSMAX_ASCIIEXPORT\t200\n*SCENE {\n}\n", false, false, false},
+        {"an object across the first block's edge", std::string(block - 5, ' ') + object, false, false, true},
+        {"an object far in", std::string(5 * block + 17, '\n') + object, false, false, true},
+        {"the keyword cut short at the end", std::string(block - 3, ' ') + "*GEOMOBJEC", false, false, false},
+        {"UTF-16", std::string("\xFF\xFE*\0G\0", 6), true, false, false},
+        {"binary data", std::string(100, '\0') + object, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const scenefile::TextSigns signs = scenefile::textSigns(dir.write("scene.ase", c.text).c_str());
+        EXPECT_EQ(signs.utf16, c.utf16);
+        EXPECT_EQ(signs.binary, c.binary);
+        EXPECT_EQ(signs.geomObject, c.geomObject);
+    }
+}
+
 }  // namespace

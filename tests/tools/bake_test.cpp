@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ase_writer.h"
+#include "room_export.h"
 #include "bake_fixture.h"
 #include "bake_run.h"
 #include "bake_job.h"

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "ase_writer.h"
+#include "room_export.h"
 #include "baker.h"
 #include "builder.h"
 #include "charts.h"

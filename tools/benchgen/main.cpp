@@ -1,8 +1,9 @@
-// lumivar-benchgen SOURCE.ase OUTDIR [FACES...]
+// lumivar-benchgen SOURCE OUTDIR [FACES...]
 //
 // Writes OUTDIR/scene_<FACES>.ase for each face count (default 10000, 200000
-// and 2000000): grids of copies of SOURCE in its own export layout, for the
-// benchmarks. Prints one line per file: path and faces written.
+// and 2000000): grids of copies of SOURCE (any scene the program reads) in
+// the ASCII export's layout, for the benchmarks. Prints one line per file:
+// path and faces written.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,12 +15,13 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: lumivar-benchgen SOURCE.ase OUTDIR [FACES...]\n"
+    "Usage: lumivar-benchgen SOURCE OUTDIR [FACES...]\n"
     "   or: lumivar-benchgen --help | --version\n"
     "\n"
     "Writes OUTDIR/scene_<FACES>.ase for each face count (default 10000, 200000\n"
-    "and 2000000): grids of copies of SOURCE in its own export layout, for the\n"
-    "benchmarks. Prints one line per file: path and faces written.\n";
+    "and 2000000): grids of copies of SOURCE (any scene the program reads) in\n"
+    "the ASCII export's layout, for the benchmarks. Prints one line per file:\n"
+    "path and faces written.\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "lumivar-benchgen: %s\n%s", problem.c_str(), kUsage);
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
         case cli::Parsed::Request::Misused: return usage(parsed.problem);
         case cli::Parsed::Request::Run: break;
     }
-    if (arguments.size() < 2) return usage("expected SOURCE.ase and OUTDIR");
+    if (arguments.size() < 2) return usage("expected SOURCE and OUTDIR");
     std::vector<long> targets;
     for (size_t i = 2; i < arguments.size(); ++i) {
         char* end = nullptr;
@@ -60,9 +62,9 @@ int main(int argc, char** argv) {
     }
     for (long target : targets) {
         const std::string path = arguments[1] + "/scene_" + std::to_string(target) + ".ase";
-        const long written = benchgen::writeGrid(scene, target, path.c_str());
+        const long written = benchgen::writeGrid(scene, target, path.c_str(), reason);
         if (written < 0) {
-            std::fprintf(stderr, "lumivar-benchgen: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "lumivar-benchgen: %s\n", reason.c_str());
             return 1;
         }
         std::printf("%s %ld\n", path.c_str(), written);

@@ -1,129 +1,105 @@
 #include "scene_grid.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "scenefile/ase_writer.h"
 
 namespace benchgen {
 
 namespace {
 
-// Gap between neighbouring copies, in file units: rooms never touch.
-constexpr float kGap = 40.0f;
+// Gap between neighbouring copies: rooms never touch.
+constexpr float kGapMetres = 4.0f;
 
-const char* afterBlanks(const char* s) {
-    while (*s == ' ' || *s == '\t') ++s;
-    return s;
-}
+// The grid as one Model whose copies share the source's arrays but for their
+// positions (a grid of millions of faces holds each mesh once). The shared
+// arrays are let go of before the Model would free them.
+class Grid {
+public:
+    explicit Grid(const Model& source) : source_(source) {}
+    ~Grid() {
+        for (GeomObject& o : model.objects) {
+            delete[] o.mesh.vertices;
+            o.mesh = Mesh();
+        }
+        for (Material& m : model.materials) m.subMaterials = nullptr;
+        model.textureNames.clear();
+    }
 
-bool startsWith(const char* s, const char* word) { return std::strncmp(s, word, std::strlen(word)) == 0; }
+    void addCopy(size_t object, long copy, const Vec3& offset) {
+        const GeomObject& from = source_.objects[object];
+        model.objects.push_back(from);
+        GeomObject& to = model.objects.back();
+        if (copy > 0) std::snprintf(to.name, sizeof to.name, "%.100s_%ld", from.name, copy);
+        to.mesh.vertices = new Vec3[static_cast<size_t>(from.mesh.vertexCount)];
+        for (int32_t v = 0; v < from.mesh.vertexCount; ++v) {
+            const Vec3& p = from.mesh.vertices[v];
+            to.mesh.vertices[v] = Vec3(p.x + offset.x, p.y + offset.y, p.z + offset.z);
+        }
+    }
 
-std::string indentOf(const std::string& line) { return line.substr(0, afterBlanks(line.c_str()) - line.c_str()); }
+    Model model;
+
+private:
+    const Model& source_;
+};
 
 }  // namespace
 
 bool readSource(const char* path, SourceScene& scene, std::string& reason) {
-    FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        reason = std::string("cannot open ") + path;
+    if (!scenefile::readScene(path, scenefile::ReadOptions{}, scene.model, scene.info)) {
+        reason = scene.model.lastError;
         return false;
     }
-    scene.lo[0] = scene.lo[1] = INFINITY;
-    scene.hi[0] = scene.hi[1] = -INFINITY;
-    std::vector<std::string>* current = &scene.head;
-    int depth = 0;
-    char buffer[4096];
-    std::string line;
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        line.assign(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        const char* text = afterBlanks(line.c_str());
-        if (depth == 0 && startsWith(text, "*GEOMOBJECT")) {
-            scene.objects.emplace_back();
-            scene.objectFaces.push_back(0);
-            current = &scene.objects.back();
-        } else if (depth == 0 && !scene.objects.empty()) {
-            current = &scene.head;  // top-level lines after the objects are not copied
-            if (std::strchr(text, '{') == nullptr) continue;
-        }
-        if (startsWith(text, "*MESH_NUMFACES ") && !scene.objects.empty() && current != &scene.head) {
-            const long n = std::atol(text + 15);
-            scene.objectFaces.back() += n;
-            scene.faces += n;
-        }
-        if (startsWith(text, "*MESH_VERTEX ")) {
-            int number = 0;
-            float x = 0, y = 0, z = 0;
-            if (std::sscanf(text + 13, "%d %f %f %f", &number, &x, &y, &z) == 4) {
-                scene.lo[0] = std::fmin(scene.lo[0], x);
-                scene.lo[1] = std::fmin(scene.lo[1], y);
-                scene.hi[0] = std::fmax(scene.hi[0], x);
-                scene.hi[1] = std::fmax(scene.hi[1], y);
-            }
-        }
-        for (const char* c = text; *c; ++c) {
-            if (*c == '{') ++depth;
-            if (*c == '}') --depth;
-        }
-        if (current != &scene.head || scene.objects.empty()) current->push_back(line);
-    }
-    std::fclose(file);
-    if (scene.objects.empty() || scene.faces == 0) {
+    scene.name = std::filesystem::path(path).stem().string();
+    scene.faces = 0;
+    for (const GeomObject& o : scene.model.objects)
+        if (o.mesh.vertices && o.mesh.faces) scene.faces += o.mesh.faceCount;
+    if (scene.faces == 0 || scene.info.bounds.empty) {
         reason = std::string(path) + " holds no objects with faces";
         return false;
+    }
+    for (char*& name : scene.model.textureNames) {
+        const std::string own = std::filesystem::path(name).filename().string();
+        std::free(name);
+        name = strdup(own.c_str());
     }
     return true;
 }
 
-long writeGrid(const SourceScene& scene, long targetFaces, const char* path) {
-    FILE* out = std::fopen(path, "wb");
-    if (!out) return -1;
-    std::vector<char> buffer(1 << 20);
-    std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
-    for (const std::string& line : scene.head) std::fprintf(out, "%s\r\n", line.c_str());
-
+long writeGrid(const SourceScene& scene, long targetFaces, const char* path, std::string& reason) {
+    const Model& source = scene.model;
     const long copies = (targetFaces + scene.faces - 1) / scene.faces;
     const long columns = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(copies))));
-    const float pitchX = scene.hi[0] - scene.lo[0] + kGap;
-    const float pitchY = scene.hi[1] - scene.lo[1] + kGap;
+    const scenefile::SceneBounds& b = scene.info.bounds;
+    const float pitchX = b.hi.x - b.lo.x + kGapMetres, pitchZ = b.hi.z - b.lo.z + kGapMetres;
+
+    Grid grid(source);
+    grid.model.materials = source.materials;  // their sub-materials shared, let go of by Grid
+    grid.model.textureNames = source.textureNames;
     long written = 0;
-    char text[512];
     for (long copy = 0; written < targetFaces; ++copy) {
-        const float dx = static_cast<float>(copy % columns) * pitchX;
-        const float dy = static_cast<float>(copy / columns) * pitchY;
-        for (size_t o = 0; o < scene.objects.size() && written < targetFaces; ++o) {
-            for (const std::string& line : scene.objects[o]) {
-                const char* body = afterBlanks(line.c_str());
-                const std::string indent = indentOf(line);
-                int number = 0;
-                float x = 0, y = 0, z = 0;
-                if (copy > 0 && startsWith(body, "*MESH_VERTEX ") &&
-                    std::sscanf(body + 13, "%d %f %f %f", &number, &x, &y, &z) == 4) {
-                    std::snprintf(text, sizeof text, "%s*MESH_VERTEX %4d\t%.4f\t%.4f\t%.4f", indent.c_str(), number,
-                                  x + dx, y + dy, z);
-                    std::fprintf(out, "%s\r\n", text);
-                } else if (copy > 0 && (startsWith(body, "*TM_ROW3 ") || startsWith(body, "*TM_POS ")) &&
-                           std::sscanf(std::strchr(body, ' '), "%f %f %f", &x, &y, &z) == 3) {
-                    const std::string key(body, std::strchr(body, ' ') - body);
-                    std::fprintf(out, "%s%s %.4f\t%.4f\t%.4f\r\n", indent.c_str(), key.c_str(), x + dx, y + dy, z);
-                } else if (copy > 0 && startsWith(body, "*NODE_NAME ")) {
-                    const char* q1 = std::strchr(body, '"');
-                    const char* q2 = q1 ? std::strchr(q1 + 1, '"') : nullptr;
-                    if (q1 && q2)
-                        std::fprintf(out, "%s*NODE_NAME \"%.*s_%ld\"\r\n", indent.c_str(), static_cast<int>(q2 - q1 - 1),
-                                     q1 + 1, copy);
-                    else
-                        std::fprintf(out, "%s\r\n", line.c_str());
-                } else {
-                    std::fprintf(out, "%s\r\n", line.c_str());
-                }
-            }
-            written += scene.objectFaces[o];
+        // Rows run towards -z: the file's +y, where the exporter's grid grows.
+        const Vec3 offset(static_cast<float>(copy % columns) * pitchX, 0.0f,
+                          -static_cast<float>(copy / columns) * pitchZ);
+        for (size_t o = 0; o < source.objects.size() && written < targetFaces; ++o) {
+            const Mesh& m = source.objects[o].mesh;
+            if (!m.vertices || !m.faces || m.faceCount == 0) continue;
+            grid.addCopy(o, copy, offset);
+            written += m.faceCount;
         }
     }
-    const bool ok = std::fflush(out) == 0;
-    if (std::fclose(out) != 0 || !ok) return -1;
+    scenefile::AseLayout layout;
+    layout.comment = "AsciiExport Version  2,00 - lumivar-benchgen";
+    layout.exporterFields = true;
+    layout.sceneFileName = scene.name + ".max";
+    layout.materialsAsGiven = true;
+    layout.crlf = true;
+    if (!scenefile::writeAseScene(path, grid.model, {}, nullptr, layout, reason)) return -1;
     return written;
 }
 

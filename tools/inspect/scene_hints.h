@@ -11,9 +11,9 @@
 class Model;
 
 // Why a scene whose objects have no faces yields no geometry. For the ASCII
-// export, what its text or its reader shows: UTF-16 text, binary data, no
-// *GEOMOBJECT, the reader's first warning (read once, in bounded memory);
-// for the other formats, what the layer read.
+// export, what its text (the layer's textSigns) or its reader shows: UTF-16
+// text, binary data, no *GEOMOBJECT, the reader's first warning; for the
+// other formats, what the layer read.
 Warning noGeometryWarning(const std::string& path, const Model& model, scenefile::Format format);
 
 // Objects under a material with a lightmap that have no second-channel

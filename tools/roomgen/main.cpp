@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/option_parser.h"
-#include "ase_writer.h"
+#include "room_export.h"
 #include "baker.h"
 #include "charts.h"
 #include "preview.h"

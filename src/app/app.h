@@ -11,12 +11,12 @@
 //   runLoopIteration   one pass of the main loop, for step-by-step driving (main_loop.cpp)
 //   runMainLoop        the loop until it ends, then the teardown; the exit code
 //
-// Pure pieces live beside this: config.h (data/init.txt), timer.h (frame
-// timer), globals.h (program-wide state). Everything runs on one thread; the
-// window procedure only records input and the client size.
+// The pure pieces it stands on live a floor below, in base/: config.h
+// (data/init.txt), timer.h (frame timer), globals.h (program-wide state).
+// Everything runs on one thread; the window procedure only records input and the client size.
 #pragma once
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 struct StartOptions;
 namespace platform {

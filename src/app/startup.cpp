@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/data_folder.h"
 #include "app/scene_requests.h"
 #include "platform/host_files.h"

@@ -18,7 +18,7 @@
 #include <GL/gl.h>
 
 #include "app/app.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "camera/camera.h"
 #include "image/image.h"
 #include "model/model.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "app/scene_requests.h"
 #include "platform/platform.h"
 #include "platform/window.h"

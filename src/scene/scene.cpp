@@ -9,8 +9,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "base/config.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "gl/fixed_state.h"

@@ -32,7 +32,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/timer.h"
+#include "base/timer.h"
 #include "gl/render_target.h"
 #include "model/model.h"
 #include "model/model_draw_cache.h"

@@ -1,7 +1,7 @@
 // F5, a file dropped on the window and --watch, through the same event queue
 // real input arrives on (SDL's offscreen driver), in rooms the test writes.
 #include "app/app.h"
-#include "app/globals.h"
+#include "base/globals.h"
 #include "app/scene_requests.h"
 #include "camera/camera.h"
 #include "image/texture.h"

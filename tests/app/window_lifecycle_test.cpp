@@ -1,7 +1,7 @@
 // The shell's window, procedure and loop on SDL's offscreen driver, driven
 // through the same event queue that real input arrives on.
 #include "app/app.h"
-#include "app/globals.h"
+#include "base/globals.h"
 #include "platform/platform.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"

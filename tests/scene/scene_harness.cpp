@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "platform/virtual_keys.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "coded_font.h"
 #include "support/gl_context.h"

@@ -35,11 +35,14 @@ LoopStep runLoopIteration() {
     }
     if (keys[vk::F4]) {
         keys[vk::F4] = 0;
+        // The rebuilt Scene reads the files of the one it replaces (without
+        // one, the shipped room's).
+        const ScenePaths files = scene ? scene->files() : ScenePaths{};
         delete scene;
         scene = nullptr;
         destroyWindow();
         fullscreen = fullscreen ? 0 : 1;
-        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen, files)) {
             step.ended = true;
             step.exitCode = outOfMemory ? kOutOfMemoryStatus : 0;
             return step;

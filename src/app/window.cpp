@@ -64,7 +64,8 @@ bool enterDisplayMode(int width, int height, int bits) {
 
 }  // namespace
 
-int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag) {
+int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag,
+                 const ScenePaths& files) {
     fullscreen = fullscreenFlag;
     // Registering the window class is starting the video service here.
     if (!platform::startVideo()) {
@@ -98,7 +99,7 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
     }
     platform::showWindow(mainWindow);
 
-    scene = new Scene(programScenePaths());
+    scene = new Scene(files);
     if (sceneFailed == 0) return 1;
     delete scene;
     scene = nullptr;

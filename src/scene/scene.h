@@ -4,7 +4,7 @@
 //
 // Contents:
 //   ScenePaths        the data files a Scene reads (the program chooses its
-//                     own at start-up: app/scene_requests.h)
+//                     own at start-up: programScenePaths, app/scene_requests.h)
 //   Scene             construction and shutdown (scene.cpp), the menu table
 //                     (scene_menus.cpp), one frame: update (frame_update.cpp),
 //                     rendering and motion blur (frame_render.cpp), on-screen
@@ -30,6 +30,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/timer.h"
@@ -55,12 +56,13 @@ constexpr float kFieldOfViewDegrees = 45.0f;
 // gets one that reaches across it.
 constexpr float kRoomFarPlane = 100.0f;
 
-// Where a Scene finds its files, relative to the working directory.
+// Where a Scene finds its files, relative to the working directory. A Scene
+// keeps its own copy: whoever built it may change or drop theirs.
 struct ScenePaths {
-    const char* config = "data/init.txt";
-    const char* font = "data/font.bmp";
-    const char* model = "data/027model/room.ase";
-    const char* screenshotDirectory = "";  // empty, or ending in '/'
+    std::string config = "data/init.txt";
+    std::string font = "data/font.bmp";
+    std::string model = "data/027model/room.ase";
+    std::string screenshotDirectory;  // empty, or ending in '/'
     // 1: a scene the user named (command line, drop). It starts at its own
     // view (startAtSceneView) and opens with the textures that cannot be read
     // drawn in their materials' colours. 0: the shipped room's rules.

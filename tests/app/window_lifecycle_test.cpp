@@ -38,7 +38,7 @@ protected:
 
     // Opens the shell's window; skips the test where no GL window can exist.
     void open(unsigned char fullscreenFlag = 0) {
-        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreenFlag)) {
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreenFlag, ScenePaths{})) {
             GTEST_SKIP() << "no OpenGL window on this machine";
         }
     }
@@ -308,7 +308,7 @@ TEST_F(Shell, RefusedDisplayModeFallsBackToAWindow) {
     configWidth = 640;
     configHeight = 480;
     testing::internal::CaptureStderr();
-    if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 1)) {
+    if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 1, ScenePaths{})) {
         testing::internal::GetCapturedStderr();
         GTEST_SKIP() << "no OpenGL window on this machine";
     }

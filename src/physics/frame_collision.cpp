@@ -5,7 +5,7 @@
 
 #include "model/model.h"
 #include "physics/face_test.h"
-#include "physics/sweep_passes.h"
+#include "physics/sweep_passes_local.h"
 #include "math/vector.h"
 
 namespace {
@@ -88,15 +88,14 @@ uint64_t FrameCollision::key(uint32_t face) const {
     return static_cast<uint64_t>(ref.object) << 32 | ref.face;
 }
 
-void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
+bool FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R, PassReach& rim) {
     near_.clear();
     pass_.clear();
     if (!(finite(S) && finite(V) && std::isfinite(R))) {
-        reachOk_ = false;
         // Nothing can be ruled out: every face near the gathering sphere.
         index_->collectNear(centre_, radius_, near_);
         sortPass();
-        return;
+        return false;
     }
     // The path, taken back by R along the motion: the approach's contact
     // point can lie up to R back from the start.
@@ -153,12 +152,12 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     }
     // The rim is touched within R of the path itself (not taken back).
     for (int k = 0; k < 3; ++k) {
-        reach_.lo[k] = std::min(s[k], e[k]) - reach;
-        reach_.hi[k] = std::max(s[k], e[k]) + reach;
+        rim.lo[k] = std::min(s[k], e[k]) - reach;
+        rim.hi[k] = std::max(s[k], e[k]) + reach;
     }
-    reach_.nearCentre2 = reach * reach;
-    reach_.reach = reach;
-    reachOk_ = true;
+    rim.nearCentre2 = reach * reach;
+    rim.reach = reach;
+    return true;
 }
 
 void FrameCollision::sortPass() {
@@ -198,12 +197,26 @@ bool FrameCollision::taken(uint32_t face) {
     return takenIn_[slot] != 0;
 }
 
+// The sweep's passes take their faces from the frame's walks of the index.
+struct FramePassSource {
+    FrameCollision& frame;
+    template <typename Visit>
+    void operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit) {
+        PassReach rim;
+        const bool rimKnown = frame.collectPass(S, V, R, rim);
+        for (const auto& entry : frame.pass_)
+            if (frame.taken(entry.second) &&
+                !visit(frame.triangle(entry.second), rimKnown ? &rim : nullptr, frame.box(entry.second)))
+                return;
+    }
+};
+
 Vec3 FrameCollision::sweep(const Vec3& destination, const Vec3& start, float R) {
-    return sweepPasses(*this, destination, start, R);
+    return sweepPasses(FramePassSource{*this}, destination, start, R);
 }
 
 bool FrameCollision::onGround(const Vec3& S, float R, float steepest, float probe) {
-    return groundProbe(*this, S, R, steepest, probe);
+    return groundProbe(FramePassSource{*this}, S, R, steepest, probe);
 }
 
 void FrameCollision::gathered(std::vector<CollisionTriangle>& list) {

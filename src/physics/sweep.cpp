@@ -5,7 +5,7 @@
 
 #include "physics/collision.h"
 #include "physics/geometry.h"
-#include "physics/sweep_passes.h"
+#include "physics/sweep_passes_local.h"
 #include "math/vector.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "model/model.h"
 #include "physics/collision_index_local.h"
-#include "physics/face_test.h"
+#include "physics/face_test_local.h"
 #include "math/vector.h"
 
 // How far beyond its triangle a face can still pass the face test, as a share

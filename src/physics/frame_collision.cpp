@@ -4,7 +4,7 @@
 #include <new>
 
 #include "model/model.h"
-#include "physics/face_test.h"
+#include "physics/face_test_local.h"
 #include "physics/sweep_passes_local.h"
 #include "math/vector.h"
 

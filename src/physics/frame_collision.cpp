@@ -1,5 +1,6 @@
 #include "physics/frame_collision.h"
 
+#include <cassert>
 #include <cmath>
 #include <new>
 
@@ -212,10 +213,12 @@ struct FramePassSource {
 };
 
 Vec3 FrameCollision::sweep(const Vec3& destination, const Vec3& start, float R) {
+    assert(index_ && model_ && "sweep() after a begin() that succeeded");
     return sweepPasses(FramePassSource{*this}, destination, start, R);
 }
 
 bool FrameCollision::onGround(const Vec3& S, float R, float steepest, float probe) {
+    assert(index_ && model_ && "onGround() after a begin() that succeeded");
     return groundProbe(FramePassSource{*this}, S, R, steepest, probe);
 }
 

@@ -41,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "physics/box.h"
 #include "physics/collision.h"
 #include "physics/collision_index.h"
 
@@ -73,7 +74,7 @@ private:
     bool taken(uint32_t face);
     bool testable(uint32_t face) const;
     CollisionTriangle triangle(uint32_t face) const;
-    const float* box(uint32_t face) const;
+    const Box* box(uint32_t face) const;
     uint64_t key(uint32_t face) const;
 
     Model* model_ = nullptr;
@@ -92,7 +93,7 @@ private:
     // and the ground probe, as (key, face) in the gathering's order: passes
     // whose reach lies inside that box take their faces from it.
     bool cached_ = false, cacheUsable_ = false;
-    float cacheLo_[3] = {0, 0, 0}, cacheHi_[3] = {0, 0, 0};
+    Box cacheBox_{{0, 0, 0}, {0, 0, 0}};
     struct Cached {
         uint64_t key;
         uint32_t face;

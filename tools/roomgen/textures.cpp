@@ -45,10 +45,7 @@ void forRows(int h, const std::function<void(int y)>& row) {
 }
 
 Picture render(int w, int h, const Shader& shade) {
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.rgb.resize(static_cast<size_t>(w) * h * 3);
+    Picture p(w, h);
     forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x) {
             const V3 c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
@@ -113,10 +110,7 @@ Picture renderRelief(const Material& m, const ReliefShader& shade) {
     double sum = 0.0;
     for (const V3& c : lit) sum += luminance(c);
     const float scale = m.meanLuminance / static_cast<float>(sum / static_cast<double>(lit.size()));
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.rgb.resize(static_cast<size_t>(w) * h * 3);
+    Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const V3 c = lit[static_cast<size_t>(y) * w + x] * scale;
@@ -483,8 +477,7 @@ std::vector<BaseTexture> makeTextures() {
             m.palette[i * 3 + 2] = static_cast<uint8_t>(std::lround(c.z * 255));
         }
         m.indices.resize(static_cast<size_t>(n) * n);
-        m.pic.width = m.pic.height = n;
-        m.pic.rgb.resize(static_cast<size_t>(n) * n * 3);
+        m.pic = Picture(n, n);
         for (int y = 0; y < n; ++y) {
             for (int x = 0; x < n; ++x) {
                 const float l = ironLevel((x + 0.5f) / n, (y + 0.5f) / n);

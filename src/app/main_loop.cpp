@@ -4,7 +4,7 @@
 #include "app/scene_requests.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 
 LoopStep runLoopIteration() {
     LoopStep step;
@@ -18,7 +18,7 @@ LoopStep runLoopIteration() {
         windowProcedure(message);
     }
     if (windowActive && scene) {
-        scene->runFrame();
+        runSceneFrame(*scene);
         step.framed = true;
     }
     // Escape ends the loop without presenting this pass's frame; minimised,
@@ -37,8 +37,8 @@ LoopStep runLoopIteration() {
         keys[vk::F4] = 0;
         // The rebuilt Scene reads the files of the one it replaces (without
         // one, the shipped room's).
-        const ScenePaths files = scene ? scene->files() : ScenePaths{};
-        delete scene;
+        const ScenePaths files = scene ? sceneFiles(*scene) : ScenePaths{};
+        destroyScene(scene);
         scene = nullptr;
         destroyWindow();
         fullscreen = fullscreen ? 0 : 1;
@@ -62,7 +62,7 @@ int runMainLoop() {
     do {
         step = runLoopIteration();
     } while (!step.ended);
-    delete scene;
+    destroyScene(scene);
     scene = nullptr;
     destroyWindow();
     return step.exitCode;

@@ -9,7 +9,7 @@
 #include "app/scene_requests.h"
 #include "platform/host_files.h"
 #include "platform/platform.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 #include "platform/window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/scene_requests.h"
 #include "platform/platform.h"
 #include "platform/window.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 
 const char* const kWindowTitle = "Lumivar";
 
@@ -99,9 +99,9 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
     }
     platform::showWindow(mainWindow);
 
-    scene = new Scene(files);
+    scene = createScene(files);
     if (sceneFailed == 0) return 1;
-    delete scene;
+    destroyScene(scene);
     scene = nullptr;
     destroyWindow();
     showError("Chyba pri vytvarani sceny.", Icon::Exclamation);

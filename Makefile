@@ -74,7 +74,7 @@ test: setup-test build
 	LUMIVAR_NONINTERACTIVE=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DLUMIVAR_SANITIZE=ON"
+	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DLUMIVAR_SANITIZE=ON $(CMAKE_ARGS)"
 
 bench: setup-bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMIVAR_BENCH=ON -DLUMIVAR_TESTS=OFF

@@ -93,7 +93,7 @@ int childDraw(const char* mode, const char* configuration) {
         Model model;
         ModelDrawCache cache;
         scenefile::SceneInfo info;
-        if (!scenefile::loadScene(ScenePaths{}.model, scenefile::ReadOptions{}, 2, model, info)) return 1;
+        if (!scenefile::loadScene(ScenePaths{}.model.c_str(), scenefile::ReadOptions{}, 2, model, info)) return 1;
         DrawSetup setup{&model, &cache, std::strcmp(mode, "cached") == 0, std::strcmp(configuration, "two_pass") == 0};
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);

@@ -43,9 +43,7 @@ std::vector<uint8_t> picture(int side) {
 
 // The picture in the writers' form: bottom row first, as BMP and TGA keep it.
 imagewrite::Picture bottomUp(const std::vector<uint8_t>& rgb, int side) {
-    imagewrite::Picture pic;
-    pic.width = pic.height = side;
-    pic.rgb.resize(rgb.size());
+    imagewrite::Picture pic(side, side);
     const size_t row = static_cast<size_t>(side) * 3;
     for (int y = 0; y < side; ++y)
         std::copy_n(&rgb[static_cast<size_t>(side - 1 - y) * row], row, &pic.rgb[static_cast<size_t>(y) * row]);

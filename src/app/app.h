@@ -11,13 +11,14 @@
 //   runLoopIteration   one pass of the main loop, for step-by-step driving (main_loop.cpp)
 //   runMainLoop        the loop until it ends, then the teardown; the exit code
 //
-// Pure pieces live beside this: config.h (data/init.txt), timer.h (frame
-// timer), globals.h (program-wide state). Everything runs on one thread; the
-// window procedure only records input and the client size.
+// The pure pieces it stands on live a floor below, in base/: config.h
+// (data/init.txt), timer.h (frame timer), globals.h (program-wide state).
+// Everything runs on one thread; the window procedure only records input and the client size.
 #pragma once
 
-#include "app/globals.h"
+#include "base/globals.h"
 
+struct ScenePaths;
 struct StartOptions;
 namespace platform {
 struct Message;
@@ -38,10 +39,12 @@ bool openDisplay();
 
 // Opens the window (full-screen at exactly width x height x bits when asked;
 // on a refused display mode the user may go on windowed), its rendering
-// context and the Scene. 1 on success: the window shows, has the focus, its
-// context is current and `scene` is fully constructed. 0 on failure, after
-// the message that names the step.
-int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag);
+// context and the Scene from `files` (the Scene keeps its copy). 1 on
+// success: the window shows, has the focus, its context is current and
+// `scene` is fully constructed. 0 on failure, after the message that names
+// the step.
+int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag,
+                 const ScenePaths& files);
 
 // Restores the desktop's display mode when full-screen, releases the context
 // and destroys the window. Safe with any part missing.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The command line: `lumivar [--watch] [--up z] [SCENE]`, `lumivar --timedemo`,
 // `lumivar --help`, `lumivar --version`. Pure: reads the arguments (through
-// app/option_parser.h, as every program does), prints nothing itself.
+// base/option_parser.h, as every program does), prints nothing itself.
 #pragma once
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 #include "app/scene_requests.h"
 #include "app/timedemo.h"
 

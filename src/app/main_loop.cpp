@@ -4,7 +4,7 @@
 #include "app/scene_requests.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 
 LoopStep runLoopIteration() {
     LoopStep step;
@@ -18,7 +18,7 @@ LoopStep runLoopIteration() {
         windowProcedure(message);
     }
     if (windowActive && scene) {
-        scene->runFrame();
+        runSceneFrame(*scene);
         step.framed = true;
     }
     // Escape ends the loop without presenting this pass's frame; minimised,
@@ -35,11 +35,14 @@ LoopStep runLoopIteration() {
     }
     if (keys[vk::F4]) {
         keys[vk::F4] = 0;
-        delete scene;
+        // The rebuilt Scene reads the files of the one it replaces (without
+        // one, the shipped room's).
+        const ScenePaths files = scene ? sceneFiles(*scene) : ScenePaths{};
+        destroyScene(scene);
         scene = nullptr;
         destroyWindow();
         fullscreen = fullscreen ? 0 : 1;
-        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen, files)) {
             step.ended = true;
             step.exitCode = outOfMemory ? kOutOfMemoryStatus : 0;
             return step;
@@ -59,7 +62,7 @@ int runMainLoop() {
     do {
         step = runLoopIteration();
     } while (!step.ended);
-    delete scene;
+    destroyScene(scene);
     scene = nullptr;
     destroyWindow();
     return step.exitCode;

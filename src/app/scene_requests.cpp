@@ -22,36 +22,6 @@ namespace {
 // short enough to feel immediate.
 constexpr uint32_t kQuietMilliseconds = 300;
 
-struct ProgramFiles {
-    std::string config;
-    std::string font;
-    std::string model;
-    bool named = false;  // the user named the scene (command line, drop)
-    ScenePaths paths;
-    // One place names the files inside a data folder, the fallback included.
-    ProgramFiles() { choose("data", "", false); }
-    void choose(const std::string& dataFolder, const std::string& scene, bool zUp) {
-        paths.readOptions.objUp = zUp ? scenefile::UpAxis::Z : scenefile::UpAxis::Y;
-        config = dataFolder + "/init.txt";
-        font = dataFolder + "/font.bmp";
-        model = scene.empty() ? dataFolder + "/027model/room.ase" : scene;
-        named = !scene.empty();
-        point();
-    }
-    void point() {
-        paths.config = config.c_str();
-        paths.font = font.c_str();
-        paths.model = model.c_str();
-        paths.namedScene = named ? 1 : 0;
-    }
-
-};
-
-ProgramFiles& files() {
-    static ProgramFiles instance;
-    return instance;
-}
-
 std::string droppedFile;
 bool watching = false;
 ReloadDebounce debounce(kQuietMilliseconds);
@@ -61,24 +31,18 @@ platform::FileWatch& fileWatch() {
     return instance;
 }
 
-void setSceneFile(const std::string& path, bool named) {
-    files().model = path;
-    files().named = named;
-    files().point();
-}
-
 // The scene file and every file its read opened (.bin, .mtl, textures),
 // and the textures of a failed attempt, whose missing texture may be the
 // next file the author saves.
 void watchFilesOf(const Scene& shown, const Model* attempt = nullptr) {
     if (!watching) return;
-    std::vector<std::string> names{files().model};
+    std::vector<std::string> names{shown.files().model};
     for (const std::string& name : shown.sceneInfo.files) names.push_back(name);
     for (const char* name : shown.model.textureNames) names.push_back(name);
     if (attempt)
         for (const char* name : attempt->textureNames) names.push_back(name);
     if (!fileWatch().watch(names))
-        std::fprintf(stderr, "lumivar: --watch: the folders of %s cannot be watched here\n", files().model.c_str());
+        std::fprintf(stderr, "lumivar: --watch: the folders of %s cannot be watched here\n", shown.files().model.c_str());
 }
 
 void reloadScene() {
@@ -87,7 +51,7 @@ void reloadScene() {
         watchFilesOf(*scene);
         return;
     }
-    std::fprintf(stderr, "lumivar: %s was not reloaded (%s); the previous scene stays\n", files().model.c_str(),
+    std::fprintf(stderr, "lumivar: %s was not reloaded (%s); the previous scene stays\n", scene->files().model.c_str(),
                  aside.lastError[0] ? aside.lastError : "see the message before");
     watchFilesOf(*scene, &aside);
 }
@@ -120,10 +84,10 @@ struct HotKeys {
     }
 };
 
-// A new Scene from the program's files in the current window; null after
-// its failure (its messages were shown, `sceneFailed` is clear again).
-Scene* buildScene() {
-    Scene* built = new Scene(files().paths);
+// A new Scene from these files in the current window; null after its
+// failure (its messages were shown, `sceneFailed` is clear again).
+Scene* buildScene(const ScenePaths& paths) {
+    Scene* built = new Scene(paths);
     if (!sceneFailed) return built;
     delete built;
     sceneFailed = 0;
@@ -143,15 +107,17 @@ bool openScene(const std::string& path) {
     }
     HotKeys hotKeys;
     hotKeys.save(*scene);
-    const std::string previous = files().model;
-    const bool previousNamed = files().named;
+    // The files of the Scene shown, kept for the way back.
+    const ScenePaths previous = scene->files();
+    ScenePaths dropped = previous;
+    dropped.model = path;
+    dropped.namedScene = 1;
     // A drop that found no memory is no failed start: the status is kept
     // for when no Scene can be built any more.
     const int outOfMemoryBefore = outOfMemory;
     delete scene;
     scene = nullptr;
-    setSceneFile(path, true);
-    scene = buildScene();
+    scene = buildScene(dropped);
     if (scene && !hasGeometry(scene->model)) {
         std::fprintf(stderr, "lumivar: %s yields no geometry (no object has faces)\n", path.c_str());
         delete scene;
@@ -159,10 +125,9 @@ bool openScene(const std::string& path) {
     }
     if (!scene) {
         // "... sa nepodarilo otvoriť; späť na ...".
-        tellAboutDrop(path + " could not be opened; back to " + previous,
-                      path + " sa nepodarilo otvori\x9D; sp\xE4\x9D na " + previous);
-        setSceneFile(previous, previousNamed);
-        scene = buildScene();
+        tellAboutDrop(path + " could not be opened; back to " + previous.model,
+                      path + " sa nepodarilo otvori\x9D; sp\xE4\x9D na " + previous.model);
+        scene = buildScene(previous);
     }
     if (!scene) {
         destroyWindow();
@@ -178,11 +143,15 @@ bool openScene(const std::string& path) {
 
 }  // namespace
 
-void chooseProgramFiles(const std::string& dataFolder, const std::string& scene, bool zUp) {
-    files().choose(dataFolder, scene, zUp);
+ScenePaths programScenePaths(const std::string& dataFolder, const std::string& sceneFile, bool zUp) {
+    ScenePaths paths;
+    paths.config = dataFolder + "/init.txt";
+    paths.font = dataFolder + "/font.bmp";
+    paths.model = sceneFile.empty() ? dataFolder + "/027model/room.ase" : sceneFile;
+    paths.namedScene = sceneFile.empty() ? 0 : 1;
+    paths.readOptions.objUp = zUp ? scenefile::UpAxis::Z : scenefile::UpAxis::Y;
+    return paths;
 }
-
-const ScenePaths& programScenePaths() { return files().paths; }
 
 void watchSceneFiles(bool on) {
     watching = on;

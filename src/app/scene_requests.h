@@ -27,12 +27,12 @@ struct StartOptions {
     bool zUp = false;    // OBJ files written z up (--up z), for every read of the run
 };
 
-// The data folder found at start-up and the scene to walk through (empty:
-// the shipped room in the data folder), and whether OBJ files are z up (it
-// holds for reloads and dropped files too). Until chosen: data/ and its room.
-void chooseProgramFiles(const std::string& dataFolder, const std::string& scene, bool zUp = false);
-// The files a Scene of the program is built from.
-const ScenePaths& programScenePaths();
+// The files the program's first Scene is built from: the data folder found
+// at start-up, the scene to walk through (empty: the shipped room in the
+// data folder), and whether OBJ files are z up. The Scene keeps its copy; a
+// rebuild (F4, a drop) starts from the Scene's own (Scene::files), so the
+// read options hold for reloads and dropped files too.
+ScenePaths programScenePaths(const std::string& dataFolder, const std::string& sceneFile, bool zUp = false);
 
 // --watch: from now on, changes of the Scene's files reload it.
 void watchSceneFiles(bool on);

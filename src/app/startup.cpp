@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/data_folder.h"
 #include "app/scene_requests.h"
 #include "platform/host_files.h"
 #include "platform/platform.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 #include "platform/window.h"
 
 namespace {
@@ -40,13 +40,13 @@ int appMain(const StartOptions& options) {
     // says so, before anything else happens.
     if (!openDisplay()) return 1;
     const std::string data = dataFolder();
-    chooseProgramFiles(data, options.scene, options.zUp);
+    const ScenePaths files = programScenePaths(data, options.scene, options.zUp);
     platform::setWindowIconFile((data + "/lumivar.bmp").c_str());
     std::vector<ConfigNote> notes;
-    const int ask = readStartupConfigFile(programScenePaths().config, &notes);
+    const int ask = readStartupConfigFile(files.config.c_str(), &notes);
     for (const ConfigNote& note : notes)
         if (note.atStart)
-            std::fprintf(stderr, "lumivar: %s, line %d: %s\n", programScenePaths().config, note.line, note.text.c_str());
+            std::fprintf(stderr, "lumivar: %s, line %d: %s\n", files.config.c_str(), note.line, note.text.c_str());
     if (ask) {
         using platform::Answer;
         const char* text = isEnglish ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
@@ -60,7 +60,7 @@ int appMain(const StartOptions& options) {
     // A failed start ends with 0, as it always has, unless memory ran out:
     // that is no fault of the files, and a script must see it.
     int exitCode = 0;
-    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+    if (createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen, files)) {
         watchSceneFiles(options.watch);
         exitCode = runMainLoop();
     } else if (outOfMemory) {

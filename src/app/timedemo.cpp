@@ -18,7 +18,7 @@
 #include <GL/gl.h>
 
 #include "app/app.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "camera/camera.h"
 #include "image/image.h"
 #include "model/model.h"
@@ -206,7 +206,7 @@ void timeStartupSplit() {
     for (int r = 0; r < kTimedemoRepetitions; ++r) {
         Model m;
         double t0 = now();
-        if (!m.loadWithoutTextures(scene->files().model, 1, kRoomScale, 1)) return;
+        if (!m.loadWithoutTextures(scene->files().model.c_str(), 1, kRoomScale, 1)) return;
         model.push_back(now() - t0);
         t0 = now();
         for (const char* name : m.textureNames) {
@@ -233,7 +233,7 @@ int timedemoMain() {
     platform::setClock(&clock);
     if (readStartupConfig()) fullscreen = 0;
     int exitCode = 1;
-    if (openDisplay() && createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen)) {
+    if (openDisplay() && createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen, ScenePaths{})) {
         const double t0 = now();
         runLoopIteration();  // the first frame
         const double firstFrame = now() - t0;

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "app/scene_requests.h"
 #include "platform/platform.h"
 #include "platform/window.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 
 const char* const kWindowTitle = "Lumivar";
 
@@ -64,7 +64,8 @@ bool enterDisplayMode(int width, int height, int bits) {
 
 }  // namespace
 
-int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag) {
+int createWindow(const char* title, int width, int height, int bits, unsigned char fullscreenFlag,
+                 const ScenePaths& files) {
     fullscreen = fullscreenFlag;
     // Registering the window class is starting the video service here.
     if (!platform::startVideo()) {
@@ -98,9 +99,9 @@ int createWindow(const char* title, int width, int height, int bits, unsigned ch
     }
     platform::showWindow(mainWindow);
 
-    scene = new Scene(programScenePaths());
+    scene = createScene(files);
     if (sceneFailed == 0) return 1;
-    delete scene;
+    destroyScene(scene);
     scene = nullptr;
     destroyWindow();
     showError("Chyba pri vytvarani sceny.", Icon::Exclamation);

@@ -5,7 +5,7 @@
 
 #include "app/scene_requests.h"
 #include "platform/window.h"
-#include "scene/scene.h"
+#include "scene/scene_shell.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ long windowProcedure(const platform::Message& message) {
         case MessageKind::Size:
             // During window creation and F4 switches there is no Scene yet;
             // its constructor sets the viewport itself.
-            if (scene) scene->resize(message.width, message.height);
+            if (scene) resizeScene(*scene, message.width, message.height);
             break;
         case MessageKind::Activate: windowActive = message.minimised ? 0 : 1; break;
         case MessageKind::Close: platform::postQuitMessage(0); break;

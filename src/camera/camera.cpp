@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "math/vector.h"
 #include "platform/virtual_keys.h"
 

@@ -8,7 +8,7 @@
 //     (right = forward x up) and each vector is unit length; the three are
 //     turned together and renormalised, never re-orthogonalised. The view
 //     never passes the vertical: pitching stops at forward = (0, +-1, 0).
-//   - Input arrives through the global `keys` table (app/globals.h) and the
+//   - Input arrives through the global `keys` table (base/globals.h) and the
 //     cursor of platform::desktop(); bindings name `keys` entries, 255 is an
 //     empty slot. The cursor point used is the centre of the configured
 //     display size (configWidth / 2, configHeight / 2), in screen pixels.

@@ -3,7 +3,7 @@
 // reported as what it is rather than as missing.
 #include <cstring>
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 namespace image_detail {
 

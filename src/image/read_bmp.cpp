@@ -7,7 +7,7 @@
 // current tools write come out unshifted.
 #include <cstring>
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 using namespace image_detail;
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 bool imageSizeAcceptable(long long width, long long height, int bytesPerPixel) {
     if (width < 1 || height < 1 || bytesPerPixel < 1 || bytesPerPixel > 4) return false;

@@ -14,7 +14,7 @@ extern "C" {
 #include <jerror.h>
 }
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 using namespace image_detail;
 

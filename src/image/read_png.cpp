@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 using namespace image_detail;
 

@@ -1,7 +1,7 @@
 // Truevision TGA: run-length and uncompressed true colour.
 #include <cstring>
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 using namespace image_detail;
 

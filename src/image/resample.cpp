@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "image/image_internal.h"
+#include "image/image_local.h"
 
 using namespace image_detail;
 

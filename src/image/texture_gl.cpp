@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "image/texture.h"
 #include "platform/platform.h"

@@ -2,7 +2,7 @@
 // by keyboard and mouse while shown and by per-item hot keys while hidden.
 //
 // Contract:
-// - Input is the global `keys` table (app/globals.h): one byte per virtual-key
+// - Input is the global `keys` table (base/globals.h): one byte per virtual-key
 //   code, 1 while held; entry 1 is the left mouse button. To "clear" a key is
 //   to set its entry to 0, so that one press acts once.
 // - Targets point into the owner of the settings (the Scene), which outlives

@@ -1,7 +1,7 @@
 // Building a menu: the constructor and the operations that append items.
 #include "menu/menu.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Hot keys while the menu is hidden.
-#include "app/globals.h"
+#include "base/globals.h"
 #include "menu/menu.h"
 #include "platform/virtual_keys.h"
 

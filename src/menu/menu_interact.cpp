@@ -2,7 +2,7 @@
 // arrows, acting on the selected item, hot-key assignment.
 #include <cmath>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "menu/menu.h"
 #include "platform/virtual_keys.h"
 

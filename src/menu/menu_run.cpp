@@ -1,5 +1,5 @@
 // One frame of the shown menu: read the cursor, interact, draw.
-#include "app/globals.h"
+#include "base/globals.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
 

@@ -16,7 +16,12 @@
 //     gives are finite.
 //
 // Cost: the file is read once, line by line; arrays are allocated once per
-// list from the counts given before them. Drawing is immediate mode, one call
+// list from the counts given before them. A file of 4 MiB or more is read on
+// several threads, each reading ahead a piece that is kept only where it
+// starts where the reader in order stands (model/ase_reader.h,
+// ParallelReading); the reading in order is the reference and what smaller
+// files take, and tests/model/ase_parallel_test.cpp keeps the two giving
+// the same Model. Drawing is immediate mode, one call
 // per normal, coordinate and vertex.
 //
 // Halves: lumivar_model_core (records, reader, preparation without textures;

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "image/texture.h"
 #include "model/model.h"

@@ -21,6 +21,22 @@
 // given, isOnGround one pass that stops at the first walkable contact. Nothing
 // allocates except the list that gatherTriangles appends to.
 //
+// Routes: three find the same contacts, in the same order.
+//   - The reference is the linear scan: gatherTriangles(model, ...) over
+//     every face, then sweepSphere and isOnGround over that list. Plain
+//     code, nothing cached; the others are measured against it.
+//   - The index (collision_index.h) gathers the same list, in the same
+//     order, without visiting every face.
+//   - The frame route (frame_collision.h) sweeps through the index without
+//     gathering the list first. The program walks with it
+//     (scene/viewer_collision.cpp) and takes the index's gathering when its
+//     begin() declines; "Simple collision" is simpleCollision alone.
+//   Kept equal by tests/physics/collision_index_test.cpp (index against the
+//   scan, random jumbles), tests/scene/viewer_collision_test.cpp
+//   (FastRouteMovesAsThePlainOne...: frame route against the gathered list,
+//   step by step) and bench/bench_collision.cpp, which checks the index's
+//   gathering against the scan frame by frame.
+//
 // Undefined: nothing is reported and nothing fails. A sphere that starts inside
 // the room's solid is pushed out of the faces it overlaps, one contact per pass.
 #pragma once

@@ -9,7 +9,7 @@
 
 #include "model/model.h"
 #include "physics/collision_index_local.h"
-#include "physics/face_test.h"
+#include "physics/face_test_local.h"
 #include "math/vector.h"
 
 // How far beyond its triangle a face can still pass the face test, as a share
@@ -53,21 +53,6 @@ bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 float maxAbs(const Vec3& v) { return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z))); }
 
-// Squared distance from p to the box, 0 inside.
-float boxDistanceSquared(const float lo[3], const float hi[3], const Vec3& p) {
-    const float c[3] = {p.x, p.y, p.z};
-    float d2 = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        float d = 0.0f;
-        if (c[k] < lo[k])
-            d = lo[k] - c[k];
-        else if (c[k] > hi[k])
-            d = c[k] - hi[k];
-        d2 += d * d;
-    }
-    return d2;
-}
-
 // The normal is unit and parallel to the corners' own normal (either way
 // round): then a point put on its plane near the triangle is on the
 // triangle's plane to within a thousandth of its distance from the corners.
@@ -84,16 +69,6 @@ bool alongCorners(const Vec3& n, const Vec3& A, const Vec3& B, const Vec3& C) {
     if (!(cc > 0.0) || !std::isfinite(cc)) return false;
     const double along = (n.x * c[0] + n.y * c[1] + n.z * c[2]) / std::sqrt(cc * nn);
     return std::fabs(along) >= 1.0 - kAlongCornersTolerance;
-}
-
-// Squared distance between two boxes, 0 where they overlap.
-float boxGapSquared(const float lo[3], const float hi[3], const float otherLo[3], const float otherHi[3]) {
-    float d2 = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-        const float g = std::max(0.0f, std::max(lo[k] - otherHi[k], otherLo[k] - hi[k]));
-        d2 += g * g;
-    }
-    return d2;
 }
 
 }  // namespace
@@ -130,7 +105,7 @@ void CollisionIndex::release() {
     std::vector<Node>().swap(nodes_);
     std::vector<Ref>().swap(refs_);
     std::vector<Vec3>().swap(corners_);
-    std::vector<float>().swap(boxes_);
+    std::vector<Box>().swap(boxes_);
     std::vector<uint8_t>().swap(regular_);
     std::vector<uint8_t>().swap(irregularBelow_);
     std::vector<Ref>().swap(alwaysTested_);
@@ -181,12 +156,12 @@ void CollisionIndex::buildAll(const Model& model) {
             const float share = inPlane ? kInPlaneToleranceShare : kToleranceShare;
             const float grow = share * longest + kRoundingShare * size + kRoundingFloor;
             Item item;
-            item.lo[0] = std::min(A.x, std::min(B.x, C.x)) - grow;
-            item.lo[1] = std::min(A.y, std::min(B.y, C.y)) - grow;
-            item.lo[2] = std::min(A.z, std::min(B.z, C.z)) - grow;
-            item.hi[0] = std::max(A.x, std::max(B.x, C.x)) + grow;
-            item.hi[1] = std::max(A.y, std::max(B.y, C.y)) + grow;
-            item.hi[2] = std::max(A.z, std::max(B.z, C.z)) + grow;
+            item.box.lo[0] = std::min(A.x, std::min(B.x, C.x)) - grow;
+            item.box.lo[1] = std::min(A.y, std::min(B.y, C.y)) - grow;
+            item.box.lo[2] = std::min(A.z, std::min(B.z, C.z)) - grow;
+            item.box.hi[0] = std::max(A.x, std::max(B.x, C.x)) + grow;
+            item.box.hi[1] = std::max(A.y, std::max(B.y, C.y)) + grow;
+            item.box.hi[2] = std::max(A.z, std::max(B.z, C.z)) + grow;
             item.ref = ref;
             items.push_back(item);
         }
@@ -196,7 +171,7 @@ void CollisionIndex::buildAll(const Model& model) {
     buildNode(items, 0, static_cast<uint32_t>(items.size()), 0);
     refs_.reserve(items.size());
     corners_.reserve(3 * items.size());
-    boxes_.reserve(6 * items.size());
+    boxes_.reserve(items.size());
     regular_.reserve(items.size());
     for (const Item& item : items) {
         refs_.push_back(item.ref);
@@ -206,7 +181,7 @@ void CollisionIndex::buildAll(const Model& model) {
         corners_.push_back(A);
         corners_.push_back(B);
         corners_.push_back(C);
-        boxes_.insert(boxes_.end(), {item.lo[0], item.lo[1], item.lo[2], item.hi[0], item.hi[1], item.hi[2]});
+        boxes_.push_back(item.box);
         // A face off its corners' plane has the wide box, and that box holds
         // its contacts as well as its face tests (points the angle sum counts
         // as inside, within R |n| of a pass's path, or points of the rim):
@@ -232,19 +207,12 @@ uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uin
     const uint32_t index = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back(Node{});
     Node node;
-    float clo[3], chi[3];  // bounds of the box centres
-    for (int k = 0; k < 3; ++k) {
-        node.lo[k] = clo[k] = INFINITY;
-        node.hi[k] = chi[k] = -INFINITY;
-    }
+    node.box = Box::empty();
+    Box centres = Box::empty();  // bounds of the box centres
     for (uint32_t i = begin; i < end; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            node.lo[k] = std::min(node.lo[k], items[i].lo[k]);
-            node.hi[k] = std::max(node.hi[k], items[i].hi[k]);
-            const float c = 0.5f * (items[i].lo[k] + items[i].hi[k]);
-            clo[k] = std::min(clo[k], c);
-            chi[k] = std::max(chi[k], c);
-        }
+        node.box.add(items[i].box);
+        const float c[3] = {items[i].box.centre(0), items[i].box.centre(1), items[i].box.centre(2)};
+        centres.add(c);
     }
     if (end - begin <= kLeafSize) {
         node.start = begin;
@@ -253,14 +221,16 @@ uint32_t CollisionIndex::buildNode(std::vector<Item>& items, uint32_t begin, uin
         return index;
     }
     uint32_t mid = end;
-    if (depth < kAreaSplitDepth) mid = areaSplit(items, begin, end, clo, chi);
+    if (depth < kAreaSplitDepth) mid = areaSplit(items, begin, end, centres);
     if (mid == begin || mid == end) {
         int axis = 0;
         for (int k = 1; k < 3; ++k)
-            if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
+            if (centres.hi[k] - centres.lo[k] > centres.hi[axis] - centres.lo[axis]) axis = k;
         mid = begin + (end - begin) / 2;
         std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
-                         [axis](const Item& a, const Item& b) { return a.lo[axis] + a.hi[axis] < b.lo[axis] + b.hi[axis]; });
+                         [axis](const Item& a, const Item& b) {
+                             return a.box.lo[axis] + a.box.hi[axis] < b.box.lo[axis] + b.box.hi[axis];
+                         });
     }
     buildNode(items, begin, mid, depth + 1);
     node.start = buildNode(items, mid, end, depth + 1);
@@ -297,7 +267,7 @@ bool CollisionIndex::walk(Enter enter, Leaf leaf) const {
 bool CollisionIndex::collectNear(const Vec3& centre, float r, std::vector<uint32_t>& out, size_t limit) const {
     const float reach = gatheringReach(centre, r);
     const float reach2 = reach * reach;
-    return walk([&](uint32_t, const Node& node) { return boxDistanceSquared(node.lo, node.hi, centre) <= reach2; },
+    return walk([&](uint32_t, const Node& node) { return node.box.distanceSquared(centre) <= reach2; },
                 [&](const Node& node) {
                     for (uint32_t i = node.start; i < node.start + node.count; ++i) out.push_back(i);
                     return out.size() <= limit;
@@ -315,8 +285,8 @@ CollisionIndex::PathQuery CollisionIndex::pathQuery(const Vec3& centre, float ga
     q.from = from;
     const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
     for (int k = 0; k < 3; ++k) {
-        q.lo[k] = std::min(f[k], t[k]);
-        q.hi[k] = std::max(f[k], t[k]);
+        q.box.lo[k] = std::min(f[k], t[k]);
+        q.box.hi[k] = std::max(f[k], t[k]);
     }
     q.along = to - from;
     q.alongSquared = dotd(q.along, q.along);
@@ -328,25 +298,26 @@ CollisionIndex::PathQuery CollisionIndex::pathQuery(const Vec3& centre, float ga
 }
 
 CollisionIndex::Near CollisionIndex::nearPath(const PathQuery& q, uint32_t i) const {
-    const float* box = &boxes_[6 * static_cast<size_t>(i)];
-    if (boxDistanceSquared(box, box + 3, q.centre) > q.gather2) return Near::kNo;
+    const Box& box = boxes_[i];
+    if (box.distanceSquared(q.centre) > q.gather2) return Near::kNo;
     if (!regular_[i]) return Near::kIrregular;
-    if (boxGapSquared(box, box + 3, q.lo, q.hi) > q.reach2) return Near::kNo;
+    if (box.gapSquared(q.box) > q.reach2) return Near::kNo;
     double c[3], half;
     boundingSphere(box, c, half);
     return alongPath(q, c, half) ? Near::kAlong : Near::kNo;
 }
 
-void CollisionIndex::boundingSphere(const float* box, double c[3], double& half) {
-    c[0] = 0.5 * (double(box[0]) + box[3]);
-    c[1] = 0.5 * (double(box[1]) + box[4]);
-    c[2] = 0.5 * (double(box[2]) + box[5]);
-    const double e[3] = {double(box[3]) - box[0], double(box[4]) - box[1], double(box[5]) - box[2]};
+void CollisionIndex::boundingSphere(const Box& box, double c[3], double& half) {
+    double e[3];
+    for (int k = 0; k < 3; ++k) {
+        c[k] = 0.5 * (double(box.lo[k]) + box.hi[k]);
+        e[k] = double(box.hi[k]) - box.lo[k];
+    }
     half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
 }
 
-bool CollisionIndex::boxNearPath(const PathQuery& q, const float* box) {
-    return boxGapSquared(box, box + 3, q.lo, q.hi) <= q.reach2;
+bool CollisionIndex::boxNearPath(const PathQuery& q, const Box& box) {
+    return box.gapSquared(q.box) <= q.reach2;
 }
 
 bool CollisionIndex::alongPath(const PathQuery& q, const double c[3], double half) {
@@ -367,8 +338,8 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
     const PathQuery q = pathQuery(centre, gatherReach, from, to, reach);
     walk(
         [&](uint32_t n, const Node& node) {
-            return boxDistanceSquared(node.lo, node.hi, centre) <= q.gather2 &&
-                   (irregularBelow_[n] || boxGapSquared(node.lo, node.hi, q.lo, q.hi) <= q.reach2);
+            return node.box.distanceSquared(centre) <= q.gather2 &&
+                   (irregularBelow_[n] || node.box.gapSquared(q.box) <= q.reach2);
         },
         [&](const Node& node) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
@@ -382,21 +353,16 @@ void CollisionIndex::collectAlong(const Vec3& centre, float gatherReach, const V
         });
 }
 
-bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
-                                  std::vector<uint32_t>& out, size_t limit) const {
+bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const Box& box, std::vector<uint32_t>& out,
+                                  size_t limit) const {
     if (nodes_.empty()) return true;
     const float gather2 = gatherReach * gatherReach;
-    auto meets = [&](const float* boxLo, const float* boxHi) {
-        return boxLo[0] <= hi[0] && boxLo[1] <= hi[1] && boxLo[2] <= hi[2] && boxHi[0] >= lo[0] &&
-               boxHi[1] >= lo[1] && boxHi[2] >= lo[2];
-    };
     // Nodes are entered by the box alone (the faces are held to the
     // gathering sphere too): nearly every node that meets the box comes
     // within the sphere, so testing both costs more than it saves.
     auto enter = [&](uint32_t n) {
         const Node& node = nodes_[n];
-        return meets(node.lo, node.hi) ||
-               (irregularBelow_[n] && boxDistanceSquared(node.lo, node.hi, centre) <= gather2);
+        return box.meets(node.box) || (irregularBelow_[n] && node.box.distanceSquared(centre) <= gather2);
     };
     // Depth first, each child tested before it is pushed: most are not.
     uint32_t stack[kMaxDepth];
@@ -407,8 +373,8 @@ bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const f
         const Node& node = nodes_[n];
         if (node.count > 0) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
-                const float* box = &boxes_[6 * static_cast<size_t>(i)];
-                if ((!regular_[i] || meets(box, box + 3)) && boxDistanceSquared(box, box + 3, centre) <= gather2)
+                const Box& face = boxes_[i];
+                if ((!regular_[i] || box.meets(face)) && face.distanceSquared(centre) <= gather2)
                     out.push_back(i);
             }
             if (out.size() > limit) return false;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "physics/box.h"
 #include "physics/collision.h"
 
 struct GeomObject;
@@ -66,8 +67,7 @@ private:
         uint32_t face;
     };
     struct Node {
-        float lo[3];
-        float hi[3];
+        Box box;
         uint32_t start;  // leaf: first ref; inner: index of the second child (the first follows the node)
         uint32_t count;  // leaf: number of refs; inner: 0
     };
@@ -78,8 +78,8 @@ private:
     uint32_t buildNode(std::vector<Item>& items, uint32_t begin, uint32_t end, int depth);
     // Reorders items[begin, end) about the split of least area cost and
     // returns where the second side begins (end when there is none).
-    uint32_t areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const float clo[3],
-                       const float chi[3]) const;
+    // `centres` bounds the items' box centres.
+    uint32_t areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const Box& centres) const;
     // Depth first from the root: enter(index, node) says whether to look
     // inside a node, leaf(node) is called for the leaves looked inside and
     // stops the walk (false) by returning false.
@@ -102,17 +102,17 @@ private:
     void collectAlong(const Vec3& centre, float gatherReach, const Vec3& from, const Vec3& to, float reach,
                       std::vector<uint32_t>& out, std::vector<uint32_t>& irregular) const;
     // Appends the refs of the faces whose boxes lie within `gatherReach` of
-    // the centre and, for the regular ones, meet the box lo..hi: every face
+    // the centre and, for the regular ones, meet `box`: every face
     // collectAlong can append for a path whose box, grown by its reach,
-    // lies inside lo..hi (rounding allowed for by the caller). False, part
+    // lies inside `box` (rounding allowed for by the caller). False, part
     // way, once more than `limit` have been appended.
-    bool collectInBox(const Vec3& centre, float gatherReach, const float lo[3], const float hi[3],
-                      std::vector<uint32_t>& out, size_t limit = SIZE_MAX) const;
+    bool collectInBox(const Vec3& centre, float gatherReach, const Box& box, std::vector<uint32_t>& out,
+                      size_t limit = SIZE_MAX) const;
     // collectAlong's test of one face, for a list of faces already at hand:
     // the query once, then whether face i is one collectAlong would append.
     struct PathQuery {
         Vec3 centre, from, along;
-        float lo[3], hi[3];
+        Box box;  // the segment's
         double alongSquared;
         float slack, gather2, reach, reach2;
     };
@@ -121,8 +121,8 @@ private:
     Near nearPath(const PathQuery& q, uint32_t i) const;
     // Its parts for a regular face: the box near the path's box, and the
     // box's bounding sphere (centre, radius) near the path itself.
-    static bool boxNearPath(const PathQuery& q, const float* box);
-    static void boundingSphere(const float* box, double c[3], double& half);
+    static bool boxNearPath(const PathQuery& q, const Box& box);
+    static void boundingSphere(const Box& box, double c[3], double& half);
     static bool alongPath(const PathQuery& q, const double c[3], double half);
     // Gives normals to the objects that lacked them at the build, as the
     // linear scan does at the end of a call.
@@ -135,7 +135,7 @@ private:
     // face fail (its corners' box grown by the tolerance region), and whether
     // its normal is unit and lies along its corners' own (only then do its
     // contacts stay within reach of the box).
-    std::vector<float> boxes_;  // six per ref: lo x y z, hi x y z
+    std::vector<Box> boxes_;
     std::vector<uint8_t> regular_;
     std::vector<uint8_t> irregularBelow_;  // per node: a face below it is not regular
     std::vector<Ref> alwaysTested_;

@@ -5,7 +5,6 @@
 
 // A face while the hierarchy is built: its grown box and its reference.
 struct CollisionIndex::Item {
-    float lo[3];
-    float hi[3];
+    Box box;
     Ref ref;
 };

@@ -12,22 +12,18 @@ namespace {
 // range's binning stays one pass over it.
 constexpr int kAreaBins = 12;
 
-float halfArea(const float lo[3], const float hi[3]) {
-    const float x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
-    return x * y + y * z + z * x;
-}
-
 }  // namespace
 
-uint32_t CollisionIndex::areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const float clo[3],
-                                   const float chi[3]) const {
+uint32_t CollisionIndex::areaSplit(std::vector<Item>& items, uint32_t begin, uint32_t end, const Box& centres) const {
     // Binned by box centre along each axis; the plane with the least summed
     // area times count of the two sides wins (a query's chance to enter a
     // node goes with its box's area).
     struct Bin {
-        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        Box box = Box::empty();
         uint32_t count = 0;
     };
+    const float* clo = centres.lo;
+    const float* chi = centres.hi;
     float best = INFINITY;
     int bestAxis = -1, bestPlane = 0;
     for (int k = 0; k < 3; ++k) {
@@ -36,35 +32,26 @@ uint32_t CollisionIndex::areaSplit(std::vector<Item>& items, uint32_t begin, uin
         Bin bins[kAreaBins];
         const float scale = kAreaBins / extent;
         for (uint32_t i = begin; i < end; ++i) {
-            const float c = 0.5f * (items[i].lo[k] + items[i].hi[k]);
+            const float c = items[i].box.centre(k);
             const int b = std::min(kAreaBins - 1, static_cast<int>((c - clo[k]) * scale));
             Bin& bin = bins[b];
             ++bin.count;
-            for (int a = 0; a < 3; ++a) {
-                bin.lo[a] = std::min(bin.lo[a], items[i].lo[a]);
-                bin.hi[a] = std::max(bin.hi[a], items[i].hi[a]);
-            }
+            bin.box.add(items[i].box);
         }
         // Costs of the planes after bins 0 .. kAreaBins - 2, from both ends.
         float rightCost[kAreaBins];
         Bin right;
         for (int b = kAreaBins - 1; b > 0; --b) {
             right.count += bins[b].count;
-            for (int a = 0; a < 3; ++a) {
-                right.lo[a] = std::min(right.lo[a], bins[b].lo[a]);
-                right.hi[a] = std::max(right.hi[a], bins[b].hi[a]);
-            }
-            rightCost[b - 1] = right.count ? halfArea(right.lo, right.hi) * right.count : 0.0f;
+            right.box.add(bins[b].box);
+            rightCost[b - 1] = right.count ? right.box.halfArea() * right.count : 0.0f;
         }
         Bin left;
         for (int b = 0; b < kAreaBins - 1; ++b) {
             left.count += bins[b].count;
-            for (int a = 0; a < 3; ++a) {
-                left.lo[a] = std::min(left.lo[a], bins[b].lo[a]);
-                left.hi[a] = std::max(left.hi[a], bins[b].hi[a]);
-            }
+            left.box.add(bins[b].box);
             if (left.count == 0 || left.count == end - begin) continue;
-            const float cost = halfArea(left.lo, left.hi) * left.count + rightCost[b];
+            const float cost = left.box.halfArea() * left.count + rightCost[b];
             if (cost < best) {
                 best = cost;
                 bestAxis = k;
@@ -76,7 +63,7 @@ uint32_t CollisionIndex::areaSplit(std::vector<Item>& items, uint32_t begin, uin
     const int k = bestAxis;
     const float scale = kAreaBins / (chi[k] - clo[k]);
     const auto split = std::partition(items.begin() + begin, items.begin() + end, [&](const Item& item) {
-        const float c = 0.5f * (item.lo[k] + item.hi[k]);
+        const float c = item.box.centre(k);
         return std::min(kAreaBins - 1, static_cast<int>((c - clo[k]) * scale)) <= bestPlane;
     });
     return static_cast<uint32_t>(split - items.begin());

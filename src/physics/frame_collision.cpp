@@ -1,11 +1,12 @@
 #include "physics/frame_collision.h"
 
+#include <cassert>
 #include <cmath>
 #include <new>
 
 #include "model/model.h"
-#include "physics/face_test.h"
-#include "physics/sweep_passes.h"
+#include "physics/face_test_local.h"
+#include "physics/sweep_passes_local.h"
 #include "math/vector.h"
 
 namespace {
@@ -88,15 +89,14 @@ uint64_t FrameCollision::key(uint32_t face) const {
     return static_cast<uint64_t>(ref.object) << 32 | ref.face;
 }
 
-void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
+bool FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R, PassReach& rim) {
     near_.clear();
     pass_.clear();
     if (!(finite(S) && finite(V) && std::isfinite(R))) {
-        reachOk_ = false;
         // Nothing can be ruled out: every face near the gathering sphere.
         index_->collectNear(centre_, radius_, near_);
         sortPass();
-        return;
+        return false;
     }
     // The path, taken back by R along the motion: the approach's contact
     // point can lie up to R back from the start.
@@ -107,27 +107,27 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     const float reach =
         std::fabs(R) * kReachScale + kRoundingShare * (maxAbs(S) + lenV + std::fabs(R)) + kRoundingFloor;
     // What a face must meet to be near this pass's path (collectAlong).
-    float lo[3], hi[3];
+    Box pathBox;
     for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(b[k], e[k]) - reach;
-        hi[k] = std::max(b[k], e[k]) + reach;
+        pathBox.lo[k] = std::min(b[k], e[k]) - reach;
+        pathBox.hi[k] = std::max(b[k], e[k]) + reach;
     }
     if (!cached_) {
         // The box of this path and of the ground probe from its end, with
         // room for the comparisons' rounding, a short slide and the probe.
         const float room = std::fabs(R) * kSlideShare + kRoundingShare * (maxAbs(end) + reach) + kRoundingFloor;
         for (int k = 0; k < 3; ++k) {
-            cacheLo_[k] = std::min(lo[k], e[k] - reach) - room;
-            cacheHi_[k] = std::max(hi[k], e[k] + reach) + room;
+            cacheBox_.lo[k] = std::min(pathBox.lo[k], e[k] - reach) - room;
+            cacheBox_.hi[k] = std::max(pathBox.hi[k], e[k] + reach) + room;
         }
-        cacheLo_[1] -= std::fabs(R) * kProbeShare;
-        cacheHi_[1] = std::max(cacheHi_[1], e[1] + std::fabs(R) + reach + room);
-        cacheUsable_ = index_->collectInBox(centre_, gatherReach_, cacheLo_, cacheHi_, near_, kCacheLimit);
+        cacheBox_.lo[1] -= std::fabs(R) * kProbeShare;
+        cacheBox_.hi[1] = std::max(cacheBox_.hi[1], e[1] + std::fabs(R) + reach + room);
+        cacheUsable_ = index_->collectInBox(centre_, gatherReach_, cacheBox_, near_, kCacheLimit);
         cache_.clear();
         if (!cacheUsable_) near_.clear();
         for (uint32_t face : near_) {
             Cached entry{key(face), face, index_->regular_[face] != 0, {0, 0, 0}, 0};
-            if (entry.regular) CollisionIndex::boundingSphere(box(face), entry.centre, entry.half);
+            if (entry.regular) CollisionIndex::boundingSphere(*box(face), entry.centre, entry.half);
             cache_.push_back(entry);
         }
         for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j)
@@ -136,14 +136,12 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
         cached_ = true;
         near_.clear();
     }
-    bool inside = cacheUsable_;
-    for (int k = 0; k < 3; ++k) inside = inside && lo[k] >= cacheLo_[k] && hi[k] <= cacheHi_[k];
-    if (inside) {
+    if (cacheUsable_ && cacheBox_.contains(pathBox)) {
         // The same faces as a walk would find (all of these are near the
         // gathering sphere), already in the gathering's order.
         const CollisionIndex::PathQuery q = index_->pathQuery(centre_, gatherReach_, back, end, reach);
         for (const Cached& entry : cache_) {
-            const bool near = !entry.regular || (CollisionIndex::boxNearPath(q, box(entry.face)) &&
+            const bool near = !entry.regular || (CollisionIndex::boxNearPath(q, *box(entry.face)) &&
                                                  CollisionIndex::alongPath(q, entry.centre, entry.half));
             if (near) pass_.emplace_back(entry.key, entry.face);
         }
@@ -153,12 +151,12 @@ void FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R) {
     }
     // The rim is touched within R of the path itself (not taken back).
     for (int k = 0; k < 3; ++k) {
-        reach_.lo[k] = std::min(s[k], e[k]) - reach;
-        reach_.hi[k] = std::max(s[k], e[k]) + reach;
+        rim.box.lo[k] = std::min(s[k], e[k]) - reach;
+        rim.box.hi[k] = std::max(s[k], e[k]) + reach;
     }
-    reach_.nearCentre2 = reach * reach;
-    reach_.reach = reach;
-    reachOk_ = true;
+    rim.nearCentre2 = reach * reach;
+    rim.reach = reach;
+    return true;
 }
 
 void FrameCollision::sortPass() {
@@ -167,8 +165,8 @@ void FrameCollision::sortPass() {
     std::sort(pass_.begin(), pass_.end());
 }
 
-const float* FrameCollision::box(uint32_t face) const {
-    return face & kAlwaysTested ? nullptr : &index_->boxes_[6 * static_cast<size_t>(face)];
+const Box* FrameCollision::box(uint32_t face) const {
+    return face & kAlwaysTested ? nullptr : &index_->boxes_[face];
 }
 
 CollisionTriangle FrameCollision::triangle(uint32_t face) const {
@@ -198,12 +196,28 @@ bool FrameCollision::taken(uint32_t face) {
     return takenIn_[slot] != 0;
 }
 
+// The sweep's passes take their faces from the frame's walks of the index.
+struct FramePassSource {
+    FrameCollision& frame;
+    template <typename Visit>
+    void operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit) {
+        PassReach rim;
+        const bool rimKnown = frame.collectPass(S, V, R, rim);
+        for (const auto& entry : frame.pass_)
+            if (frame.taken(entry.second) &&
+                !visit(frame.triangle(entry.second), rimKnown ? &rim : nullptr, frame.box(entry.second)))
+                return;
+    }
+};
+
 Vec3 FrameCollision::sweep(const Vec3& destination, const Vec3& start, float R) {
-    return sweepPasses(*this, destination, start, R);
+    assert(index_ && model_ && "sweep() after a begin() that succeeded");
+    return sweepPasses(FramePassSource{*this}, destination, start, R);
 }
 
 bool FrameCollision::onGround(const Vec3& S, float R, float steepest, float probe) {
-    return groundProbe(*this, S, R, steepest, probe);
+    assert(index_ && model_ && "onGround() after a begin() that succeeded");
+    return groundProbe(FramePassSource{*this}, S, R, steepest, probe);
 }
 
 void FrameCollision::gathered(std::vector<CollisionTriangle>& list) {

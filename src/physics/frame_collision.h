@@ -41,9 +41,11 @@
 #include <utility>
 #include <vector>
 
+#include "physics/box.h"
 #include "physics/collision.h"
 #include "physics/collision_index.h"
-#include "physics/sweep_passes.h"
+
+struct PassReach;  // physics/sweep_passes_local.h
 
 class FrameCollision {
 public:
@@ -56,15 +58,15 @@ public:
     bool onGround(const Vec3& S, float R, float steepest, float probe);
     void gathered(std::vector<CollisionTriangle>& list);
 
-    // The source of triangles for the sweep's passes (physics/sweep_passes.h).
-    template <typename Visit>
-    void operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit);
-
 private:
+    // The source of triangles for the sweep's passes (frame_collision.cpp).
+    friend struct FramePassSource;
     // Fills pass_ with the faces the pass (S, V, R) may touch, as (key, face)
     // in the gathering's order; a face is the index's ref, or kAlwaysTested
-    // plus its place in the index's list of those.
-    void collectPass(const Vec3& S, const Vec3& V, float R);
+    // plus its place in the index's list of those. True when `reach` then
+    // holds what the pass can reach with the rim; false when the pass is not
+    // finite and nothing can be ruled out.
+    bool collectPass(const Vec3& S, const Vec3& V, float R, PassReach& reach);
     // pass_ from near_ and the faces the index tests on every call, sorted.
     void sortPass();
     // The gathering's face test, once per face and frame; the triangle as
@@ -72,7 +74,7 @@ private:
     bool taken(uint32_t face);
     bool testable(uint32_t face) const;
     CollisionTriangle triangle(uint32_t face) const;
-    const float* box(uint32_t face) const;
+    const Box* box(uint32_t face) const;
     uint64_t key(uint32_t face) const;
 
     Model* model_ = nullptr;
@@ -91,7 +93,7 @@ private:
     // and the ground probe, as (key, face) in the gathering's order: passes
     // whose reach lies inside that box take their faces from it.
     bool cached_ = false, cacheUsable_ = false;
-    float cacheLo_[3] = {0, 0, 0}, cacheHi_[3] = {0, 0, 0};
+    Box cacheBox_{{0, 0, 0}, {0, 0, 0}};
     struct Cached {
         uint64_t key;
         uint32_t face;
@@ -103,14 +105,4 @@ private:
     // Scratch of one pass.
     std::vector<uint32_t> near_;
     std::vector<std::pair<uint64_t, uint32_t>> pass_;
-    PassReach reach_;
-    bool reachOk_ = false;
 };
-
-template <typename Visit>
-void FrameCollision::operator()(const Vec3& S, const Vec3& V, float R, Visit&& visit) {
-    collectPass(S, V, R);
-    for (const auto& entry : pass_)
-        if (taken(entry.second) && !visit(triangle(entry.second), reachOk_ ? &reach_ : nullptr, box(entry.second)))
-            return;
-}

@@ -1,7 +1,7 @@
 // The whole-model sphere queries: one face test, run over every face.
 #include "model/model.h"
 #include "physics/collision.h"
-#include "physics/face_test.h"
+#include "physics/face_test_local.h"
 #include "physics/geometry.h"
 #include "math/vector.h"
 

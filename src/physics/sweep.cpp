@@ -5,7 +5,7 @@
 
 #include "physics/collision.h"
 #include "physics/geometry.h"
-#include "physics/sweep_passes.h"
+#include "physics/sweep_passes_local.h"
 #include "math/vector.h"
 
 namespace {
@@ -106,10 +106,11 @@ bool cornersBeyond(const Vec3& A0, const Vec3& A1, const Vec3& A2, const Vec3& S
 }
 
 // The corners' box and the box misses: some axis separates them.
-bool cornersOutside(const Vec3& A0, const Vec3& A1, const Vec3& A2, const float lo[3], const float hi[3]) {
+bool cornersOutside(const Vec3& A0, const Vec3& A1, const Vec3& A2, const Box& box) {
     const float a[3] = {A0.x, A0.y, A0.z}, b[3] = {A1.x, A1.y, A1.z}, c[3] = {A2.x, A2.y, A2.z};
     for (int k = 0; k < 3; ++k)
-        if (std::max(a[k], std::max(b[k], c[k])) < lo[k] || std::min(a[k], std::min(b[k], c[k])) > hi[k]) return true;
+        if (std::max(a[k], std::max(b[k], c[k])) < box.lo[k] || std::min(a[k], std::min(b[k], c[k])) > box.hi[k])
+            return true;
     return false;
 }
 
@@ -162,7 +163,7 @@ bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3
         // out of reach: of the centre, and of the whole path.
         const bool touches = !cornersBeyond(A0, A1, A2, S, reach->nearCentre2) && sphereTouchesEdge(S, R, A0, A1, A2);
         if (!touches)
-            return !cornersOutside(A0, A1, A2, reach->lo, reach->hi) && firstRimTouch(S, V, R, A0, A1, A2, contact);
+            return !cornersOutside(A0, A1, A2, reach->box) && firstRimTouch(S, V, R, A0, A1, A2, contact);
     } else if (!sphereTouchesEdge(S, R, A0, A1, A2)) {
         return firstRimTouch(S, V, R, A0, A1, A2, contact);
     }

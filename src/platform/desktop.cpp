@@ -14,7 +14,7 @@
 // mouse mode, and the cursor position becomes a virtual one: the last warp
 // target plus the relative motion reported since.
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // display mode of its own is shown, and back when it leaves full-screen or is
 // destroyed. Here the requested mode is looked up in the display's list and
 // kept for the next full-screen window.
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 #include "platform/window.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 // The SDL event queue, read one message at a time and turned into the
 // messages the window procedure knows.
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
 

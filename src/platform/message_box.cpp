@@ -1,5 +1,5 @@
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // Pbuffers on framebuffer objects, and the pixel formats they are made with.
 #include "platform/surface.h"
-#include "platform/surface_internal.h"
+#include "platform/surface_local.h"
 
 #include <algorithm>
 #include <climits>

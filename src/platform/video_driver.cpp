@@ -10,7 +10,7 @@
 // crashes when the compositor offers none (weston's headless backend has no
 // seat). The compositor is therefore asked for its globals first, and one
 // without a seat is passed over with the reason kept.
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 
 #include <SDL.h>
 #include <wayland-client.h>

@@ -1,5 +1,5 @@
 // Windows virtual-key codes: the indices of the key table `keys`
-// (app/globals.h), the codes of the camera's bindings and of the menu's hot
+// (base/globals.h), the codes of the camera's bindings and of the menu's hot
 // keys. The platform layer's key table (virtualKeyFromSdl) maps every key
 // onto these; the rest of the program reads them by name. Entries 1 and 2 of
 // the key table are the mouse buttons.

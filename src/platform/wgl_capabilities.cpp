@@ -4,7 +4,7 @@
 // (LUMIVAR_REFUSE_SURFACE; withheld names: word_list.h).
 #include "platform/platform.h"
 #include "platform/surface.h"
-#include "platform/surface_internal.h"
+#include "platform/surface_local.h"
 #include "platform/word_list.h"
 
 #include <cstdio>

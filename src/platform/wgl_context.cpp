@@ -1,7 +1,7 @@
 // Device and rendering contexts: which surface a context draws into and
 // reads from, on SDL contexts and framebuffer objects.
 #include "platform/platform.h"
-#include "platform/surface_internal.h"
+#include "platform/surface_local.h"
 #include "platform/window.h"
 
 #include <algorithm>

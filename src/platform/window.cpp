@@ -1,7 +1,7 @@
 // Windows on SDL: creation with the program's pixel format, showing,
 // destruction, and the main-window bookkeeping the desktop relies on.
 #include "platform/window.h"
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 
 #include <SDL.h>
 

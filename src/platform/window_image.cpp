@@ -3,7 +3,7 @@
 #include "platform/window_image.h"
 
 #include "platform/platform.h"
-#include "platform/surface_internal.h"
+#include "platform/surface_local.h"
 
 #include <algorithm>
 

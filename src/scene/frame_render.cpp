@@ -9,7 +9,7 @@
 
 #include <GL/gl.h>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "math/vector.h"
 
 namespace {

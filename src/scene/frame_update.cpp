@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"

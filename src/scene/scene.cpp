@@ -9,8 +9,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "base/config.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "gl/fixed_state.h"
@@ -68,9 +68,9 @@ void Scene::construct() {
     }
     if (!checkExtensions()) return;
 
-    readTextureFilter(paths_.config);
+    readTextureFilter(paths_.config.c_str());
 
-    font = std::make_unique<Font>(paths_.font, sceneFailed);
+    font = std::make_unique<Font>(paths_.font.c_str(), sceneFailed);
     if (sceneFailed) return;
 
     frameRate = 200.0f;
@@ -81,14 +81,14 @@ void Scene::construct() {
     camera = std::make_unique<Camera>();
 
     if (paths_.namedScene) model.textureFaults = TextureFaults::DrawUntextured;
-    if (!scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, model, sceneInfo)) {
+    if (!scenefile::loadScene(paths_.model.c_str(), paths_.readOptions, textureFilter, model, sceneInfo)) {
         if (saysOutOfMemory(model.lastError)) outOfMemory = 1;
         sceneFailed = 1;
         return;
     }
     if (sceneFailed) return;
     char why[sizeof model.lastError];
-    if (!buildCollision(model, paths_.model, collisionIndex, frameCollision, why, sizeof why)) {
+    if (!buildCollision(model, paths_.model.c_str(), collisionIndex, frameCollision, why, sizeof why)) {
         platform::messageBox(why, "ERROR", platform::Icon::None);
         outOfMemory = 1;
         sceneFailed = 1;
@@ -153,7 +153,7 @@ bool Scene::reloadModel(Model& aside) {
     const int outOfMemoryBefore = outOfMemory;
     scenefile::SceneInfo info;
     aside.textureFaults = model.textureFaults;
-    const int loaded = scenefile::loadScene(paths_.model, paths_.readOptions, textureFilter, aside, info);
+    const int loaded = scenefile::loadScene(paths_.model.c_str(), paths_.readOptions, textureFilter, aside, info);
     sceneFailed = failedBefore;
     outOfMemory = outOfMemoryBefore;
     if (!loaded) return false;
@@ -161,13 +161,13 @@ bool Scene::reloadModel(Model& aside) {
     // it would put a black picture in place of the room.
     if (!hasGeometry(aside)) {
         std::snprintf(aside.lastError, sizeof aside.lastError, "%s: the scene yields no geometry (no object has faces)",
-                      paths_.model);
+                      paths_.model.c_str());
         return false;
     }
     // Everything that grows with the new room is in place before the old
     // one goes: running out of memory for it keeps the old room walking.
     CollisionIndex index;
-    if (!buildCollision(aside, paths_.model, index, frameCollision, aside.lastError, sizeof aside.lastError)) {
+    if (!buildCollision(aside, paths_.model.c_str(), index, frameCollision, aside.lastError, sizeof aside.lastError)) {
         platform::messageBox(aside.lastError, "ERROR", platform::Icon::None);
         return false;
     }

@@ -3,8 +3,10 @@
 // language menus and every run-time setting the menus edit.
 //
 // Contents:
-//   ScenePaths        the data files a Scene reads (the program chooses its
-//                     own at start-up: app/scene_requests.h)
+//   ScenePaths        the data files a Scene reads (scene/scene_shell.h, with
+//                     what the shell does with a Scene; the program chooses
+//                     its files at start-up: programScenePaths,
+//                     app/scene_requests.h)
 //   Scene             construction and shutdown (scene.cpp), the menu table
 //                     (scene_menus.cpp), one frame: update (frame_update.cpp),
 //                     rendering and motion blur (frame_render.cpp), on-screen
@@ -30,9 +32,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "app/timer.h"
+#include "base/timer.h"
 #include "gl/render_target.h"
 #include "model/model.h"
 #include "model/model_draw_cache.h"
@@ -40,6 +43,7 @@
 #include "physics/collision_index.h"
 #include "physics/frame_collision.h"
 #include "math/vec3.h"
+#include "scene/scene_shell.h"
 #include "scene/viewer_motion.h"
 #include "scenefile/scene_file.h"
 
@@ -54,19 +58,6 @@ constexpr float kFieldOfViewDegrees = 45.0f;
 // The far plane of the shipped room, metres; a larger scene opened by name
 // gets one that reaches across it.
 constexpr float kRoomFarPlane = 100.0f;
-
-// Where a Scene finds its files, relative to the working directory.
-struct ScenePaths {
-    const char* config = "data/init.txt";
-    const char* font = "data/font.bmp";
-    const char* model = "data/027model/room.ase";
-    const char* screenshotDirectory = "";  // empty, or ending in '/'
-    // 1: a scene the user named (command line, drop). It starts at its own
-    // view (startAtSceneView) and opens with the textures that cannot be read
-    // drawn in their materials' colours. 0: the shipped room's rules.
-    int namedScene = 0;
-    scenefile::ReadOptions readOptions;    // how the scene file is read (OBJ's up axis), reloads too
-};
 
 class Scene {
 public:

@@ -2,7 +2,7 @@
 // whole scene back into view.
 #include <cstdio>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "scene/scene.h"
 #include "scene/start_view.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "menu/number_text.h"
 #include "text/font.h"

@@ -1,7 +1,7 @@
 // F5, a file dropped on the window and --watch, through the same event queue
 // real input arrives on (SDL's offscreen driver), in rooms the test writes.
 #include "app/app.h"
-#include "app/globals.h"
+#include "base/globals.h"
 #include "app/scene_requests.h"
 #include "camera/camera.h"
 #include "image/texture.h"
@@ -49,8 +49,8 @@ protected:
         std::filesystem::create_directories(dir_ + "/maps");
         write("room.ase", roomText("First", "maps/tiles.bmp"));
         writeTexture("maps/tiles.bmp", 200);
-        chooseProgramFiles("data", path("room.ase"));
-        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 0))
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 0,
+                          programScenePaths("data", path("room.ase"))))
             GTEST_SKIP() << "no OpenGL window on this machine";
     }
     void TearDown() override {
@@ -61,7 +61,6 @@ protected:
         platform::Message message;
         while (platform::peekMessage(message)) {
         }
-        chooseProgramFiles("data", "");
         std::memset(keys, 0, sizeof keys);
         isEnglish = 1;
         std::filesystem::remove_all(dir_);
@@ -228,7 +227,11 @@ TEST_F(SceneRequests, DroppedSceneRebuildsInTheSameWindow) {
 // A drop is read by its content, whatever its name, and with the command
 // line's reading options (--up z), which F5 and F4 keep as well.
 TEST_F(SceneRequests, DropByContentKeepsTheReadingOptions) {
-    chooseProgramFiles("data", path("room.ase"), true);
+    delete scene;
+    scene = nullptr;
+    destroyWindow();
+    ASSERT_TRUE(createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 0,
+                             programScenePaths("data", path("room.ase"), true)));
     write("export.txt", roomText("Dropped", "maps/tiles.bmp"));
     pushDrop(path("export.txt"));
     iterate();
@@ -378,7 +381,6 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
         while (platform::peekMessage(message)) {
         }
     }
-    chooseProgramFiles("data", "");
     std::filesystem::remove_all(dir);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 inline void resetShellState(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -1,7 +1,7 @@
 // The shell's window, procedure and loop on SDL's offscreen driver, driven
 // through the same event queue that real input arrives on.
 #include "app/app.h"
-#include "app/globals.h"
+#include "base/globals.h"
 #include "platform/platform.h"
 #include "platform/virtual_keys.h"
 #include "platform/window.h"
@@ -38,7 +38,7 @@ protected:
 
     // Opens the shell's window; skips the test where no GL window can exist.
     void open(unsigned char fullscreenFlag = 0) {
-        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreenFlag)) {
+        if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreenFlag, ScenePaths{})) {
             GTEST_SKIP() << "no OpenGL window on this machine";
         }
     }
@@ -308,7 +308,7 @@ TEST_F(Shell, RefusedDisplayModeFallsBackToAWindow) {
     configWidth = 640;
     configHeight = 480;
     testing::internal::CaptureStderr();
-    if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 1)) {
+    if (!createWindow(kWindowTitle, configWidth, configHeight, configColorBits, 1, ScenePaths{})) {
         testing::internal::GetCapturedStderr();
         GTEST_SKIP() << "no OpenGL window on this machine";
     }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "platform/virtual_keys.h"
 #include "support/fake_platform.h"

@@ -1,7 +1,7 @@
 // The configuration file through both of its readers: the start-up
 // settings and the Scene's texture filter.
-#include "app/config.h"
-#include "app/globals.h"
+#include "base/config.h"
+#include "base/globals.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "support/gl_context.h"
 #include "image/texture.h"

@@ -11,7 +11,7 @@
 #include "menu_test_support.h"
 #include "platform/virtual_keys.h"
 #include "support/fake_platform.h"
-#include "support/gl_context.h"
+#include "support/text_cell_test.h"
 #include "text/coded_font.h"
 #include "text/font.h"
 
@@ -19,17 +19,12 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-// 800 x 600: one text unit is one pixel.
-class MenuDrawTest : public GlTest {
+class MenuDrawTest : public TextCellTest {
 protected:
-    int width() const override { return 800; }
-    int height() const override { return 600; }
     void SetUp() override {
-        GlTest::SetUp();
+        TextCellTest::SetUp();
         if (IsSkipped()) return;
-        ext::maxTextureSize = 1024;  // what the extension detection would have found
         std::memset(keys, 0, sizeof keys);
-        sceneFailed = 0;
         fullscreen = 0;
         desktop_.window = {100, 50, 100 + 808, 50 + 628};
         desktop_.border = 4;
@@ -41,8 +36,7 @@ protected:
         font_.reset();
         for (const std::string& p : files_) std::remove(p.c_str());
         std::memset(keys, 0, sizeof keys);
-        sceneFailed = 0;
-        GlTest::TearDown();
+        TextCellTest::TearDown();
     }
     void useFont(const std::string& path) {
         ASSERT_FALSE(path.empty());

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "menu/menu.h"
 
 class MenuKeysTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "layout.h"
 #include "model/model_draw_cache.h"
 #include "support/gl_context.h"
+#include "support/program_extensions.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        setenv("LUMIVAR_NONINTERACTIVE", "1", 0);
-        ext::initExtensions();
-        ext::anisotropyLevel = 1;
+        startExtensionsAsTheProgram();
         model_ = new Model;
         ASSERT_EQ(model_->load("data/027model/room.ase", 2, 1, 0.1f, 1), 1) << model_->lastError;
         glEnable(GL_DEPTH_TEST);

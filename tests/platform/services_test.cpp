@@ -1,7 +1,7 @@
 // The replaceable services, entry points by name, contexts, swaps and the
 // event queue, on SDL's offscreen driver.
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/platform_local.h"
 #include "platform/window.h"
 #include "support/fake_platform.h"
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "base/config.h"
+#include "base/globals.h"
 #include "support/temp_dir.h"
 
 namespace {

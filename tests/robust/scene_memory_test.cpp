@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "memory_limit.h"
 #include "model/ase_reader.h"
 #include "scene/scene_harness.h"

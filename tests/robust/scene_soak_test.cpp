@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "physics/collision.h"
 #include "math/vector.h"

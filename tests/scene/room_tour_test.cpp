@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "layout.h"
 #include "platform/virtual_keys.h"

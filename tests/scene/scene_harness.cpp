@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "gl/extensions.h"
 #include "platform/virtual_keys.h"
@@ -152,9 +152,9 @@ bool SceneHarness::start(const RoomSpec& room) {
     writeSolidBmp(dir.path() + "/data/room/light.bmp", 8, room.light);
     dir.write("data/room/room.ase", aseText(room.quads, "base.bmp", "C:\\maps\\light.bmp"));
     paths.config = "no-such-file.txt";
-    paths.font = fontPath.c_str();
-    paths.model = modelPath.c_str();
-    paths.screenshotDirectory = screenshotPrefix.c_str();
+    paths.font = fontPath;
+    paths.model = modelPath;
+    paths.screenshotDirectory = screenshotPrefix;
     return rebuild();
 }
 
@@ -162,7 +162,7 @@ bool SceneHarness::startShippedRoom() {
     dir.makeDirectory("shots");
     screenshotPrefix = dir.path() + "/shots/";
     paths = ScenePaths{};
-    paths.screenshotDirectory = screenshotPrefix.c_str();
+    paths.screenshotDirectory = screenshotPrefix;
     return rebuild();
 }
 

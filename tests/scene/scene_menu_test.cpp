@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "menu/menu.h"
 #include "platform/virtual_keys.h"
@@ -175,13 +175,13 @@ TEST_F(SceneMenus, FailuresStopStartUpWithTheirMessage) {
     // leaves a Scene that can still be destroyed.
     ASSERT_TRUE(start(floorRoom()));
     const std::string missing = dir.path() + "/data/none.bmp";
-    paths.font = missing.c_str();
+    paths.font = missing;
     EXPECT_FALSE(rebuild());
     EXPECT_EQ(scene_->camera, nullptr);
     EXPECT_EQ(scene_->menuEnglish, nullptr);
-    paths.font = fontPath.c_str();
+    paths.font = fontPath;
     const std::string noRoom = dir.path() + "/data/none.ase";
-    paths.model = noRoom.c_str();
+    paths.model = noRoom;
     EXPECT_FALSE(rebuild());
     EXPECT_NE(scene_->camera, nullptr);
     EXPECT_EQ(scene_->menuEnglish, nullptr);

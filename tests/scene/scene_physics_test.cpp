@@ -2,7 +2,7 @@
 // time, small rooms.
 #include <cmath>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "camera/camera.h"
 #include "platform/virtual_keys.h"
 #include "scene_harness.h"

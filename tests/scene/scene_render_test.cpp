@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "platform/virtual_keys.h"
 #include "scene/screenshot_file.h"

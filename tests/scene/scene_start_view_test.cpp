@@ -4,7 +4,7 @@
 // scene cannot read.
 #include <cstdio>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "math/vector.h"
 #include "camera/camera.h"
 #include "platform/virtual_keys.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "scene_harness.h"
 #include "text/font.h"
 

@@ -5,24 +5,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/globals.h"
+#include "base/globals.h"
 #include "gl/extensions.h"
 #include "coded_font.h"
-#include "support/gl_context.h"
+#include "support/text_cell_test.h"
 #include "text/font.h"
 
 namespace {
 
-// An 800 x 600 window: one text unit is one pixel.
-class FontTest : public GlTest {
+class FontTest : public TextCellTest {
 protected:
-    int width() const override { return 800; }
-    int height() const override { return 600; }
     void SetUp() override {
-        GlTest::SetUp();
+        TextCellTest::SetUp();
         if (IsSkipped()) return;
-        ext::maxTextureSize = 1024;  // what the extension detection would have found
-        sceneFailed = 0;
         path_ = writeCodedFontImage();
         ASSERT_FALSE(path_.empty());
         int failed = 0;
@@ -33,8 +28,7 @@ protected:
     void TearDown() override {
         font_.reset();
         if (!path_.empty()) std::remove(path_.c_str());
-        sceneFailed = 0;
-        GlTest::TearDown();
+        TextCellTest::TearDown();
     }
     // Clears to black and prints one text in white with 2D texturing on.
     void print(int column, int row, const char* text, int set) {

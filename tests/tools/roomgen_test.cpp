@@ -39,10 +39,7 @@ std::string tempPath(const std::string& name) {
 // Sharp steps for the lossless forms; smooth ramps for JPEG, which blurs
 // steps but must keep the rows in order (green rises towards the top).
 Picture pattern(int w, int h, bool smooth) {
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.rgb.resize(static_cast<size_t>(w) * h * 3);
+    Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* c = p.at(x, y);

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 #include "bake_job.h"
 #include "model/model.h"
 #include "scenefile/scene_file.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 #include "bake_job.h"
 
 namespace bake {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 #include "scene_grid.h"
 
 namespace {

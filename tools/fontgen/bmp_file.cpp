@@ -6,9 +6,7 @@
 namespace fontgen {
 
 bool writeBmp(const Sheet& sheet, const std::string& path, std::string& error) {
-    imagewrite::Picture pic;
-    pic.width = pic.height = sheet.size;
-    pic.rgb.resize(static_cast<size_t>(sheet.size) * sheet.size * 3);
+    imagewrite::Picture pic(sheet.size, sheet.size);
     // The sheet keeps its top row first; a picture its bottom row.
     for (int y = 0; y < sheet.size; ++y)
         for (int x = 0; x < sheet.size; ++x) {

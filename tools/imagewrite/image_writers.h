@@ -14,6 +14,11 @@
 namespace imagewrite {
 
 struct Picture {
+    Picture() = default;
+    // width x height pixels, every byte `fill`.
+    Picture(int w, int h, uint8_t fill = 0)
+        : width(w), height(h), rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, fill) {}
+
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // width * height * 3, red-green-blue
     uint8_t* at(int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }

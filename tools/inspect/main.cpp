@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 #include "inspect.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/option_parser.h"
+#include "base/option_parser.h"
 #include "room_export.h"
 #include "baker.h"
 #include "charts.h"

@@ -45,10 +45,7 @@ Picture renderPreview(const Room& room, const SceneTriangles& scene,
                       const std::vector<BaseTexture>& textures,
                       const std::vector<Picture>& lightmaps, const PreviewView& view,
                       PreviewMode mode, int width, int height) {
-    Picture pic;
-    pic.width = width;
-    pic.height = height;
-    pic.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+    Picture pic(width, height);
     const float cy = std::cos(view.yaw), sy = std::sin(view.yaw);
     const float cp = std::cos(view.pitch), sp = std::sin(view.pitch);
     const V3 forward{-sy * cp, sp, -cy * cp};

@@ -1,6 +1,6 @@
-#include "app/config.h"
+#include "base/config.h"
 
-#include "app/globals.h"
+#include "base/globals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // data/init.txt reading: the file text goes in, the globals and the texture
 // filter come out.
-#include "app/config.h"
-#include "app/globals.h"
+#include "base/config.h"
+#include "base/globals.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

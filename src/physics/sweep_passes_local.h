@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "physics/box.h"
 #include "physics/collision.h"
 #include "physics/geometry.h"
 #include "math/vector.h"
@@ -48,44 +49,36 @@ constexpr int kMaxPasses = 10;
 // around its start, both with the rounding allowances (squared for the
 // latter). Corners beyond them cannot be touched.
 struct PassReach {
-    float lo[3], hi[3];
+    Box box;
     float nearCentre2;
     float reach;  // R, grown by its allowances: how near a contact point lies
 };
 
-// Whether a triangle whose box (lo x y z, hi x y z) is `box` can still be
+// Whether a triangle whose box is `box` can still be
 // recorded in a pass that has best travel `best` and nearest embedded
 // contact `nearest`: an embedded contact lies within the nearer of R and
 // sqrt(nearest) of S, a shorter travel within R of the path up to that
 // travel (either way along it).
-inline bool mayRecord(const PassReach& pass, const float* box, const Vec3& S, const Vec3& V, float R,
+inline bool mayRecord(const PassReach& pass, const Box& box, const Vec3& S, const Vec3& V, float R,
                       const Vec3& best, float nearest) {
     if (!(R > 0.0f)) return true;
     const float s[3] = {S.x, S.y, S.z}, v[3] = {V.x, V.y, V.z};
-    auto gap2 = [&](const float lo[3], const float hi[3]) {
-        float d2 = 0.0f;
-        for (int k = 0; k < 3; ++k) {
-            const float g = std::max(0.0f, std::max(box[k] - hi[k], lo[k] - box[3 + k]));
-            d2 += g * g;
-        }
-        return d2;
-    };
     const float grow = pass.reach / R;
     const float embedded = grow * std::sqrt(std::min(R * R, nearest));
-    if (gap2(s, s) <= embedded * embedded) return true;
+    if (box.gapSquared(Box{{s[0], s[1], s[2]}, {s[0], s[1], s[2]}}) <= embedded * embedded) return true;
     const float vv = lengthSquared(V);
     if (nearest <= sweep_detail::kNoEmbeddedSeen || !(vv > 0.0f)) return false;
     // Shares of V: forwards up to the best travel, backwards up to R as
     // well (the approach's contact point can lie behind the start).
     const float ahead = std::sqrt(lengthSquared(best) / vv) * sweep_detail::kShareGrowth;
     const float behind = std::min(ahead, R / std::sqrt(vv) * sweep_detail::kShareGrowth);
-    float lo[3], hi[3];
+    Box path;
     for (int k = 0; k < 3; ++k) {
         const float a = s[k] + ahead * v[k], b = s[k] - behind * v[k];
-        lo[k] = std::min(s[k], std::min(a, b));
-        hi[k] = std::max(s[k], std::max(a, b));
+        path.lo[k] = std::min(s[k], std::min(a, b));
+        path.hi[k] = std::max(s[k], std::max(a, b));
     }
-    return gap2(lo, hi) <= pass.reach * pass.reach;
+    return box.gapSquared(path) <= pass.reach * pass.reach;
 }
 
 // triangleContact; with `reach`, the rim tests are skipped where the corners
@@ -124,9 +117,9 @@ Vec3 sweepPasses(Source&& source, const Vec3& destination, const Vec3& start, fl
         float nearestEmbedded = kNoEmbedded;
         bool recorded = false;
         Vec3 Q, P;
-        source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach, const float* box) {
+        source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach, const Box* box) {
             // What cannot beat the contact recorded so far is not tried.
-            if (reach && box && !mayRecord(*reach, box, S, V, R, bestTravel, nearestEmbedded)) return true;
+            if (reach && box && !mayRecord(*reach, *box, S, V, R, bestTravel, nearestEmbedded)) return true;
             Contact c;
             if (!triangleContactWithin(triangle, S, V, R, c, reach)) return true;
             const float I = lengthSquared(c.polygonPoint - S);
@@ -178,7 +171,7 @@ bool groundProbe(Source&& source, const Vec3& S, float R, float steepest, float 
     const float limit = static_cast<float>(std::cos(static_cast<double>(theta))) * R;
     const Vec3 V(0.0f, -probe, 0.0f);
     bool found = false;
-    source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach, const float*) {
+    source(S, V, R, [&](const CollisionTriangle& triangle, const PassReach* reach, const Box*) {
         Contact c;
         found = triangleContactWithin(triangle, S, V, R, c, reach) && S.y - c.spherePoint.y > limit;
         return !found;

@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "base/globals.h"
 
 unsigned char keys[256] = {};
 int isEnglish = 1;

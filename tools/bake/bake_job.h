@@ -17,6 +17,7 @@
 // Units: the program's world (y up, metres) everywhere; SceneText keeps lines only.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,12 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
                const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
 
+// Base textures the program's readers cannot read (missing ones too), by
+// their names in the Model: every material stops naming them, so that the
+// writers give those surfaces a plain picture of their colour, and each is
+// said in one note (base_textures.cpp).
+std::set<std::string> dropUnusableTextures(Model& model, std::vector<std::string>& notes);
+
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.
 std::vector<V3> objectAlbedo(const Model& model);
@@ -165,8 +172,10 @@ private:
 // names beside itself, and the report into `folder`, and places it; all or
 // nothing. What is written is read back with the program's reader first: a
 // scene that reads otherwise than the input (the baker's reading of the
-// text disagreed with the program's) is refused.
+// text disagreed with the program's) is refused. The maps naming an
+// `unusable` texture (dropUnusableTextures) are left out.
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
+                 const std::set<std::string>& unusable,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,

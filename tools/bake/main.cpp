@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "app/option_parser.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
     // without them would light the scene otherwise than it says.
     for (const std::string& w : info.warnings)
         if (w.find("never closes") != std::string::npos) return refuse(w);
+    // A texture the program cannot read would stop it at the baked scene.
+    std::vector<std::string> textureNotes;
+    const std::set<std::string> unusable = dropUnusableTextures(model, textureNotes);
+    for (const std::string& n : textureNotes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
     const Writing writing = writingFor(options, info);
     // The ASCII export's text is read whatever is written: its blocks must
     // close, as the baker has always asked, and its lines are carried over.
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
     const std::string summary = qualitySummary(scene, figures);
     notes.clear();
     const bool ok = writing == Writing::CarriedText
-                        ? writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps,
+                        ? writeOutput(folder, options, text, model, unusable, scene, charts, packed.atlases, lightmaps,
                                       figures, notes, error)
                         : writeModelOutput(folder, options, writing, info, model, scene, charts, packed.atlases,
                                            lightmaps, figures, notes, error);

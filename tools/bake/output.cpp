@@ -78,6 +78,7 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
 }
 
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
+                 const std::set<std::string>& unusable,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
@@ -91,7 +92,7 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
     own.insert(sceneFile);
     own.insert(reportFile);
     TexturePlan textures;
-    if (!planTextures(options, text, model, charts, own, textures, notes, error)) return false;
+    if (!planTextures(options, text, model, charts, own, unusable, textures, notes, error)) return false;
     edit.editLines(textures.replaced, textures.dropped);
     std::string ase;
     if (!edit.write(ase, error)) return false;

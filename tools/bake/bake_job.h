@@ -130,6 +130,8 @@ struct BakeFigures {
     std::vector<float> grain;  // two-seed grain per object (lightbake::texelGrain); empty unless asked for
     std::vector<lightbake::LevelStats> levels;  // per object
     std::vector<int> enclosedLamps;  // lamps shut inside geometry (lightbake::enclosedLamps)
+    float exposure = 0.0f;           // the tone curve's, as the bake took it
+    float ambientLevel = 0.0f;       // lightbake::ambientLevel at that exposure
 };
 
 // Shares of a bake's texels clipped to white above which the report says so.

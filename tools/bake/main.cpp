@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     const lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
     lightbake::Progress progress("lumivar-bake", true);
     options.quality.progress = &progress;
+    float exposure = 0.0f;
+    options.quality.exposureUsed = &exposure;
     const std::vector<lightbake::Picture> lightmaps =
         lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, options.quality);
 
@@ -143,9 +145,13 @@ int main(int argc, char** argv) {
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
     figures.levels = lightbake::levelStats(scene, triangles, packed.atlases, lightmaps);
     figures.enclosedLamps = lightbake::enclosedLamps(scene, triangles);
+    figures.exposure = exposure;
+    figures.ambientLevel = lightbake::ambientLevel(options.quality.ambient, exposure);
     if (options.grain) {
         lightbake::BakeSettings other = options.quality;
         other.seed = options.quality.seed + 1;
+        other.exposure = exposure;  // the same curve: only the grain differs
+        other.exposureUsed = nullptr;
         const std::vector<lightbake::Picture> again =
             lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, other);
         figures.grain = lightbake::texelGrain(scene, triangles, packed.atlases, lightmaps, again);

@@ -53,6 +53,11 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     std::snprintf(buf, sizeof buf, "lights: %zu point and spot, %zu far, sky %s", scene.lamps.size(),
                   scene.suns.size(), options.skyGiven ? "on" : "off");
     add(buf);
+    const lightbake::BakeSettings& q = options.quality;
+    std::snprintf(buf, sizeof buf, "exposure: %.3f (%s); ambient %.3f, %.3f, %.3f; contact shadows %.2f within %.2f m",
+                  figures.exposure, q.exposure > 0.0f ? "given" : "automatic", q.ambient.x, q.ambient.y, q.ambient.z,
+                  q.aoStrength, q.aoDistance);
+    add(buf);
     std::snprintf(buf, sizeof buf, "objects: %zu", scene.objects.size());
     add(buf);
     for (size_t i = 0; i < scene.objects.size(); ++i) {

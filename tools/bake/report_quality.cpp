@@ -40,7 +40,7 @@ std::string qualitySummary(const lightbake::BakeScene& scene, const BakeFigures&
         if (scene.objects[o].emissive || st.texels == 0) continue;
         texels += st.texels;
         clipped += static_cast<double>(st.clipped) * static_cast<double>(st.texels);
-        if (static_cast<float>(st.p99) <= lightbake::ambientLevel() + kAmbientSlack)
+        if (static_cast<float>(st.p99) <= figures.ambientLevel + kAmbientSlack)
             ambientOnly += (ambientOnly.empty() ? "" : ", ") + scene.objects[o].name;
     }
     char buf[200];

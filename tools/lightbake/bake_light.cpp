@@ -20,9 +20,6 @@ constexpr float kShadowShort = 1e-4f;
 constexpr float kFar = 1e4f;
 // Occluders closer than this darken the ambient term (metres).
 constexpr float kOcclusionRadius = 1.2f;
-// Occluders closer than this make contact shadows in the bounce light: about
-// the reach of the bounce filter on a wall.
-constexpr float kContactRadius = 0.4f;
 // Below this unshadowed irradiance a lamp adds less than a tenth of an
 // 8-bit level after the tone curve: it is left out.
 constexpr float kNegligibleLamp = 1e-3f;
@@ -417,7 +414,7 @@ V3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
 
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed) {
+                      const TexelSample& s, int rays, uint32_t seed, float contactReach) {
     Rng rng(seed);
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
@@ -439,7 +436,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
             continue;
         }
         if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
-        if (hit.t < kContactRadius) touching += 1.0f - hit.t / kContactRadius;
+        if (hit.t < contactReach) touching += 1.0f - hit.t / contactReach;
         if (hit.backFace) continue;  // inside a solid: nothing lit is seen
         const int obj = scene.object[hit.triangle];
         if (world.objects[obj].emissive) {

@@ -19,14 +19,10 @@ namespace lightbake {
 
 namespace {
 
-// Light that no bounce carries any more (third and later bounces), scaled
-// by how open the texel is to the room.
-const V3 kAmbient{0.035f, 0.035f, 0.04f};
 // Slopes (8-bit levels a texel) between which the dither applies: slower
 // is flat, faster steps every texel or two and shows no bands.
 constexpr float kDitherSlowest = 0.02f, kDitherFastest = 0.35f;
-// Tone curve: exposure of the irradiance and the display gamma.
-constexpr float kExposure = 1.1f;
+// Tone curve: the display gamma.
 constexpr float kGamma = 1.0f / 2.2f;
 // Samples handed to a thread at a time: large enough to keep the shared
 // counter cold, small enough to balance the threads at the end.
@@ -43,13 +39,6 @@ constexpr float kFirstRadius = 0.5f, kSecondRadius = 0.9f, kOpennessRadius = 0.3
 // The ratio of sharp to wide contact, which puts back what the bounce
 // filter spread, lies within [kLeastContact, 2 - kLeastContact].
 constexpr float kLeastContact = 0.25f;
-// How strongly the short-range occlusion itself darkens the bounce light
-// (0: not at all, 1: by the share of the hemisphere closed in, nearer
-// occluders counting more). The gathered rays see a block's foot or an
-// inside corner, but with too few rays to show it texel by texel, and the
-// bounce filter spreads it: without this the foot of a block, plinth or
-// step read as flat as the open floor.
-constexpr float kContactStrength = 0.5f;
 // The same for the light of the sky openings, whose shadow rays see only
 // what hides the opening itself.
 constexpr float kSkyContact = 0.3f;
@@ -93,21 +82,40 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
     return map;
 }
 
-uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e))); }
+uint8_t toneByte(float e, float exposure) { return static_cast<uint8_t>(std::lround(toneLevel(e, exposure))); }
+
+// The irradiance (brightest channel) at which the tone curve reaches 254.5
+// at unit exposure: what rounds to white.
+float clippingIrradiance() { return -std::log(1.0f - std::pow(254.5f / 255.0f, 1.0f / kGamma)); }
+
+// The reference exposure, or the one that clips just kAutoClipped of the
+// covered texels where the reference would clip more.
+float automaticExposure(const std::vector<std::vector<V3>>& totals) {
+    std::vector<float> brightest;
+    for (const std::vector<V3>& t : totals)
+        for (const V3& e : t) brightest.push_back(std::max({e.x, e.y, e.z}));
+    if (brightest.empty()) return kReferenceExposure;
+    const size_t at = std::min(brightest.size() - 1,
+                               static_cast<size_t>(static_cast<double>(brightest.size()) * (1.0 - kAutoClipped)));
+    std::nth_element(brightest.begin(), brightest.begin() + static_cast<std::ptrdiff_t>(at), brightest.end());
+    const float e = brightest[at];
+    if (e * kReferenceExposure < clippingIrradiance()) return kReferenceExposure;
+    return clippingIrradiance() / e;
+}
 
 // Ordered dither before rounding, where the light changes slowly enough
 // for its 8-bit steps to show as bands (a wall lit from afar: a level every
 // ten or twenty texels): the steps dissolve into a fine pattern. Flat light
 // and faster slopes, which show no bands, round as they are, since the
 // pattern is grain there.
-void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
+void writeDithered(const LightMap& map, const Atlas& atlas, float exposure, Picture& pic) {
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const int w = atlas.width, h = atlas.height;
     std::vector<float> level(map.size() * 3);
     for (size_t t = 0; t < map.size(); ++t) {
-        level[t * 3 + 0] = toneLevel(map[t].x);
-        level[t * 3 + 1] = toneLevel(map[t].y);
-        level[t * 3 + 2] = toneLevel(map[t].z);
+        level[t * 3 + 0] = toneLevel(map[t].x, exposure);
+        level[t * 3 + 1] = toneLevel(map[t].y, exposure);
+        level[t * 3 + 2] = toneLevel(map[t].z, exposure);
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -129,10 +137,10 @@ void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
 
 }  // namespace
 
-float ambientLevel() { return toneLevel(std::max({kAmbient.x, kAmbient.y, kAmbient.z})); }
+float ambientLevel(V3 ambient, float exposure) { return toneLevel(std::max({ambient.x, ambient.y, ambient.z}), exposure); }
 
-float toneLevel(float e) {
-    return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
+float toneLevel(float e, float exposure) {
+    return std::clamp(std::pow(1.0f - std::exp(-exposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
 }
 
 void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height) {
@@ -342,17 +350,14 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
         const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
-                                        seedOf(o, s, kPassSecond));
+                                        seedOf(o, s, kPassSecond), settings.aoDistance);
         secondAt[o][a].value = g.light;
         secondAt[o][a].extra = V3{g.openness, g.contact, g.openness};
     });
 
-    std::vector<Picture> out(nObj);
+    // Every object's light first: the automatic exposure looks at all of them.
+    std::vector<std::vector<V3>> totals(nObj);
     for (size_t o = 0; o < nObj; ++o) {
-        Picture& pic = out[o];
-        pic.width = atlases[o].width;
-        pic.height = atlases[o].height;
-        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
         if (world.objects[o].emissive) continue;
         const auto spreads = spreadAnchors(bakes[o].samples, secondAt[o],
                                            {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}},
@@ -366,22 +371,38 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             // ratio of near occlusion, sharp over wide, puts them back.
             const float ratio = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
             // The wide filter's occlusion: the sharp one's rays left a level
-            // of grain in the darkened band.
+            // of grain in the darkened band. The gathered rays see a block's
+            // foot or an inside corner, but with too few rays to show it
+            // texel by texel, and the bounce filter spreads it: without the
+            // occlusion's own darkening the foot of a block, plinth or step
+            // read as flat as the open floor.
             const float near = std::clamp(wideOpen[k].y, 0.0f, 1.0f);
-            const float contact = ratio * (1.0f - kContactStrength * (1.0f - near));
+            const float contact = ratio * (1.0f - settings.aoStrength * (1.0f - near));
             // Light from the sky openings is as diffuse as the bounce: near
             // occluders take their share of it too.
             const V3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
-            total[k] = direct[o][k] - sky + bounce[k] * contact + kAmbient * open[k].x;
+            total[k] = direct[o][k] - sky + bounce[k] * contact + settings.ambient * open[k].x;
         }
-        const LightMap map = spread(bakes[o], weldSeams(bakes[o], scene, total, atlases[o]), atlases[o]);
+        totals[o] = weldSeams(bakes[o], scene, total, atlases[o]);
+    }
+    const float exposure = settings.exposure > 0.0f ? settings.exposure : automaticExposure(totals);
+    if (settings.exposureUsed) *settings.exposureUsed = exposure;
+
+    std::vector<Picture> out(nObj);
+    for (size_t o = 0; o < nObj; ++o) {
+        Picture& pic = out[o];
+        pic.width = atlases[o].width;
+        pic.height = atlases[o].height;
+        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
+        if (world.objects[o].emissive) continue;
+        const LightMap map = spread(bakes[o], totals[o], atlases[o]);
         if (settings.dither) {
-            writeDithered(map, atlases[o], pic);
+            writeDithered(map, atlases[o], exposure, pic);
         } else {
             for (size_t t = 0; t < map.size(); ++t) {
-                pic.rgb[t * 3 + 0] = toneByte(map[t].x);
-                pic.rgb[t * 3 + 1] = toneByte(map[t].y);
-                pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+                pic.rgb[t * 3 + 0] = toneByte(map[t].x, exposure);
+                pic.rgb[t * 3 + 1] = toneByte(map[t].y, exposure);
+                pic.rgb[t * 3 + 2] = toneByte(map[t].z, exposure);
             }
         }
     }

@@ -22,6 +22,16 @@ namespace lightbake {
 
 using imagewrite::Picture;
 
+constexpr float kAutoExposure = 0.0f;
+// The exposure the tone curve was made for, and the share of texels the
+// automatic one lets clip (under the report's 0.5 % warning).
+constexpr float kReferenceExposure = 1.1f;
+constexpr float kAutoClipped = 0.004f;
+// Contact shadows that show at the foot of a wall or a block without
+// blackening the corners of a small room.
+constexpr float kDefaultAoStrength = 0.7f;
+constexpr float kDefaultAoDistance = 0.5f;
+
 struct BakeSettings {
     int threads = 2;
     // Only penumbrae trace the full grid. With 25 samples and centre-only
@@ -38,6 +48,21 @@ struct BakeSettings {
     // rays than a texel could.
     int gatherFirst = 64;    // rays of the first bounce, per anchor
     int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
+
+    // Light that no bounce carries any more (third and later bounces),
+    // scaled by how open each texel is to the scene. None by default: a
+    // fixed floor of light held every corner up at the same grey.
+    V3 ambient{0.0f, 0.0f, 0.0f};
+    // The tone curve's exposure (level = 255 (1 - e^(-exposure E))^(1/2.2)
+    // for irradiance E); kAutoExposure: the reference exposure, or less
+    // where that would clip more than kAutoClipped of the texels to white.
+    float exposure = kAutoExposure;
+    float* exposureUsed = nullptr;  // out, when given: the exposure the bake took
+    // Contact shadows: occluders within aoDistance metres darken the bounce
+    // and ambient light by up to aoStrength (0: not at all, 1: by the whole
+    // share of the hemisphere they close, nearer ones counting more).
+    float aoStrength = kDefaultAoStrength;
+    float aoDistance = kDefaultAoDistance;
 
     // Ordered dither before rounding where slow slopes would band. Off by
     // default: the pattern adds to the texel noise measure (see the README).
@@ -76,9 +101,9 @@ struct LevelStats {
 std::vector<LevelStats> levelStats(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases, const std::vector<Picture>& lightmaps);
 
-// The 8-bit level of the ambient term in the open: an object whose 99th
-// percentile lies at or below it got no other light.
-float ambientLevel();
+// The 8-bit level of the ambient term in the open at the given exposure:
+// an object whose 99th percentile lies at or below it got no other light.
+float ambientLevel(V3 ambient, float exposure);
 
 // The lamps shut inside geometry: 75 % or more of 64 rays from the lamp's
 // middle meet back faces within 1 m (a lamp inside a closed fixture or a
@@ -115,8 +140,9 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
 // member laid on its surface (most of its rays meet back faces close by).
 bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed);
 
-// The tone curve: irradiance to an 8-bit level (not rounded).
-float toneLevel(float e);
+// The tone curve: irradiance to an 8-bit level (not rounded), at the
+// given exposure; the reference one judges the sampling grain.
+float toneLevel(float e, float exposure = kReferenceExposure);
 
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
@@ -154,11 +180,11 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count);
 struct Gathered {
     V3 light;
     float openness;
-    float contact;  // the same within a short reach: 1 open, 0 touching
+    float contact;  // the same within contactReach: 1 open, 0 touching
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed);
+                      const TexelSample& s, int rays, uint32_t seed, float contactReach = kDefaultAoDistance);
 
 // Fills every texel that no sample wrote from its nearest written
 // neighbours, ring by ring, so gutters and empty atlas space carry the

@@ -119,6 +119,11 @@ bool addLights(const scenefile::SceneInfo& info, const Model& model, const Optio
 // said in one note (base_textures.cpp).
 std::set<std::string> dropUnusableTextures(Model& model, std::vector<std::string>& notes);
 
+// The light of a scene that has none: a sky and a sun where they reach a
+// fifth of its surfaces or more, else (a closed room) one lamp at the open
+// point farthest from its surfaces; one note says which (default_light.cpp).
+void addDefaultLight(const Options& options, lightbake::BakeScene& scene, std::vector<std::string>& notes);
+
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.
 std::vector<V3> objectAlbedo(const Model& model);

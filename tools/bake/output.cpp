@@ -51,7 +51,7 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     std::snprintf(buf, sizeof buf, "texel: %.4f m (%.1f texels per metre)", options.texel, 1.0f / options.texel);
     add(buf);
     std::snprintf(buf, sizeof buf, "lights: %zu point and spot, %zu far, sky %s", scene.lamps.size(),
-                  scene.suns.size(), options.skyGiven ? "on" : "off");
+                  scene.suns.size(), scene.sky.x > 0.0f || scene.sky.y > 0.0f || scene.sky.z > 0.0f ? "on" : "off");
     add(buf);
     const lightbake::BakeSettings& q = options.quality;
     std::snprintf(buf, sizeof buf, "exposure: %.3f (%s); ambient %.3f, %.3f, %.3f; contact shadows %.2f within %.2f m",

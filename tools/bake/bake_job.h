@@ -124,6 +124,18 @@ std::set<std::string> dropUnusableTextures(Model& model, std::vector<std::string
 // point farthest from its surfaces; one note says which (default_light.cpp).
 void addDefaultLight(const Options& options, lightbake::BakeScene& scene, std::vector<std::string>& notes);
 
+// Reflectance is a little under a texture's mean: pictures carry some
+// shading of their own.
+constexpr float kAlbedoScale = 0.85f;
+
+// Each object's base picture as the reflectance its bounce light takes,
+// texel by texel (empty where it has none, or no base coordinates), and the
+// base coordinates of the bake's triangles from the Model's faces
+// (base_textures.cpp).
+std::vector<lightbake::AlbedoPicture> albedoPictures(const Model& model);
+void setBaseCoordinates(const Model& model, const std::vector<ObjectCharts>& charts, const lightbake::BakeScene& scene,
+                        lightbake::SceneTriangles& triangles);
+
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.
 std::vector<V3> objectAlbedo(const Model& model);
@@ -157,6 +169,10 @@ std::string objectQuality(const BakeFigures& figures, size_t object);
 // inside OUT_DIR when that is a mount point, which cannot be renamed, and
 // its files then move in one by one, the scene last. Removed with whatever
 // it holds unless placed.
+// The report's line that names the pictures the bake wrote of its own
+// (lightmaps, single-colour bases), separated by spaces.
+constexpr const char* kOwnFilesLine = "files of the bake: ";
+
 class OutputFolder {
 public:
     OutputFolder() = default;
@@ -166,8 +182,11 @@ public:
 
     bool prepare(const Options& options, std::string& error);
     const std::string& path() const { return staging_; }
-    // Puts the written files in place; `scene` is the scene file's name.
-    bool place(const std::string& scene, std::string& error);
+    // Puts the written files in place; `scene` is the scene file's name,
+    // `report` the report's. The pictures an earlier bake wrote into OUT_DIR
+    // (by the names its report of that name lists, kOwnFilesLine) that this
+    // bake did not write again are removed; every other file stays.
+    bool place(const std::string& scene, const std::string& report, std::string& error);
 
 private:
     std::string out_, staging_;

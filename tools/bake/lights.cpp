@@ -15,9 +15,6 @@ namespace bake {
 
 namespace {
 
-// Reflectance is a little under a texture's mean: pictures carry some
-// shading of their own.
-constexpr float kAlbedoScale = 0.85f;
 // Without a texture or a readable one, a material reflects this much.
 constexpr float kDefaultAlbedo = 0.6f;
 // Far lights' shadow edges: about the sun's angular radius.

@@ -127,13 +127,15 @@ int main(int argc, char** argv) {
     OutputFolder folder;
     if (!folder.prepare(options, error)) return refuse(error);
 
-    const lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
+    lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
+    setBaseCoordinates(model, charts, scene, triangles);
+    const std::vector<lightbake::AlbedoPicture> pictures = albedoPictures(model);
     lightbake::Progress progress("lumivar-bake", true);
     options.quality.progress = &progress;
     float exposure = 0.0f;
     options.quality.exposureUsed = &exposure;
     const std::vector<lightbake::Picture> lightmaps =
-        lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, options.quality);
+        lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, options.quality, pictures);
 
     BakeFigures figures;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
         other.exposure = exposure;  // the same curve: only the grain differs
         other.exposureUsed = nullptr;
         const std::vector<lightbake::Picture> again =
-            lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, other);
+            lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, other, pictures);
         figures.grain = lightbake::texelGrain(scene, triangles, packed.atlases, lightmaps, again);
     }
     const std::string summary = qualitySummary(scene, figures);

@@ -40,7 +40,7 @@ bool writeText(const fs::path& path, const std::string& s) {
     return std::fclose(f) == 0 && ok;
 }
 
-std::string report(const Options& options, const lightbake::BakeScene& scene,
+std::string report(const Options& options, const std::set<std::string>& own, const lightbake::BakeScene& scene,
                    const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
                    const BakeFigures& figures) {
     std::string r;
@@ -79,6 +79,11 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     add("summary: " + qualitySummary(scene, figures));
     std::snprintf(buf, sizeof buf, "bake: %.1f s on %d threads", figures.seconds, options.threads);
     add(buf);
+    // Last, for the next bake into this folder: what of the folder is ours.
+    std::string files = kOwnFilesLine;
+    for (const std::string& f : own) files += f + " ";
+    files.pop_back();
+    add(files);
     return r;
 }
 
@@ -93,7 +98,8 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
     const std::string sceneFile = stem + ".ase", reportFile = stem + "_bake.txt";
 
     SceneEdit edit(text, model, scene, charts, atlases, stem);
-    std::set<std::string> own = edit.ownFiles();
+    const std::set<std::string> pictures = edit.ownFiles();
+    std::set<std::string> own = pictures;
     own.insert(sceneFile);
     own.insert(reportFile);
     TexturePlan textures;
@@ -109,9 +115,9 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
     for (const auto& [file, pic] : edit.baseFiles())
         if (!imagewrite::writeBmp24((temp / file).string(), pic)) return failWrite(error, file);
     if (!copyTextures(textures, temp.string(), error)) return false;
-    const std::string r = report(options, scene, charts, atlases, figures);
+    const std::string r = report(options, pictures, scene, charts, atlases, figures);
     if (!writeText(temp / reportFile, r)) return failWrite(error, reportFile);
-    if (!folder.place(sceneFile, error)) return false;
+    if (!folder.place(sceneFile, reportFile, error)) return false;
     std::fputs(r.c_str(), stdout);
     return true;
 }

@@ -41,7 +41,9 @@ bool copyTextures(const TexturePlan& plan, const std::string& into, std::string&
 std::string stemOf(const std::string& input);
 bool writeText(const std::filesystem::path& path, const std::string& s);
 bool failWrite(std::string& error, const std::string& file);
-std::string report(const Options& options, const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
+// `own`: the pictures the bake writes of its own (kOwnFilesLine).
+std::string report(const Options& options, const std::set<std::string>& own, const lightbake::BakeScene& scene,
+                   const std::vector<ObjectCharts>& charts,
                    const std::vector<lightbake::Atlas>& atlases, const BakeFigures& figures);
 
 // The written scene at `path` read with the program's reader: the input's

@@ -39,6 +39,13 @@ constexpr float kFirstRadius = 0.5f, kSecondRadius = 0.9f, kOpennessRadius = 0.3
 // The ratio of sharp to wide contact, which puts back what the bounce
 // filter spread, lies within [kLeastContact, 2 - kLeastContact].
 constexpr float kLeastContact = 0.25f;
+// How strongly the short-range occlusion itself darkens the bounce light
+// (0: not at all, 1: by the share of the hemisphere closed in, nearer
+// occluders counting more). The gathered rays see a block's foot or an
+// inside corner, but with too few rays to show it texel by texel, and the
+// bounce filter spreads it: without this the foot of a block, plinth or
+// step read as flat as the open floor.
+constexpr float kContactStrength = 0.5f;
 // The same for the light of the sky openings, whose shadow rays see only
 // what hides the opening itself.
 constexpr float kSkyContact = 0.3f;
@@ -89,7 +96,8 @@ uint8_t toneByte(float e, float exposure) { return static_cast<uint8_t>(std::lro
 float clippingIrradiance() { return -std::log(1.0f - std::pow(254.5f / 255.0f, 1.0f / kGamma)); }
 
 // The reference exposure, or the one that clips just kAutoClipped of the
-// covered texels where the reference would clip more.
+// covered texels where the reference would clip more, but no darker than
+// kDarkestAutoExposure.
 float automaticExposure(const std::vector<std::vector<V3>>& totals) {
     std::vector<float> brightest;
     for (const std::vector<V3>& t : totals)
@@ -100,7 +108,7 @@ float automaticExposure(const std::vector<std::vector<V3>>& totals) {
     std::nth_element(brightest.begin(), brightest.begin() + static_cast<std::ptrdiff_t>(at), brightest.end());
     const float e = brightest[at];
     if (e * kReferenceExposure < clippingIrradiance()) return kReferenceExposure;
-    return clippingIrradiance() / e;
+    return std::max(kDarkestAutoExposure, clippingIrradiance() / e);
 }
 
 // Ordered dither before rounding, where the light changes slowly enough
@@ -208,7 +216,8 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
 
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
-                                   const std::vector<V3>& albedo, const BakeSettings& settings) {
+                                   const std::vector<V3>& albedo, const BakeSettings& settings,
+                                   const std::vector<AlbedoPicture>& pictures) {
     const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
     auto seedOf = [&settings](int o, const TexelSample& s, Pass pass) {
@@ -302,9 +311,24 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         direct[o] = smoothDirect(bakes[o], scene, direct[o], grain, atlases[o]);
         skyShare[o] = smoothDirect(bakes[o], scene, skyShare[o], grain, atlases[o]);
     }
+    // What the gathering rays read: the light each texel reflects. Objects
+    // with a picture carry their reflectance per texel in the map, and
+    // their colour in the gathering is white; the others keep their one colour.
+    std::vector<V3> reflectance = albedo;
+    std::vector<std::vector<V3>> perTexel(nObj);
+    for (size_t o = 0; o < nObj && o < pictures.size(); ++o) {
+        if (world.objects[o].emissive || pictures[o].rgb.empty()) continue;
+        perTexel[o] = texelAlbedo(scene, bakes[o].samples, pictures[o]);
+        reflectance[o] = V3{1.0f, 1.0f, 1.0f};
+    }
+    auto reflected = [&](size_t o, std::vector<V3> light) {
+        if (!perTexel[o].empty())
+            for (size_t k = 0; k < light.size(); ++k) light[k] = mul(light[k], perTexel[o][k]);
+        return spread(bakes[o], light, atlases[o]);
+    };
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
-        if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
+        if (!world.objects[o].emissive) source[o] = reflected(o, direct[o]);
 
     // The bounces, gathered at the anchors only and spread to every texel.
     std::vector<std::vector<int>> anchors(nObj);
@@ -332,7 +356,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     parallelFor(static_cast<int>(anchorWork.size()), settings, "first bounce", [&](int i) {
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
-        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
+        const Gathered g = gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherFirst,
                                         seedOf(o, s, kPassFirst));
         firstAt[o][a].value = g.light;
     });
@@ -341,7 +365,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], {{false, kFirstRadius}}, settings.threads)[0];
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
-        source[o] = spread(bakes[o], both, atlases[o]);
+        source[o] = reflected(o, std::move(both));
     }
 
     // Second bounce, from direct plus first: light after one and two bounces.
@@ -349,10 +373,10 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     parallelFor(static_cast<int>(anchorWork.size()), settings, "second bounce", [&](int i) {
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
-        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
+        const Gathered g = gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond), settings.aoDistance);
         secondAt[o][a].value = g.light;
-        secondAt[o][a].extra = V3{g.openness, g.contact, g.openness};
+        secondAt[o][a].extra = V3{g.openness, g.contact, g.ambientOcclusion};
     });
 
     // Every object's light first: the automatic exposure looks at all of them.
@@ -371,17 +395,19 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             // ratio of near occlusion, sharp over wide, puts them back.
             const float ratio = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
             // The wide filter's occlusion: the sharp one's rays left a level
-            // of grain in the darkened band. The gathered rays see a block's
-            // foot or an inside corner, but with too few rays to show it
-            // texel by texel, and the bounce filter spreads it: without the
-            // occlusion's own darkening the foot of a block, plinth or step
-            // read as flat as the open floor.
+            // of grain in the darkened band.
             const float near = std::clamp(wideOpen[k].y, 0.0f, 1.0f);
-            const float contact = ratio * (1.0f - settings.aoStrength * (1.0f - near));
+            const float contact = ratio * (1.0f - kContactStrength * (1.0f - near));
+            // The occlusion asked for, at the sharp filter's reach: a corner
+            // darkens within the occlusion's distance, not a metre round it.
+            const float occlusion = 1.0f - settings.aoStrength * (1.0f - std::clamp(open[k].z, 0.0f, 1.0f));
             // Light from the sky openings is as diffuse as the bounce: near
             // occluders take their share of it too.
             const V3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
-            total[k] = direct[o][k] - sky + bounce[k] * contact + settings.ambient * open[k].x;
+            if (settings.aoStrength > 0.0f)
+                total[k] = direct[o][k] - sky + (bounce[k] * contact + settings.ambient * open[k].x) * occlusion;
+            else  // summed in this order, the room generator's bake keeps its bytes
+                total[k] = direct[o][k] - sky + bounce[k] * contact + settings.ambient * open[k].x;
         }
         totals[o] = weldSeams(bakes[o], scene, total, atlases[o]);
     }

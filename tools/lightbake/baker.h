@@ -26,9 +26,13 @@ constexpr float kAutoExposure = 0.0f;
 // The exposure the tone curve was made for, and the share of texels the
 // automatic one lets clip (under the report's 0.5 % warning).
 constexpr float kReferenceExposure = 1.1f;
-constexpr float kAutoClipped = 0.004f;
-// Contact shadows that show at the foot of a wall or a block without
-// blackening the corners of a small room.
+constexpr float kAutoClipped = 0.0045f;
+// Texels touching a lamp are the brightest few tenths of a percent of a
+// room, and far brighter than the rest: the automatic exposure darkens the
+// scene by two stops at most for them, and the report says when they clip.
+constexpr float kDarkestAutoExposure = kReferenceExposure / 4.0f;
+// Occlusion that shows at the foot of a wall or a block without blackening
+// the corners of a small room.
 constexpr float kDefaultAoStrength = 0.7f;
 constexpr float kDefaultAoDistance = 0.5f;
 
@@ -55,12 +59,14 @@ struct BakeSettings {
     V3 ambient{0.0f, 0.0f, 0.0f};
     // The tone curve's exposure (level = 255 (1 - e^(-exposure E))^(1/2.2)
     // for irradiance E); kAutoExposure: the reference exposure, or less
-    // where that would clip more than kAutoClipped of the texels to white.
+    // where that would clip more than kAutoClipped of the texels to white
+    // (down to kDarkestAutoExposure).
     float exposure = kAutoExposure;
     float* exposureUsed = nullptr;  // out, when given: the exposure the bake took
-    // Contact shadows: occluders within aoDistance metres darken the bounce
-    // and ambient light by up to aoStrength (0: not at all, 1: by the whole
-    // share of the hemisphere they close, nearer ones counting more).
+    // Ambient occlusion: occluders within aoDistance metres darken the
+    // bounce and ambient light by up to aoStrength (0: not at all, 1: by the
+    // whole share of the hemisphere they close, nearer ones counting more),
+    // beyond the contact shadows the bounce light has of its own.
     float aoStrength = kDefaultAoStrength;
     float aoDistance = kDefaultAoDistance;
 
@@ -73,10 +79,23 @@ struct BakeSettings {
     Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 
-// Returns one lightmap per object (emissive objects: a white one).
+// An object's base picture as reflectance (0 to 1 a channel), pixel (x, y)
+// at rgb[y * width + x], the bottom row first, as base coordinates (0, 0)
+// to (1, 1) span it, repeating beyond.
+struct AlbedoPicture {
+    int width = 0, height = 0;
+    std::vector<V3> rgb;
+};
+
+// Returns one lightmap per object (emissive objects: a white one). Light
+// bounces off each object in its albedo colour, or, where `pictures` holds
+// one for it, in the colour of its picture at each texel's base
+// coordinates (SceneTriangles::uv): a red-and-white floor throws red light
+// beside its red part, not pink light everywhere.
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
-                                   const std::vector<V3>& albedo, const BakeSettings& settings);
+                                   const std::vector<V3>& albedo, const BakeSettings& settings,
+                                   const std::vector<AlbedoPicture>& pictures = {});
 
 // Texel noise per object (0 for emissive ones): the mean distance, in 8-bit
 // levels over the three channels, of each covered texel from the median of
@@ -180,11 +199,12 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count);
 struct Gathered {
     V3 light;
     float openness;
-    float contact;  // the same within contactReach: 1 open, 0 touching
+    float contact;  // the same within a short reach: 1 open, 0 touching
+    float ambientOcclusion;  // the same within aoReach (BakeSettings::aoDistance)
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed, float contactReach = kDefaultAoDistance);
+                      const TexelSample& s, int rays, uint32_t seed, float aoReach = kDefaultAoDistance);
 
 // Fills every texel that no sample wrote from its nearest written
 // neighbours, ring by ring, so gutters and empty atlas space carry the

@@ -120,4 +120,38 @@ TEST(BakeBaseTextures, AGenericMapStandsInForAMissingDiffuseSlot) {
     EXPECT_GT(mean[0], 40.0) << "the room's light is not black";
 }
 
+// A floor red under x < 2 and white beyond (its base picture's two pixels),
+// with a wall standing at each end, under a grey sky: the wall over the red
+// part takes red light off the floor, the other white.
+TEST(BakeBaseTextures, TheBaseTextureColoursTheLightThatBouncesOffIt) {
+    TempDir dir;
+    dir.write("floor.bmp", [] {
+        std::string bmp = bakerun::bmpBytes(2, 1, 200, 200, 200);
+        bmp[54] = 20, bmp[55] = 20, bmp[56] = static_cast<char>(200);  // the left pixel red (blue, green, red)
+        return bmp;
+    }());
+    dir.write("scene.mtl", "newmtl floor\nKd 0.8 0.8 0.8\nmap_Kd floor.bmp\nnewmtl wall\nKd 0.6 0.6 0.6\n");
+    dir.write("scene.obj",
+              "mtllib scene.mtl\n"
+              "o floor\nv 0 0 0\nv 0 0 2\nv 4 0 2\nv 4 0 0\nvt 0 0\nvt 0 1\nvt 1 1\nvt 1 0\n"
+              "usemtl floor\nf 1/1 2/2 3/3\nf 1/1 3/3 4/4\n"
+              "o wall_red\nv 0 0 0\nv 0 2 0\nv 0 2 2\nv 0 0 2\nusemtl wall\nf 5 6 7\nf 5 7 8\n"
+              "o wall_white\nv 4 0 0\nv 4 0 2\nv 4 2 2\nv 4 2 0\nusemtl wall\nf 9 10 11\nf 9 11 12\n");
+    const bakerun::BakeRun r =
+        runBake(dir, dir.file("scene.obj") + " " + dir.file("out") + " --texel 0.1 --sky 0.5,0.5,0.5 --exposure 1.1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Model written;
+    ASSERT_TRUE(readWritten(dir.file("out/scene.ase"), written));
+    double redness[2] = {0, 0};
+    for (int w = 0; w < 2; ++w) {
+        const GeomObject& wall = written.objects[1 + w];
+        const Material& lit = written.materials[wall.materialRef];
+        ASSERT_GE(lit.subMaterialCount, 2);
+        double mean[3];
+        ASSERT_TRUE(meanColour(written, lit.subMaterials[1].textureIndex, mean));
+        redness[w] = mean[0] - mean[1];
+    }
+    EXPECT_GT(redness[0], redness[1] + 4.0) << "red over the red part " << redness[0] << ", over the white " << redness[1];
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// lumivar-bake's defaults on scenes that bring little: no lights at all, and
-// lights too strong for the tone curve.
+// lumivar-bake's defaults on scenes that bring little (no lights at all),
+// and the options that set the tone curve and the occlusion.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,6 +52,25 @@ TEST(BakeDefaults, ASceneWithoutLightsGetsASkyAndASunOrInsideALampInTheOpen) {
         if (c.blockLit) {
             EXPECT_GT(lowestLevel(report, "block"), 20) << report;
         }
+    }
+}
+
+TEST(BakeDefaults, TheToneAndOcclusionOptionsRefuseWhatTheyCannotTake) {
+    TempDir dir;
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"a.ase out --exposure 0", "--exposure needs a number above 0"},
+        {"a.ase out --ambient 0.1,0.2", "--ambient needs R,G,B or one number"},
+        {"a.ase out --ambient -1", "--ambient needs"},
+        {"a.ase out --ao 1.5", "--ao needs a strength from 0 to 1"},
+        {"a.ase out --ao-distance 0", "--ao-distance needs a distance"},
+    };
+    for (const auto& c : cases) {
+        const bakerun::BakeRun r = runBake(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
 }
 

@@ -24,6 +24,8 @@ TEST(BakeReport, TheSummarySaysWhatLooksWrong) {
     const Case cases[] = {
         {"a lamp in the room", 25, "0.3000", "", ""},
         {"a lamp inside the 1 m block", 5, "0.3000", "", "lies inside closed geometry"},
+        {"a lamp of no intensity", 25, "0.0000", "", "no light reaches room"},
+        {"the same with an ambient term", 25, "0.0000", " --ambient 0.05", "only ambient light on room"},
         {"a bright scene at the exposure asked for", 25, "3.0000", " --exposure 1.1", "clipped to white"},
         {"a blown-out scene", 25, "400.0000", "", "clipped to white"},
         {"the bright one at the automatic exposure", 25, "3.0000", "", ""},

@@ -3,10 +3,12 @@
 //   scene        the scene layer (scenefile::readScene): the program's own
 //                reading of every format it opens, lights included; for the
 //                ASCII export also its text, to carry over (scene_text.h)
+//   textures     base textures the program cannot read left out, the others
+//                as each texel's reflectance for the bounces (base_textures.cpp)
 //   geometry     charts: the scene's second channel where it has one, made
 //                ones otherwise (charts_in.cpp)
 //   lights       the scene's lights, --sun, --sky, emissive materials, or
-//                the default light (lights.cpp)
+//                the default light (lights.cpp, default_light.cpp)
 //   bake         tools/lightbake
 //   output       the scene with the lightmaps added, the images, the base
 //                textures it names, the report, written into a fresh folder

@@ -24,16 +24,11 @@ constexpr float kFar = 1e4f;
 // Occluders closer than this darken the ambient term (metres).
 constexpr float kOcclusionRadius = 1.2f;
 // Below this unshadowed irradiance a lamp adds less than a tenth of an
-// 8-bit level after the tone curve, over an ambient floor: it is left out.
+// 8-bit level after the tone curve: it is left out.
 constexpr float kNegligibleLamp = 1e-3f;
 // Below this unshadowed irradiance a light's shadow changes less than half
-// an 8-bit level over an ambient floor: its light is taken without shadow rays.
+// an 8-bit level: its light is taken without shadow rays.
 constexpr float kNegligibleLight = 4e-3f;
-// Without an ambient floor the tone curve is steep near black, and light
-// taken unshadowed under 4e-3 showed through walls as up to 20 levels in
-// dark corners: both limits are this much finer then (7 % more time on
-// the shipped room).
-constexpr float kFloorlessShare = 0.1f;
 
 // A texel is buried, inside a solid or under a member laid on its surface
 // (the ceiling behind a cornice, a wall behind its skirting), when this
@@ -151,8 +146,7 @@ struct LightEstimate {
 // exactly; the samples then give only the share of it that is seen.
 template <typename Sample>
 LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, const Footprint& fp, Rng& rng,
-                          const Sample& sample, float exact, float close, bool wholeGrid, bool* hidden,
-                          float negligible) {
+                          const Sample& sample, float exact, float close, bool wholeGrid, bool* hidden) {
     const int g = std::min(gridOf(samples), kLargestGrid);
     const float n = static_cast<float>(g * g);
     std::array<V2, kLargestGrid * kLargestGrid> grid;
@@ -170,7 +164,7 @@ LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, 
     if (exact < 0.0f && close < 0.0f) sampled = sampleWeights();
     const float unshadowed = exact >= 0.0f ? exact : close >= 0.0f ? close : sampled;
     // A light this faint here needs no shadow: it cannot show either way.
-    if (unshadowed * brightness < negligible) return {unshadowed, 0.0f};
+    if (unshadowed * brightness < kNegligibleLight) return {unshadowed, 0.0f};
     int tried = 0, seen = 0;
     for (int k = 0; k < 5; ++k) {
         const LightSample r = sample(probes[k], fp.probeFrom[k], true);
@@ -248,9 +242,6 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
     ShadowMask none;
     ShadowMask& shadows = mask ? *mask : none;
     shadows.hidden = 0;
-    const bool floorless = settings.ambient.x <= 0.0f && settings.ambient.y <= 0.0f && settings.ambient.z <= 0.0f;
-    const float negligibleLight = floorless ? kNegligibleLight * kFloorlessShare : kNegligibleLight;
-    const float negligibleLamp = floorless ? kNegligibleLamp * kFloorlessShare : kNegligibleLamp;
     Rng rng(seed);
     float variance = 0.0f;
     const V3 o = s.pos + s.faceNormal * kRayOffset;
@@ -305,7 +296,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const bool wholeGrid = index >= kMaskedLights || (shadows.wholeGrid >> index & 1u) != 0;
         bool hidden = false;
         LightEstimate est = sampleLight(samples, probes, brightness, footprintFor(samples), rng, sample, exact, close,
-                                        wholeGrid, &hidden, negligibleLight);
+                                        wholeGrid, &hidden);
         if (hidden) shadows.hidden |= uint64_t{1} << index;
         const int finer = 4 * samples;
         if (est.variance <= 0.0f || gridOf(finer) > kLargestGrid) return est;
@@ -313,8 +304,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         const float here = brightest(e) + est.mean * brightness;
         if (toneLevel(here + sigma) - toneLevel(std::max(0.0f, here - sigma)) < 2.0f * kRefineLevels) return est;
         const LightEstimate more =
-            sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact, close, true, &hidden,
-                        negligibleLight);
+            sampleLight(finer, probes, brightness, footprintFor(finer), rng, sample, exact, close, true, &hidden);
         const float a = 1.0f / 5.0f, b = 4.0f / 5.0f;  // by their numbers of samples
         return LightEstimate{a * est.mean + b * more.mean, a * a * est.variance + b * b * more.variance};
     };
@@ -327,7 +317,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
         const float peak = std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) /
                            std::max(d2, lamp.radius * lamp.radius);
-        if (peak < negligibleLamp) continue;
+        if (peak < kNegligibleLamp) continue;
         const float cone = lamp.spot ? spotCone(lamp, o) : 1.0f;
         if (cone <= 0.0f) continue;
         const V3 w = toC * (1.0f / d);

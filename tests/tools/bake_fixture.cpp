@@ -96,4 +96,12 @@ std::string boxRoom(const std::string& after, bool glowingBlock) {
     return s + after;
 }
 
+std::string openGround() {
+    std::string s = "*3DSMAX_ASCIIEXPORT\t200\n*MATERIAL_LIST {\n\t*MATERIAL_COUNT 2\n";
+    s += material(0, "ground", 0.0f) + material(1, "block", 0.0f) + "}\n";
+    s += object("ground", {{{-40, -40, 0}, {40, -40, 0}, {40, 40, 0}, {-40, 40, 0}}}, 0);
+    s += object("block", box({-5, -5, 0}, {5, 5, 10}, false), 1);
+    return s;
+}
+
 }  // namespace bakefixture

@@ -33,4 +33,7 @@ std::string light(const LightText& l);
 // of the file (light objects).
 std::string boxRoom(const std::string& after, bool glowingBlock = false);
 
+// Seen from outside: an 8 m square of ground and the 1 m block on it, no lights.
+std::string openGround();
+
 }  // namespace bakefixture

@@ -18,12 +18,17 @@ TEST(BakeReport, TheSummarySaysWhatLooksWrong) {
         const char* what;
         float height;           // the lamp above the floor, file units (tenths of a metre)
         const char* intensity;
+        const char* options;
         const char* expected;   // in the summary and on stderr; "" for a sound scene
     };
     const Case cases[] = {
-        {"a lamp in the room", 25, "0.3000", ""},
-        {"a lamp inside the 1 m block", 5, "0.3000", "lies inside closed geometry"},
-        {"a blown-out scene", 25, "400.0000", "clipped to white"},
+        {"a lamp in the room", 25, "0.3000", "", ""},
+        {"a lamp inside the 1 m block", 5, "0.3000", "", "lies inside closed geometry"},
+        {"a lamp of no intensity", 25, "0.0000", "", "no light reaches room"},
+        {"the same with an ambient term", 25, "0.0000", " --ambient 0.05", "only ambient light on room"},
+        {"a bright scene at the exposure asked for", 25, "3.0000", " --exposure 1.1", "clipped to white"},
+        {"a blown-out scene", 25, "400.0000", "", "clipped to white"},
+        {"the bright one at the automatic exposure", 25, "3.0000", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -32,7 +37,7 @@ TEST(BakeReport, TheSummarySaysWhatLooksWrong) {
         l.colour = "1.0000\t1.0000\t1.0000";
         l.intensity = c.intensity;
         dir.write("in.ase", bakefixture::boxRoom(bakefixture::light(l)));
-        const BakeRun r = runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --texel 0.2 --threads 2");
+        const BakeRun r = runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --texel 0.2 --threads 2" + c.options);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string report = bakerun::fileBytes(dir.path() + "/out/in_bake.txt");
         for (const char* column : {"clipped", "black", "levels"}) EXPECT_NE(report.find(column), std::string::npos) << report;

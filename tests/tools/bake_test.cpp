@@ -239,6 +239,11 @@ GreyBake bakeGrey(lightbake::BakeScene& world, bool alsoDithered) {
     const lightbake::SceneTriangles scene = lightbake::flattenScene(world);
     lightbake::BakeSettings settings;
     settings.threads = 2;
+    // One tone curve for both bakes and the slopes the cases were set for:
+    // the automatic exposure follows the brightest texels, and the floor of
+    // ambient light kept the levels high, where a slope is slow.
+    settings.exposure = lightbake::kReferenceExposure;
+    settings.ambient = {0.035f, 0.035f, 0.04f};
     out.plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
     if (alsoDithered) {
         settings.dither = true;

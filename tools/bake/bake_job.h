@@ -3,6 +3,8 @@
 //   scene        the scene layer (scenefile::readScene): the program's own
 //                reading of every format it opens, lights included; for the
 //                ASCII export also its text, to carry over (scene_text.h)
+//   textures     base textures the program cannot read left out, the others
+//                as each texel's reflectance for the bounces (base_textures.cpp)
 //   geometry     charts: the scene's second channel where it has one, in an
 //                atlas sized from its layout (given_layout.cpp), made ones
 //                otherwise (charts_in.cpp), shaded with the scene's normals
@@ -10,7 +12,7 @@
 //                chosen, objects too large for one atlas baked in parts
 //                (atlas_fit.cpp, object_split.cpp)
 //   lights       the scene's lights, --sun, --sky, emissive materials, or
-//                the default light (lights.cpp)
+//                the default light (lights.cpp, default_light.cpp)
 //   bake         tools/lightbake
 //   output       the scene with the lightmaps added, the images, the base
 //                textures it names, the report, written into a fresh folder
@@ -21,6 +23,7 @@
 // Units: the program's world (y up, metres) everywhere; SceneText keeps lines only.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,29 @@ bool packScene(Model& model, CornerNormals& normals, Options& options, lightbake
 // False when it has fewer than two faces.
 bool splitObject(Model& model, CornerNormals& normals, size_t index, const ObjectCharts& charts);
 
+// Base textures the program's readers cannot read (missing ones too), by
+// their names in the Model: every material stops naming them, so that the
+// writers give those surfaces a plain picture of their colour, and each is
+// said in one note (base_textures.cpp).
+std::set<std::string> dropUnusableTextures(Model& model, std::vector<std::string>& notes);
+
+// The light of a scene that has none: a sky and a sun where they reach a
+// fifth of its surfaces or more, else (a closed room) one lamp at the open
+// point farthest from its surfaces; one note says which (default_light.cpp).
+void addDefaultLight(const Options& options, lightbake::BakeScene& scene, std::vector<std::string>& notes);
+
+// Reflectance is a little under a texture's mean: pictures carry some
+// shading of their own.
+constexpr float kAlbedoScale = 0.85f;
+
+// Each object's base picture as the reflectance its bounce light takes,
+// texel by texel (empty where it has none, or no base coordinates), and the
+// base coordinates of the bake's triangles from the Model's faces
+// (base_textures.cpp).
+std::vector<lightbake::AlbedoPicture> albedoPictures(const Model& model);
+void setBaseCoordinates(const Model& model, const std::vector<ObjectCharts>& charts, const lightbake::BakeScene& scene,
+                        lightbake::SceneTriangles& triangles);
+
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.
 std::vector<V3> objectAlbedo(const Model& model);
@@ -163,6 +189,8 @@ struct BakeFigures {
     std::vector<float> grain;  // two-seed grain per object (lightbake::texelGrain); empty unless asked for
     std::vector<lightbake::LevelStats> levels;  // per object
     std::vector<int> enclosedLamps;  // lamps shut inside geometry (lightbake::enclosedLamps)
+    float exposure = 0.0f;           // the tone curve's, as the bake took it
+    float ambientLevel = 0.0f;       // lightbake::ambientLevel at that exposure
 };
 
 // Shares of a bake's texels clipped to white above which the report says so.
@@ -183,6 +211,10 @@ std::string objectQuality(const BakeFigures& figures, size_t object);
 // inside OUT_DIR when that is a mount point, which cannot be renamed, and
 // its files then move in one by one, the scene last. Removed with whatever
 // it holds unless placed.
+// The report's line that names the pictures the bake wrote of its own
+// (lightmaps, single-colour bases), separated by spaces.
+constexpr const char* kOwnFilesLine = "files of the bake: ";
+
 class OutputFolder {
 public:
     OutputFolder() = default;
@@ -192,8 +224,11 @@ public:
 
     bool prepare(const Options& options, std::string& error);
     const std::string& path() const { return staging_; }
-    // Puts the written files in place; `scene` is the scene file's name.
-    bool place(const std::string& scene, std::string& error);
+    // Puts the written files in place; `scene` is the scene file's name,
+    // `report` the report's. The pictures an earlier bake wrote into OUT_DIR
+    // (by the names its report of that name lists, kOwnFilesLine) that this
+    // bake did not write again are removed; every other file stays.
+    bool place(const std::string& scene, const std::string& report, std::string& error);
 
 private:
     std::string out_, staging_;
@@ -205,8 +240,10 @@ private:
 // names beside itself, and the report into `folder`, and places it; all or
 // nothing. What is written is read back with the program's reader first: a
 // scene that reads otherwise than the input (the baker's reading of the
-// text disagreed with the program's) is refused.
+// text disagreed with the program's) is refused. The maps naming an
+// `unusable` texture (dropUnusableTextures) are left out.
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
+                 const std::set<std::string>& unusable,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,

@@ -1,5 +1,6 @@
 // Lights of the bake: the scene's light objects, the options' sky and suns,
-// glowing materials, and the default light of a scene that has none.
+// glowing materials, and the default light of a scene that has none
+// (default_light.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,13 +15,8 @@ namespace bake {
 
 namespace {
 
-// Reflectance is a little under a texture's mean: pictures carry some
-// shading of their own.
-constexpr float kAlbedoScale = 0.85f;
 // Without a texture or a readable one, a material reflects this much.
 constexpr float kDefaultAlbedo = 0.6f;
-// The default light gives this irradiance at the scene's half-diagonal.
-constexpr float kDefaultIrradiance = 0.6f;
 // Far lights' shadow edges: about the sun's angular radius.
 constexpr float kSunAngularRadius = 0.01f;
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
@@ -132,28 +128,8 @@ bool addLights(const scenefile::SceneInfo& info, const Model& model, const Optio
         glows = true;
     }
 
-    if (scene.lamps.empty() && scene.suns.empty() && !options.skyGiven && !glows) {
-        V3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
-        for (const lightbake::Patch& p : scene.patches)
-            for (const lightbake::Vertex& v : p.verts) {
-                mn = lightbake::vmin(mn, v.pos);
-                mx = lightbake::vmax(mx, v.pos);
-            }
-        if (mn.x > mx.x) return true;  // nothing to light
-        const V3 centre{0.5f * (mn.x + mx.x), mn.y + 0.75f * (mx.y - mn.y), 0.5f * (mn.z + mx.z)};
-        const float r = 0.5f * lightbake::length(mx - mn);
-        lightbake::SphereLight lamp;
-        lamp.centre = centre;
-        lamp.radius = options.lightRadius;
-        const float i = kDefaultIrradiance * r * r;
-        lamp.intensity = {i, i, i};
-        scene.lamps.push_back(lamp);
-        char line[200];
-        std::snprintf(line, sizeof line,
-                      "the scene has no lights: baking with one white omni light at (%.2f, %.2f, %.2f), intensity %.2f",
-                      centre.x, centre.y, centre.z, i);
-        notes.push_back(line);
-    }
+    if (scene.lamps.empty() && scene.suns.empty() && !options.skyGiven && !glows)
+        addDefaultLight(options, scene, notes);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "base/option_parser.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     // without them would light the scene otherwise than it says.
     for (const std::string& w : info.warnings)
         if (w.find("never closes") != std::string::npos) return refuse(w);
+    // A texture the program cannot read would stop it at the baked scene.
+    std::vector<std::string> textureNotes;
+    const std::set<std::string> unusable = dropUnusableTextures(model, textureNotes);
+    for (const std::string& n : textureNotes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
     Writing writing = writingFor(options, info);
     // The ASCII export's text is read whatever is written: its blocks must
     // close, as the baker has always asked, and its lines are carried over.
@@ -99,11 +104,15 @@ int main(int argc, char** argv) {
     OutputFolder folder;
     if (!folder.prepare(options, error)) return refuse(error);
 
-    const lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
+    lightbake::SceneTriangles triangles = lightbake::flattenScene(scene);
+    setBaseCoordinates(model, charts, scene, triangles);
+    const std::vector<lightbake::AlbedoPicture> pictures = albedoPictures(model);
     lightbake::Progress progress("lumivar-bake", true);
     options.quality.progress = &progress;
+    float exposure = 0.0f;
+    options.quality.exposureUsed = &exposure;
     const std::vector<lightbake::Picture> lightmaps =
-        lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, options.quality);
+        lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, options.quality, pictures);
 
     BakeFigures figures;
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -115,17 +124,21 @@ int main(int argc, char** argv) {
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);
     figures.levels = lightbake::levelStats(scene, triangles, packed.atlases, lightmaps);
     figures.enclosedLamps = lightbake::enclosedLamps(scene, triangles);
+    figures.exposure = exposure;
+    figures.ambientLevel = lightbake::ambientLevel(options.quality.ambient, exposure);
     if (options.grain) {
         lightbake::BakeSettings other = options.quality;
         other.seed = options.quality.seed + 1;
+        other.exposure = exposure;  // the same curve: only the grain differs
+        other.exposureUsed = nullptr;
         const std::vector<lightbake::Picture> again =
-            lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, other);
+            lightbake::bakeLightmaps(scene, triangles, packed.atlases, albedo, other, pictures);
         figures.grain = lightbake::texelGrain(scene, triangles, packed.atlases, lightmaps, again);
     }
     const std::string summary = qualitySummary(scene, figures);
     notes.clear();
     const bool ok = writing == Writing::CarriedText
-                        ? writeOutput(folder, options, text, model, scene, charts, packed.atlases, lightmaps,
+                        ? writeOutput(folder, options, text, model, unusable, scene, charts, packed.atlases, lightmaps,
                                       figures, notes, error)
                         : writeModelOutput(folder, options, writing, info, model, scene, charts, packed.atlases,
                                            lightmaps, figures, notes, error);

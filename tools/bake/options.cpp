@@ -45,7 +45,9 @@ const char* usageText() {
            "irradiance at 1 m of a point light (falling with the square of the\n"
            "distance) and the irradiance of a directional one; glTF's candela and lux\n"
            "count 683 x pi to the unit. Materials with self-illumination glow and light\n"
-           "the scene. A scene with no light at all gets one omni light above its middle.\n"
+           "the scene. A scene with no light at all gets a sky and a sun where they\n"
+           "reach a fifth of its surfaces, else (a closed room) one omni light at the\n"
+           "open point farthest from its surfaces; one line says which.\n"
            "\n"
            "Options:\n"
            "  --texel M           metres per lightmap texel (default 0.05)\n"
@@ -67,6 +69,14 @@ const char* usageText() {
            "                      the scene's normal turns more than DEG degrees from it\n"
            "                      (default: the scene's normals as given; those the\n"
            "                      reader makes for a scene without them up to 30)\n"
+           "  --exposure F        the tone curve's exposure (default: automatic, 1.1 or\n"
+           "                      less, down to 0.275, where that would clip over 0.45 %\n"
+           "                      of the texels)\n"
+           "  --ambient R,G,B     light no bounce carries, added where the scene is open\n"
+           "                      (one number for grey; default 0)\n"
+           "  --ao STRENGTH       how much nearby surfaces darken the bounce light, 0 to 1\n"
+           "                      (default 0.7)\n"
+           "  --ao-distance M     how near, in metres (default 0.5)\n"
            "  -h, --help          this text\n"
            "  --version           the version\n"
            "\n"
@@ -78,7 +88,7 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     request = Request::Bake;
     options.threads = defaultThreads();
     std::vector<std::string> positional, suns;
-    std::string texel, sky, lightRadius, maxAtlas, threads, format, up, smoothAngle;
+    std::string texel, sky, lightRadius, maxAtlas, threads, format, up, smoothAngle, exposure, ambient, ao, aoDistance;
     CLI::App app;
     cli::prepare(app);
     // One line per option; each value is checked below, in the baker's own words.
@@ -93,6 +103,10 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     app.add_option("--format", format);
     app.add_option("--up", up);
     app.add_option("--smooth-angle", smoothAngle);
+    app.add_option("--exposure", exposure);
+    app.add_option("--ambient", ambient);
+    app.add_option("--ao", ao);
+    app.add_option("--ao-distance", aoDistance);
     app.add_option("files", positional);
 
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
@@ -173,6 +187,36 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
             return false;
         }
         options.smoothAngle = n[0];
+    }
+    if (app.count("--exposure")) {
+        if (!readNumbers(exposure.c_str(), n, 1) || n[0] <= 0.0f) {
+            error = "--exposure needs a number above 0";
+            return false;
+        }
+        options.quality.exposure = n[0];
+    }
+    if (app.count("--ambient")) {
+        const bool grey = readNumbers(ambient.c_str(), n, 1);
+        if (grey) n[1] = n[2] = n[0];
+        if ((!grey && !readNumbers(ambient.c_str(), n, 3)) || n[0] < 0 || n[1] < 0 || n[2] < 0) {
+            error = "--ambient needs R,G,B or one number, each 0 or more";
+            return false;
+        }
+        options.quality.ambient = {n[0], n[1], n[2]};
+    }
+    if (app.count("--ao")) {
+        if (!readNumbers(ao.c_str(), n, 1) || n[0] < 0.0f || n[0] > 1.0f) {
+            error = "--ao needs a strength from 0 to 1";
+            return false;
+        }
+        options.quality.aoStrength = n[0];
+    }
+    if (app.count("--ao-distance")) {
+        if (!readNumbers(aoDistance.c_str(), n, 1) || n[0] <= 0.0f) {
+            error = "--ao-distance needs a distance in metres above 0";
+            return false;
+        }
+        options.quality.aoDistance = n[0];
     }
     if (positional.size() != 2) {
         error = "expected IN and OUT_DIR";

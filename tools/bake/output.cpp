@@ -40,7 +40,7 @@ bool writeText(const fs::path& path, const std::string& s) {
     return std::fclose(f) == 0 && ok;
 }
 
-std::string report(const Options& options, const lightbake::BakeScene& scene,
+std::string report(const Options& options, const std::set<std::string>& own, const lightbake::BakeScene& scene,
                    const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
                    const BakeFigures& figures) {
     std::string r;
@@ -51,7 +51,12 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     std::snprintf(buf, sizeof buf, "texel: %.4f m (%.1f texels per metre)", options.texel, 1.0f / options.texel);
     add(buf);
     std::snprintf(buf, sizeof buf, "lights: %zu point and spot, %zu far, sky %s", scene.lamps.size(),
-                  scene.suns.size(), options.skyGiven ? "on" : "off");
+                  scene.suns.size(), scene.sky.x > 0.0f || scene.sky.y > 0.0f || scene.sky.z > 0.0f ? "on" : "off");
+    add(buf);
+    const lightbake::BakeSettings& q = options.quality;
+    std::snprintf(buf, sizeof buf, "exposure: %.3f (%s); ambient %.3f, %.3f, %.3f; contact shadows %.2f within %.2f m",
+                  figures.exposure, q.exposure > 0.0f ? "given" : "automatic", q.ambient.x, q.ambient.y, q.ambient.z,
+                  q.aoStrength, q.aoDistance);
     add(buf);
     std::snprintf(buf, sizeof buf, "objects: %zu", scene.objects.size());
     add(buf);
@@ -74,10 +79,16 @@ std::string report(const Options& options, const lightbake::BakeScene& scene,
     add("summary: " + qualitySummary(scene, figures));
     std::snprintf(buf, sizeof buf, "bake: %.1f s on %d threads", figures.seconds, options.threads);
     add(buf);
+    // Last, for the next bake into this folder: what of the folder is ours.
+    std::string files = kOwnFilesLine;
+    for (const std::string& f : own) files += f + " ";
+    files.pop_back();
+    add(files);
     return r;
 }
 
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
+                 const std::set<std::string>& unusable,
                  const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
                  const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
@@ -87,11 +98,12 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
     const std::string sceneFile = stem + ".ase", reportFile = stem + "_bake.txt";
 
     SceneEdit edit(text, model, scene, charts, atlases, stem);
-    std::set<std::string> own = edit.ownFiles();
+    const std::set<std::string> pictures = edit.ownFiles();
+    std::set<std::string> own = pictures;
     own.insert(sceneFile);
     own.insert(reportFile);
     TexturePlan textures;
-    if (!planTextures(options, text, model, charts, own, textures, notes, error)) return false;
+    if (!planTextures(options, text, model, charts, own, unusable, textures, notes, error)) return false;
     edit.editLines(textures.replaced, textures.dropped);
     std::string ase;
     if (!edit.write(ase, error)) return false;
@@ -103,9 +115,9 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
     for (const auto& [file, pic] : edit.baseFiles())
         if (!imagewrite::writeBmp24((temp / file).string(), pic)) return failWrite(error, file);
     if (!copyTextures(textures, temp.string(), error)) return false;
-    const std::string r = report(options, scene, charts, atlases, figures);
+    const std::string r = report(options, pictures, scene, charts, atlases, figures);
     if (!writeText(temp / reportFile, r)) return failWrite(error, reportFile);
-    if (!folder.place(sceneFile, error)) return false;
+    if (!folder.place(sceneFile, reportFile, error)) return false;
     std::fputs(r.c_str(), stdout);
     return true;
 }

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "bake_job.h"
 
@@ -30,6 +33,20 @@ void placingStep() {
 }
 
 std::string why(int error) { return std::strerror(error); }
+
+// The pictures an earlier bake's report names as its own: plain file names only.
+std::set<std::string> ownFilesOf(const fs::path& report) {
+    std::set<std::string> names;
+    std::ifstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(kOwnFilesLine, 0) != 0) continue;
+        std::istringstream words(line.substr(std::strlen(kOwnFilesLine)));
+        for (std::string w; words >> w;)
+            if (w != "." && w != ".." && fs::path(w).filename() == fs::path(w)) names.insert(w);
+    }
+    return names;
+}
 
 bool present(const fs::path& p) {
     std::error_code ec;
@@ -101,9 +118,14 @@ bool OutputFolder::prepare(const Options& options, std::string& error) {
     return true;
 }
 
-bool OutputFolder::place(const std::string& scene, std::string& error) {
+bool OutputFolder::place(const std::string& scene, const std::string& report, std::string& error) {
     std::error_code ec;
     const fs::path out = out_, staging = staging_;
+    // Lightmaps of an earlier bake that this one no longer names (an object
+    // fewer, another format) would lie about as the scene's.
+    std::set<std::string> stale;
+    for (const std::string& name : ownFilesOf(out / report))
+        if (!present(staging / name)) stale.insert(name);
     if (inside_) {
         // Entry by entry, the scene last: until it moves, the old scene stays.
         std::vector<fs::path> entries;
@@ -118,6 +140,8 @@ bool OutputFolder::place(const std::string& scene, std::string& error) {
             }
             placingStep();
         }
+        for (const std::string& name : stale)
+            if (fs::is_regular_file(fs::symlink_status(out / name, ec))) fs::remove(out / name, ec);
         placed_ = true;
         fs::remove_all(staging, ec);
         return true;
@@ -136,6 +160,8 @@ bool OutputFolder::place(const std::string& scene, std::string& error) {
     for (fs::directory_iterator it(out, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path to = staging / it->path().filename();
         if (present(to)) continue;
+        std::error_code kind;
+        if (stale.count(it->path().filename().string()) && fs::is_regular_file(it->symlink_status(kind))) continue;
         std::error_code linked;
         fs::copy(it->path(), to, fs::copy_options::recursive | fs::copy_options::copy_symlinks |
                                      fs::copy_options::create_hard_links, linked);

@@ -27,9 +27,11 @@ struct TexturePlan {
 // replace: its map is left out, never copied. A base texture is copied
 // beside the scene under the name the program will look for; one whose name
 // is one of the bake's own files (`own`) is copied under another name that
-// the scene is made to name, with a note.
+// the scene is made to name, with a note. A map whose texture is one of
+// `unusable` (as the program resolves its name) is left out whole.
 bool planTextures(const Options& options, const SceneText& text, const Model& model,
-                  const std::vector<ObjectCharts>& charts, const std::set<std::string>& own, TexturePlan& plan,
+                  const std::vector<ObjectCharts>& charts, const std::set<std::string>& own,
+                  const std::set<std::string>& unusable, TexturePlan& plan,
                   std::vector<std::string>& notes, std::string& error);
 bool copyTextures(const TexturePlan& plan, const std::string& into, std::string& error);
 
@@ -39,7 +41,9 @@ bool copyTextures(const TexturePlan& plan, const std::string& into, std::string&
 std::string stemOf(const std::string& input);
 bool writeText(const std::filesystem::path& path, const std::string& s);
 bool failWrite(std::string& error, const std::string& file);
-std::string report(const Options& options, const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
+// `own`: the pictures the bake writes of its own (kOwnFilesLine).
+std::string report(const Options& options, const std::set<std::string>& own, const lightbake::BakeScene& scene,
+                   const std::vector<ObjectCharts>& charts,
                    const std::vector<lightbake::Atlas>& atlases, const BakeFigures& figures);
 
 // The written scene at `path` read with the program's reader: the input's

@@ -163,7 +163,8 @@ bool writeHeldImages(Model& model, const std::set<int32_t>& kept, const fs::path
 // colour moves into the picture (its factor becomes white), so that another
 // viewer's factor x texture gives the colour once.
 bool writePlainBases(Model& model, const std::vector<ObjectCharts>& charts, bool ase, const fs::path& into,
-                     const std::string& stem, std::set<std::string>& taken, std::string& error) {
+                     const std::string& stem, std::set<std::string>& taken, std::set<std::string>& written,
+                     std::string& error) {
     constexpr int kPlainSide = 8;
     std::set<int> done;
     for (size_t i = 0; i < model.objects.size(); ++i) {
@@ -183,6 +184,7 @@ bool writePlainBases(Model& model, const std::vector<ObjectCharts>& charts, bool
             for (size_t p = 0; p < pic.rgb.size(); ++p) pic.rgb[p] = static_cast<uint8_t>(std::lround(c[p % 3] * 255.0f));
             const std::string name = freeName(stem + "_base" + std::to_string(ref) + (ase ? ".bmp" : ".png"), taken);
             taken.insert(name);
+            written.insert(name);
             errno = 0;
             const std::string file = (into / name).string();
             if (!(ase ? imagewrite::writeBmp24(file, pic) : imagewrite::writePng(file, pic))) return failWrite(error, name);
@@ -274,7 +276,10 @@ bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writ
     const std::set<int32_t> kept = keptTextures(model, charts);
     if (ase && !writeHeldImages(model, kept, temp, stem, taken, error)) return false;
     if (!copyTextures(model, kept, temp, taken, notes, error)) return false;
-    if (!writePlainBases(model, charts, ase, temp, stem, taken, error)) return false;
+    std::set<std::string> pictures;
+    for (const std::string& m : maps.perObject)
+        if (!m.empty()) pictures.insert(m);
+    if (!writePlainBases(model, charts, ase, temp, stem, taken, pictures, error)) return false;
 
     // glTF's light values are photometric, the others' in the bake's units (lights.cpp).
     scenefile::SceneInfo extras = info;
@@ -296,9 +301,9 @@ bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writ
         return false;
     }
     if (!readsBack(model, charts, (temp / sceneFile).string(), error)) return false;
-    const std::string r = report(options, scene, charts, atlases, figures);
+    const std::string r = report(options, pictures, scene, charts, atlases, figures);
     if (!writeText(temp / reportFile, r)) return failWrite(error, reportFile);
-    if (!folder.place(sceneFile, error)) return false;
+    if (!folder.place(sceneFile, reportFile, error)) return false;
     std::fputs(r.c_str(), stdout);
     return true;
 }

@@ -3,6 +3,7 @@
 // inside the output folder and never take one of the bake's own.
 #include <filesystem>
 
+#include "model/ase_paths.h"
 #include "model/model.h"
 #include "output_local.h"
 
@@ -44,11 +45,29 @@ std::string freeName(const std::string& name, const std::set<std::string>& taken
 
 std::string indentOf(const std::string& line) { return line.substr(0, line.find_first_not_of(" \t")); }
 
+// The block around `line`, as the reader counts braces: a line holding `{`
+// opens one, a line holding `}` closes one.
+Span blockAround(const SceneText& text, int line) {
+    auto opens = [&](int k) { return text.lines[k].find('{') != std::string::npos; };
+    auto closes = [&](int k) { return text.lines[k].find('}') != std::string::npos; };
+    Span s;
+    for (int k = line - 1, depth = 0; k >= 0 && s.begin < 0; --k) {
+        if (closes(k)) ++depth;
+        if (opens(k) && depth-- == 0) s.begin = k;
+    }
+    for (int k = line + 1, depth = 0, n = static_cast<int>(text.lines.size()); k < n && s.end < 0; ++k) {
+        if (opens(k)) ++depth;
+        if (closes(k) && depth-- == 0) s.end = k;
+    }
+    return s;
+}
+
 }  // namespace
 
 bool planTextures(const Options& options, const SceneText& text, const Model& model,
-                  const std::vector<ObjectCharts>& charts, const std::set<std::string>& own, TexturePlan& plan,
-                  std::vector<std::string>& notes, std::string&) {
+                  const std::vector<ObjectCharts>& charts, const std::set<std::string>& own,
+                  const std::set<std::string>& unusable, TexturePlan& plan, std::vector<std::string>& notes,
+                  std::string&) {
     plan = TexturePlan{};
     plan.dropped.assign(text.lines.size(), 0);
     // Lightmaps the bake replaces: the sub-material 1 maps of every baked
@@ -65,6 +84,20 @@ bool planTextures(const Options& options, const SceneText& text, const Model& mo
         for (const Span& span : maps->second)
             for (int k = span.begin; k <= span.end; ++k) plan.dropped[k] = 1;
     }
+
+    // A map naming a texture the program cannot read goes whole (a map
+    // without its bitmap is an error to the reader): its material is then
+    // untextured, as dropUnusableTextures made it in the Model.
+    const size_t slash = options.input.find_last_of('/');
+    const std::string readerFolder = slash == std::string::npos ? std::string() : options.input.substr(0, slash + 1);
+    for (const MaterialText& m : text.materials)
+        for (int line : m.bitmapLines) {
+            const std::string name = quoted(text.lines[line]);
+            if (name.empty() || !unusable.count(findTextureFile(name.c_str(), readerFolder).path)) continue;
+            const Span map = blockAround(text, line);
+            if (map.begin < 0 || map.end < 0 || text.lines[map.begin].find("*MAP_") == std::string::npos) continue;
+            for (int k = map.begin; k <= map.end; ++k) plan.dropped[k] = 1;
+        }
 
     std::error_code ec;
     const fs::path from = fs::absolute(fs::path(options.input), ec).parent_path();

@@ -40,7 +40,7 @@ std::string qualitySummary(const lightbake::BakeScene& scene, const BakeFigures&
         if (scene.objects[o].emissive || st.texels == 0) continue;
         texels += st.texels;
         clipped += static_cast<double>(st.clipped) * static_cast<double>(st.texels);
-        if (static_cast<float>(st.p99) <= lightbake::ambientLevel() + kAmbientSlack)
+        if (static_cast<float>(st.p99) <= figures.ambientLevel + kAmbientSlack)
             ambientOnly += (ambientOnly.empty() ? "" : ", ") + scene.objects[o].name;
     }
     char buf[200];
@@ -49,7 +49,9 @@ std::string qualitySummary(const lightbake::BakeScene& scene, const BakeFigures&
                       100.0 * clipped / static_cast<double>(texels), 100.0 * kClippedWarning);
         add(buf);
     }
-    if (!ambientOnly.empty()) add("only ambient light on " + ambientOnly);
+    // Without an ambient term such an object is simply unlit.
+    if (!ambientOnly.empty())
+        add((figures.ambientLevel < kAmbientSlack ? "no light reaches " : "only ambient light on ") + ambientOnly);
     for (int lamp : figures.enclosedLamps) {
         const lightbake::V3 c = scene.lamps[lamp].centre;
         std::snprintf(buf, sizeof buf, "light %d at (%.2f, %.2f, %.2f) lies inside closed geometry and lights nothing",

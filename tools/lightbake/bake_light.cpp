@@ -16,13 +16,13 @@ namespace {
 constexpr float kRayOffset = 1e-3f;
 // Shadow rays stop this fraction short of the light they aim at.
 constexpr float kShadowShort = 1e-4f;
+// Occluders closer than this make contact shadows in the bounce light: about
+// the reach of the bounce filter on a wall.
+constexpr float kContactRadius = 0.4f;
 // Rays longer than the room never find anything.
 constexpr float kFar = 1e4f;
 // Occluders closer than this darken the ambient term (metres).
 constexpr float kOcclusionRadius = 1.2f;
-// Occluders closer than this make contact shadows in the bounce light: about
-// the reach of the bounce filter on a wall.
-constexpr float kContactRadius = 0.4f;
 // Below this unshadowed irradiance a lamp adds less than a tenth of an
 // 8-bit level after the tone curve: it is left out.
 constexpr float kNegligibleLamp = 1e-3f;
@@ -417,14 +417,14 @@ V3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
 
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed) {
+                      const TexelSample& s, int rays, uint32_t seed, float aoReach) {
     Rng rng(seed);
     const V3 o = s.pos + s.faceNormal * kRayOffset;
     const V3 n = s.normal;
     const V3 t1 = perpendicular(n), t2 = cross(n, t1);
     const int g = gridOf(rays);
     V3 sum{0, 0, 0};
-    float closed = 0.0f, touching = 0.0f;
+    float closed = 0.0f, touching = 0.0f, occluded = 0.0f;
     // Emissive surfaces let shadow rays through (a lamp's glass, the sky
     // beyond a window); gathering rays stop at them when they send light.
     bool seeEmitters = false;
@@ -440,6 +440,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
         }
         if (hit.t < kOcclusionRadius) closed += 1.0f - hit.t / kOcclusionRadius;
         if (hit.t < kContactRadius) touching += 1.0f - hit.t / kContactRadius;
+        if (hit.t < aoReach) occluded += 1.0f - hit.t / aoReach;
         if (hit.backFace) continue;  // inside a solid: nothing lit is seen
         const int obj = scene.object[hit.triangle];
         if (world.objects[obj].emissive) {
@@ -451,7 +452,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
         sum += mul(albedo[obj], bilinear(source[obj], atlases[obj], lm));
     }
     const float inv = 1.0f / static_cast<float>(g * g);
-    return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv};
+    return {sum * inv, 1.0f - closed * inv, 1.0f - touching * inv, 1.0f - occluded * inv};
 }
 
 bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed) {

@@ -19,14 +19,10 @@ namespace lightbake {
 
 namespace {
 
-// Light that no bounce carries any more (third and later bounces), scaled
-// by how open the texel is to the room.
-const V3 kAmbient{0.035f, 0.035f, 0.04f};
 // Slopes (8-bit levels a texel) between which the dither applies: slower
 // is flat, faster steps every texel or two and shows no bands.
 constexpr float kDitherSlowest = 0.02f, kDitherFastest = 0.35f;
-// Tone curve: exposure of the irradiance and the display gamma.
-constexpr float kExposure = 1.1f;
+// Tone curve: the display gamma.
 constexpr float kGamma = 1.0f / 2.2f;
 // Samples handed to a thread at a time: large enough to keep the shared
 // counter cold, small enough to balance the threads at the end.
@@ -93,21 +89,41 @@ LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas
     return map;
 }
 
-uint8_t toneByte(float e) { return static_cast<uint8_t>(std::lround(toneLevel(e))); }
+uint8_t toneByte(float e, float exposure) { return static_cast<uint8_t>(std::lround(toneLevel(e, exposure))); }
+
+// The irradiance (brightest channel) at which the tone curve reaches 254.5
+// at unit exposure: what rounds to white.
+float clippingIrradiance() { return -std::log(1.0f - std::pow(254.5f / 255.0f, 1.0f / kGamma)); }
+
+// The reference exposure, or the one that clips just kAutoClipped of the
+// covered texels where the reference would clip more, but no darker than
+// kDarkestAutoExposure.
+float automaticExposure(const std::vector<std::vector<V3>>& totals) {
+    std::vector<float> brightest;
+    for (const std::vector<V3>& t : totals)
+        for (const V3& e : t) brightest.push_back(std::max({e.x, e.y, e.z}));
+    if (brightest.empty()) return kReferenceExposure;
+    const size_t at = std::min(brightest.size() - 1,
+                               static_cast<size_t>(static_cast<double>(brightest.size()) * (1.0 - kAutoClipped)));
+    std::nth_element(brightest.begin(), brightest.begin() + static_cast<std::ptrdiff_t>(at), brightest.end());
+    const float e = brightest[at];
+    if (e * kReferenceExposure < clippingIrradiance()) return kReferenceExposure;
+    return std::max(kDarkestAutoExposure, clippingIrradiance() / e);
+}
 
 // Ordered dither before rounding, where the light changes slowly enough
 // for its 8-bit steps to show as bands (a wall lit from afar: a level every
 // ten or twenty texels): the steps dissolve into a fine pattern. Flat light
 // and faster slopes, which show no bands, round as they are, since the
 // pattern is grain there.
-void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
+void writeDithered(const LightMap& map, const Atlas& atlas, float exposure, Picture& pic) {
     static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const int w = atlas.width, h = atlas.height;
     std::vector<float> level(map.size() * 3);
     for (size_t t = 0; t < map.size(); ++t) {
-        level[t * 3 + 0] = toneLevel(map[t].x);
-        level[t * 3 + 1] = toneLevel(map[t].y);
-        level[t * 3 + 2] = toneLevel(map[t].z);
+        level[t * 3 + 0] = toneLevel(map[t].x, exposure);
+        level[t * 3 + 1] = toneLevel(map[t].y, exposure);
+        level[t * 3 + 2] = toneLevel(map[t].z, exposure);
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -129,10 +145,10 @@ void writeDithered(const LightMap& map, const Atlas& atlas, Picture& pic) {
 
 }  // namespace
 
-float ambientLevel() { return toneLevel(std::max({kAmbient.x, kAmbient.y, kAmbient.z})); }
+float ambientLevel(V3 ambient, float exposure) { return toneLevel(std::max({ambient.x, ambient.y, ambient.z}), exposure); }
 
-float toneLevel(float e) {
-    return std::clamp(std::pow(1.0f - std::exp(-kExposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
+float toneLevel(float e, float exposure) {
+    return std::clamp(std::pow(1.0f - std::exp(-exposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
 }
 
 void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height) {
@@ -200,7 +216,8 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
 
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
-                                   const std::vector<V3>& albedo, const BakeSettings& settings) {
+                                   const std::vector<V3>& albedo, const BakeSettings& settings,
+                                   const std::vector<AlbedoPicture>& pictures) {
     const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
     auto seedOf = [&settings](int o, const TexelSample& s, Pass pass) {
@@ -294,9 +311,24 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         direct[o] = smoothDirect(bakes[o], scene, direct[o], grain, atlases[o]);
         skyShare[o] = smoothDirect(bakes[o], scene, skyShare[o], grain, atlases[o]);
     }
+    // What the gathering rays read: the light each texel reflects. Objects
+    // with a picture carry their reflectance per texel in the map, and
+    // their colour in the gathering is white; the others keep their one colour.
+    std::vector<V3> reflectance = albedo;
+    std::vector<std::vector<V3>> perTexel(nObj);
+    for (size_t o = 0; o < nObj && o < pictures.size(); ++o) {
+        if (world.objects[o].emissive || pictures[o].rgb.empty()) continue;
+        perTexel[o] = texelAlbedo(scene, bakes[o].samples, pictures[o]);
+        reflectance[o] = V3{1.0f, 1.0f, 1.0f};
+    }
+    auto reflected = [&](size_t o, std::vector<V3> light) {
+        if (!perTexel[o].empty())
+            for (size_t k = 0; k < light.size(); ++k) light[k] = mul(light[k], perTexel[o][k]);
+        return spread(bakes[o], light, atlases[o]);
+    };
     std::vector<LightMap> source(nObj);
     for (size_t o = 0; o < nObj; ++o)
-        if (!world.objects[o].emissive) source[o] = spread(bakes[o], direct[o], atlases[o]);
+        if (!world.objects[o].emissive) source[o] = reflected(o, direct[o]);
 
     // The bounces, gathered at the anchors only and spread to every texel.
     std::vector<std::vector<int>> anchors(nObj);
@@ -324,7 +356,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     parallelFor(static_cast<int>(anchorWork.size()), settings, "first bounce", [&](int i) {
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
-        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherFirst,
+        const Gathered g = gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherFirst,
                                         seedOf(o, s, kPassFirst));
         firstAt[o][a].value = g.light;
     });
@@ -333,7 +365,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], {{false, kFirstRadius}}, settings.threads)[0];
         std::vector<V3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
-        source[o] = spread(bakes[o], both, atlases[o]);
+        source[o] = reflected(o, std::move(both));
     }
 
     // Second bounce, from direct plus first: light after one and two bounces.
@@ -341,18 +373,15 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     parallelFor(static_cast<int>(anchorWork.size()), settings, "second bounce", [&](int i) {
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
-        const Gathered g = gatherBounce(world, scene, atlases, source, albedo, s, settings.gatherSecond,
-                                        seedOf(o, s, kPassSecond));
+        const Gathered g = gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherSecond,
+                                        seedOf(o, s, kPassSecond), settings.aoDistance);
         secondAt[o][a].value = g.light;
-        secondAt[o][a].extra = V3{g.openness, g.contact, g.openness};
+        secondAt[o][a].extra = V3{g.openness, g.contact, g.ambientOcclusion};
     });
 
-    std::vector<Picture> out(nObj);
+    // Every object's light first: the automatic exposure looks at all of them.
+    std::vector<std::vector<V3>> totals(nObj);
     for (size_t o = 0; o < nObj; ++o) {
-        Picture& pic = out[o];
-        pic.width = atlases[o].width;
-        pic.height = atlases[o].height;
-        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
         if (world.objects[o].emissive) continue;
         const auto spreads = spreadAnchors(bakes[o].samples, secondAt[o],
                                            {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}},
@@ -369,19 +398,37 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             // of grain in the darkened band.
             const float near = std::clamp(wideOpen[k].y, 0.0f, 1.0f);
             const float contact = ratio * (1.0f - kContactStrength * (1.0f - near));
+            // The occlusion asked for, at the sharp filter's reach: a corner
+            // darkens within the occlusion's distance, not a metre round it.
+            const float occlusion = 1.0f - settings.aoStrength * (1.0f - std::clamp(open[k].z, 0.0f, 1.0f));
             // Light from the sky openings is as diffuse as the bounce: near
             // occluders take their share of it too.
             const V3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
-            total[k] = direct[o][k] - sky + bounce[k] * contact + kAmbient * open[k].x;
+            if (settings.aoStrength > 0.0f)
+                total[k] = direct[o][k] - sky + (bounce[k] * contact + settings.ambient * open[k].x) * occlusion;
+            else  // summed in this order, the room generator's bake keeps its bytes
+                total[k] = direct[o][k] - sky + bounce[k] * contact + settings.ambient * open[k].x;
         }
-        const LightMap map = spread(bakes[o], weldSeams(bakes[o], scene, total, atlases[o]), atlases[o]);
+        totals[o] = weldSeams(bakes[o], scene, total, atlases[o]);
+    }
+    const float exposure = settings.exposure > 0.0f ? settings.exposure : automaticExposure(totals);
+    if (settings.exposureUsed) *settings.exposureUsed = exposure;
+
+    std::vector<Picture> out(nObj);
+    for (size_t o = 0; o < nObj; ++o) {
+        Picture& pic = out[o];
+        pic.width = atlases[o].width;
+        pic.height = atlases[o].height;
+        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
+        if (world.objects[o].emissive) continue;
+        const LightMap map = spread(bakes[o], totals[o], atlases[o]);
         if (settings.dither) {
-            writeDithered(map, atlases[o], pic);
+            writeDithered(map, atlases[o], exposure, pic);
         } else {
             for (size_t t = 0; t < map.size(); ++t) {
-                pic.rgb[t * 3 + 0] = toneByte(map[t].x);
-                pic.rgb[t * 3 + 1] = toneByte(map[t].y);
-                pic.rgb[t * 3 + 2] = toneByte(map[t].z);
+                pic.rgb[t * 3 + 0] = toneByte(map[t].x, exposure);
+                pic.rgb[t * 3 + 1] = toneByte(map[t].y, exposure);
+                pic.rgb[t * 3 + 2] = toneByte(map[t].z, exposure);
             }
         }
     }

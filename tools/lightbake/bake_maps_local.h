@@ -19,6 +19,11 @@ struct ObjectBake {
     }
 };
 
+// Each sample's reflectance: the picture's mean over the texel's footprint
+// at its base coordinates (bake_albedo.cpp).
+std::vector<V3> texelAlbedo(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
+                            const AlbedoPicture& picture);
+
 // Welds chart seams: texels on a chart's rim meet halfway the rim texels of
 // the object that lie at about the same surface point, facing the same way,
 // but not beside them in the atlas.

@@ -22,6 +22,20 @@ namespace lightbake {
 
 using imagewrite::Picture;
 
+constexpr float kAutoExposure = 0.0f;
+// The exposure the tone curve was made for, and the share of texels the
+// automatic one lets clip (under the report's 0.5 % warning).
+constexpr float kReferenceExposure = 1.1f;
+constexpr float kAutoClipped = 0.0045f;
+// Texels touching a lamp are the brightest few tenths of a percent of a
+// room, and far brighter than the rest: the automatic exposure darkens the
+// scene by two stops at most for them, and the report says when they clip.
+constexpr float kDarkestAutoExposure = kReferenceExposure / 4.0f;
+// Occlusion that shows at the foot of a wall or a block without blackening
+// the corners of a small room.
+constexpr float kDefaultAoStrength = 0.7f;
+constexpr float kDefaultAoDistance = 0.5f;
+
 struct BakeSettings {
     int threads = 2;
     // Only penumbrae trace the full grid. With 25 samples and centre-only
@@ -39,6 +53,23 @@ struct BakeSettings {
     int gatherFirst = 64;    // rays of the first bounce, per anchor
     int gatherSecond = 196;  // rays of the second bounce, which also give the occlusion
 
+    // Light that no bounce carries any more (third and later bounces),
+    // scaled by how open each texel is to the scene. None by default: a
+    // fixed floor of light held every corner up at the same grey.
+    V3 ambient{0.0f, 0.0f, 0.0f};
+    // The tone curve's exposure (level = 255 (1 - e^(-exposure E))^(1/2.2)
+    // for irradiance E); kAutoExposure: the reference exposure, or less
+    // where that would clip more than kAutoClipped of the texels to white
+    // (down to kDarkestAutoExposure).
+    float exposure = kAutoExposure;
+    float* exposureUsed = nullptr;  // out, when given: the exposure the bake took
+    // Ambient occlusion: occluders within aoDistance metres darken the
+    // bounce and ambient light by up to aoStrength (0: not at all, 1: by the
+    // whole share of the hemisphere they close, nearer ones counting more),
+    // beyond the contact shadows the bounce light has of its own.
+    float aoStrength = kDefaultAoStrength;
+    float aoDistance = kDefaultAoDistance;
+
     // Ordered dither before rounding where slow slopes would band. Off by
     // default: the pattern adds to the texel noise measure (see the README).
     bool dither = false;
@@ -48,10 +79,23 @@ struct BakeSettings {
     Progress* progress = nullptr;  // told of each pass's texels as they finish
 };
 
-// Returns one lightmap per object (emissive objects: a white one).
+// An object's base picture as reflectance (0 to 1 a channel), pixel (x, y)
+// at rgb[y * width + x], the bottom row first, as base coordinates (0, 0)
+// to (1, 1) span it, repeating beyond.
+struct AlbedoPicture {
+    int width = 0, height = 0;
+    std::vector<V3> rgb;
+};
+
+// Returns one lightmap per object (emissive objects: a white one). Light
+// bounces off each object in its albedo colour, or, where `pictures` holds
+// one for it, in the colour of its picture at each texel's base
+// coordinates (SceneTriangles::uv): a red-and-white floor throws red light
+// beside its red part, not pink light everywhere.
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
-                                   const std::vector<V3>& albedo, const BakeSettings& settings);
+                                   const std::vector<V3>& albedo, const BakeSettings& settings,
+                                   const std::vector<AlbedoPicture>& pictures = {});
 
 // Texel noise per object (0 for emissive ones): the mean distance, in 8-bit
 // levels over the three channels, of each covered texel from the median of
@@ -76,9 +120,9 @@ struct LevelStats {
 std::vector<LevelStats> levelStats(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases, const std::vector<Picture>& lightmaps);
 
-// The 8-bit level of the ambient term in the open: an object whose 99th
-// percentile lies at or below it got no other light.
-float ambientLevel();
+// The 8-bit level of the ambient term in the open at the given exposure:
+// an object whose 99th percentile lies at or below it got no other light.
+float ambientLevel(V3 ambient, float exposure);
 
 // The lamps shut inside geometry: 75 % or more of 64 rays from the lamp's
 // middle meet back faces within 1 m (a lamp inside a closed fixture or a
@@ -115,8 +159,9 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
 // member laid on its surface (most of its rays meet back faces close by).
 bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed);
 
-// The tone curve: irradiance to an 8-bit level (not rounded).
-float toneLevel(float e);
+// The tone curve: irradiance to an 8-bit level (not rounded), at the
+// given exposure; the reference one judges the sampling grain.
+float toneLevel(float e, float exposure = kReferenceExposure);
 
 // Colour per texel, RGB.
 using LightMap = std::vector<V3>;
@@ -155,10 +200,11 @@ struct Gathered {
     V3 light;
     float openness;
     float contact;  // the same within a short reach: 1 open, 0 touching
+    float ambientOcclusion;  // the same within aoReach (BakeSettings::aoDistance)
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
                       const std::vector<LightMap>& source, const std::vector<V3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed);
+                      const TexelSample& s, int rays, uint32_t seed, float aoReach = kDefaultAoDistance);
 
 // Fills every texel that no sample wrote from its nearest written
 // neighbours, ring by ring, so gutters and empty atlas space carry the

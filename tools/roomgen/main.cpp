@@ -99,6 +99,12 @@ int main(int argc, char** argv) {
     if (folders.size() != 1) return usage(folders.empty() ? "no OUTPUT_DIR given" : "one OUTPUT_DIR at a time");
     const std::string outDir = folders.front();
     BakeSettings settings;
+    // The room's own look, whatever the baker's defaults become: a floor of
+    // ambient light, the fixed exposure its lamps were set for, and the
+    // contact shadows of its bounce light alone.
+    settings.ambient = {0.035f, 0.035f, 0.04f};
+    settings.exposure = 1.1f;
+    settings.aoStrength = 0.0f;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (app.count("--threads")) settings.threads = std::max(1, std::atoi(threads.c_str()));
 

@@ -167,17 +167,15 @@ bool bothSides(const Material* a, const Material* b) { return (a && a->doubleSid
 const GLfloat* tex0(const Mesh& m, int32_t f, int k) { return &m.tverts0[cornerOf(m.tfaces0[f], k)].u; }
 const GLfloat* tex1(const Mesh& m, int32_t f, int k) { return &m.tverts1[cornerOf(m.tfaces1[f], k)].u; }
 
-}  // namespace
-
-void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, int wireFrame) {
-    const SavedColours saved = saveColours(applyMaterialFlag);
-    for (const GeomObject& object : objects) {
+// One object of a one-channel pass.
+void drawObject(const Model& model, const GeomObject& object, int mode, int applyMaterialFlag, int channel,
+                int flatNormals, int wireFrame, const SavedColours& saved) {
         const Mesh& mesh = object.mesh;
-        if (!drawable(mesh, flatNormals)) continue;
+        if (!drawable(mesh, flatNormals)) return;
         bool use0 = hasChannel0(mesh);
         bool use1 = hasChannel1(mesh);
 
-        const Material* own = materialOf(*this, object);
+        const Material* own = materialOf(model, object);
         const Material* m = own;
         if (m && m->subMaterialCount > 0 && m->subMaterials) {
             // Sub-material 0 holds the base texture, 1 the lightmap.
@@ -187,7 +185,7 @@ void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, 
 
         int effectiveMode = mode;
         if (effectiveMode == 1) {
-            const GLuint name = textureOf(*this, m);
+            const GLuint name = textureOf(model, m);
             if (name)
                 bindTexture(name);
             else
@@ -199,7 +197,7 @@ void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, 
         if (effectiveMode == 1) glEnable(GL_TEXTURE_2D);
 
         if (applyMaterialFlag && m) applyMaterial(*m, saved);
-        const StandInColour standIn(*this, m, mode == 1 && !applyMaterialFlag);
+        const StandInColour standIn(model, m, mode == 1 && !applyMaterialFlag);
 
         // No lightmap: the lightmap channel is white, so that the blended
         // pass leaves the base as it is and the lightmap view shows the
@@ -216,30 +214,22 @@ void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, 
                 glTexCoord2fv(tex1(mesh, f, k));
         });
         if (white) glPopAttrib();
-    }
-    restoreColours(saved, applyMaterialFlag);
 }
 
-void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, int wireFrame) {
-    // A driver that claims multitexturing without its entry points gets the
-    // one-unit path too.
-    if (!ext::hasMultitexture || mode != 1 || !ext::glActiveTextureARB || !ext::glMultiTexCoord2fvARB) {
-        draw(mode, applyMaterialFlag, 0, flatNormals, wireFrame);
-        return;
-    }
-    const SavedColours saved = saveColours(applyMaterialFlag);
-    for (const GeomObject& object : objects) {
+// One object of the two-unit pass.
+void drawObjectMultitextured(const Model& model, const GeomObject& object, int applyMaterialFlag, int flatNormals,
+                             int wireFrame, const SavedColours& saved) {
         const Mesh& mesh = object.mesh;
-        if (!drawable(mesh, flatNormals)) continue;
+        if (!drawable(mesh, flatNormals)) return;
         const bool use0 = hasChannel0(mesh);
         const bool use1 = hasChannel1(mesh);
 
-        const Material* mat = materialOf(*this, object);
+        const Material* mat = materialOf(model, object);
         const Material* base = mat && mat->subMaterials && mat->subMaterialCount >= 1 ? &mat->subMaterials[0] : nullptr;
         const Material* light = mat && mat->subMaterials && mat->subMaterialCount >= 2 ? &mat->subMaterials[1] : nullptr;
 
-        const GLuint baseName = textureOf(*this, base);
-        const GLuint lightName = textureOf(*this, light);
+        const GLuint baseName = textureOf(model, base);
+        const GLuint lightName = textureOf(model, light);
         const bool sides = bothSides(mat, base);
 
         // Without a lightmap the object is drawn as the base pass alone draws it.
@@ -254,7 +244,7 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
                 glDisable(GL_TEXTURE_2D);
                 emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
             }
-            continue;
+            return;
         }
 
         // The object's own material colours, not its sub-materials'.
@@ -278,22 +268,22 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
             ext::glActiveTextureARB(GL_TEXTURE1_ARB);
             glDisable(GL_TEXTURE_2D);
             ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-            continue;
+            return;
         }
 
         // A base texture that could not be read: the lightmap alone over the
         // base material's colour.
-        if (!baseName && lightName && use1 && lacksItsTexture(*this, base)) {
-            const StandInColour standIn(*this, base, !applyMaterialFlag);
+        if (!baseName && lightName && use1 && lacksItsTexture(model, base)) {
+            const StandInColour standIn(model, base, !applyMaterialFlag);
             glEnable(GL_TEXTURE_2D);
             bindTexture(lightName);
             emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex1(mesh, f, k)); });
-            continue;
+            return;
         }
 
         // One unit: the material's own map, if its own block names one.
-        const GLuint own = textureOf(*this, mat);
-        const StandInColour standIn(*this, lacksItsTexture(*this, mat) ? mat : base, !own && !applyMaterialFlag);
+        const GLuint own = textureOf(model, mat);
+        const StandInColour standIn(model, lacksItsTexture(model, mat) ? mat : base, !own && !applyMaterialFlag);
         if (own) bindTexture(own);
         if (!own || !use0) {
             glDisable(GL_TEXTURE_2D);
@@ -303,6 +293,48 @@ void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, 
             emitSided(mesh, sides, flatNormals, wireFrame,
                       [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
         }
+}
+
+}  // namespace
+
+void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, int wireFrame) {
+    drawObjects(mode, applyMaterialFlag, channel, flatNormals, wireFrame, nullptr, 0);
+}
+
+void Model::drawObjects(int mode, int applyMaterialFlag, int channel, int flatNormals, int wireFrame,
+                        const int32_t* order, size_t count) {
+    const SavedColours saved = saveColours(applyMaterialFlag);
+    if (!order) {
+        for (const GeomObject& object : objects)
+            drawObject(*this, object, mode, applyMaterialFlag, channel, flatNormals, wireFrame, saved);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            drawObject(*this, objects[static_cast<size_t>(order[i])], mode, applyMaterialFlag, channel, flatNormals,
+                       wireFrame, saved);
+    }
+    restoreColours(saved, applyMaterialFlag);
+}
+
+void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, int wireFrame) {
+    drawMultitexturedObjects(mode, applyMaterialFlag, flatNormals, wireFrame, nullptr, 0);
+}
+
+void Model::drawMultitexturedObjects(int mode, int applyMaterialFlag, int flatNormals, int wireFrame,
+                                     const int32_t* order, size_t count) {
+    // A driver that claims multitexturing without its entry points gets the
+    // one-unit path too.
+    if (!ext::hasMultitexture || mode != 1 || !ext::glActiveTextureARB || !ext::glMultiTexCoord2fvARB) {
+        drawObjects(mode, applyMaterialFlag, 0, flatNormals, wireFrame, order, count);
+        return;
+    }
+    const SavedColours saved = saveColours(applyMaterialFlag);
+    if (!order) {
+        for (const GeomObject& object : objects)
+            drawObjectMultitextured(*this, object, applyMaterialFlag, flatNormals, wireFrame, saved);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            drawObjectMultitextured(*this, objects[static_cast<size_t>(order[i])], applyMaterialFlag, flatNormals,
+                                    wireFrame, saved);
     }
     restoreColours(saved, applyMaterialFlag);
 }

@@ -17,6 +17,8 @@
 #include "bench_support.h"
 #include "benchmarks.h"
 #include "gl/extensions.h"
+#include "math/frustum.h"
+#include "model/visible_objects.h"
 #include "model/model.h"
 #include "model/model_draw_cache.h"
 #include "scene/scene.h"
@@ -31,22 +33,36 @@ constexpr int kTimedFrames = 20;  // frames per timed repetition
 struct DrawSetup {
     Model* model = nullptr;
     ModelDrawCache* cache = nullptr;
+    VisibleObjects* visible = nullptr;
     bool cached = false;
+    bool culled = false;  // the objects in view, each from its recorded list (as the frame draws)
     bool twoPass = false;
 };
 
 // The room as the frame draws it with the default options: base texture
 // times lightmap, on two units or in two blended passes.
 void drawRoom(const DrawSetup& s) {
+    const std::vector<int32_t>* order = nullptr;
+    if (s.culled) {
+        GLfloat projection[16], view[16], clipFromWorld[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, view);
+        multiplyMatrices(projection, view, clipFromWorld);
+        order = &s.visible->update(*s.model, clipFromWorld);
+    }
     if (!s.twoPass) {
-        if (s.cached)
+        if (order)
+            s.cache->drawMultitexturedObjects(*s.model, 1, 0, 0, 0, *order);
+        else if (s.cached)
             s.cache->drawMultitextured(*s.model, 1, 0, 0, 0);
         else
             s.model->drawMultitextured(1, 0, 0, 0);
         return;
     }
     auto pass = [&](int applyMaterial, int channel) {
-        if (s.cached)
+        if (order)
+            s.cache->drawObjects(*s.model, 1, applyMaterial, channel, 0, 0, *order);
+        else if (s.cached)
             s.cache->draw(*s.model, 1, applyMaterial, channel, 0, 0);
         else
             s.model->draw(1, applyMaterial, channel, 0, 0);
@@ -72,6 +88,12 @@ void beginFrame() {
 
 // The call callgrind counts: one submission of the room, nothing else.
 extern "C" __attribute__((noinline)) void lumivar_bench_submit_room(const DrawSetup* s) { drawRoom(*s); }
+// The whole frame's drawing, rasterising included (counted with the
+// software renderer on the submitting thread).
+extern "C" __attribute__((noinline)) void lumivar_bench_frame(const DrawSetup* s) {
+    drawRoom(*s);
+    glFinish();
+}
 
 namespace bench {
 
@@ -94,7 +116,10 @@ int childDraw(const char* mode, const char* configuration) {
         ModelDrawCache cache;
         scenefile::SceneInfo info;
         if (!scenefile::loadScene(ScenePaths{}.model.c_str(), scenefile::ReadOptions{}, 2, model, info)) return 1;
-        DrawSetup setup{&model, &cache, std::strcmp(mode, "cached") == 0, std::strcmp(configuration, "two_pass") == 0};
+        VisibleObjects visible;
+        const bool culled = std::strcmp(mode, "culled") == 0;
+        DrawSetup setup{&model, &cache, &visible, culled || std::strcmp(mode, "cached") == 0, culled,
+                        std::strcmp(configuration, "two_pass") == 0};
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -109,12 +134,17 @@ int childDraw(const char* mode, const char* configuration) {
             drawRoom(setup);
             glFinish();
         }
-        if (std::getenv("LUMIVAR_BENCH_COUNTING")) {
-            // Under callgrind: five submissions, each counted on its own.
+        if (const char* counting = std::getenv("LUMIVAR_BENCH_COUNTING")) {
+            // Under callgrind: five submissions (or whole frames), each counted on its own.
+            const bool frames = std::strcmp(counting, "frame") == 0;
             for (int i = 0; i < kRepetitions; ++i) {
                 beginFrame();
-                lumivar_bench_submit_room(&setup);
-                glFinish();
+                if (frames) {
+                    lumivar_bench_frame(&setup);
+                } else {
+                    lumivar_bench_submit_room(&setup);
+                    glFinish();
+                }
             }
         } else {
             std::vector<double> submit, frame;
@@ -145,18 +175,27 @@ namespace {
 
 // The instructions of each counted submission: callgrind writes one dump
 // per call of the submission function ("summary:" or "totals:" line).
+enum class Counted {
+    Submission,          // the submission on Mesa's no-op driver
+    RenderedSubmission,  // the same with the software renderer's vertex work
+    Frame,               // submission and every pixel, the renderer on the submitting thread
+};
+
 double countedInstructions(const std::string& valgrind, const std::string& directory, const char* mode,
-                           const char* configuration, bool noRendering) {
-    const std::string out =
-        directory + "/callgrind." + mode + "." + configuration + (noRendering ? ".noop" : ".rendered");
-    setenv("LUMIVAR_BENCH_COUNTING", "1", 1);
-    if (noRendering) setenv("GALLIUM_NOOP", "1", 1);
+                           const char* configuration, Counted counted) {
+    const char* kinds[] = {".noop", ".rendered", ".frame"};
+    const std::string out = directory + "/callgrind." + mode + "." + configuration + kinds[static_cast<int>(counted)];
+    const std::string function = counted == Counted::Frame ? "lumivar_bench_frame" : "lumivar_bench_submit_room";
+    setenv("LUMIVAR_BENCH_COUNTING", counted == Counted::Frame ? "frame" : "1", 1);
+    if (counted == Counted::Submission) setenv("GALLIUM_NOOP", "1", 1);
+    // No rasteriser threads: their work lands inside the counted call.
+    if (counted == Counted::Frame) setenv("LP_NUM_THREADS", "0", 1);
     const ChildRun run = runChild({valgrind, "-q", "--tool=callgrind", "--collect-atstart=no",
-                                   "--toggle-collect=lumivar_bench_submit_room",
-                                   "--dump-after=lumivar_bench_submit_room", "--callgrind-out-file=" + out,
-                                   selfPath(), "--child-draw", mode, configuration});
+                                   "--toggle-collect=" + function, "--dump-after=" + function,
+                                   "--callgrind-out-file=" + out, selfPath(), "--child-draw", mode, configuration});
     unsetenv("LUMIVAR_BENCH_COUNTING");
     unsetenv("GALLIUM_NOOP");
+    unsetenv("LP_NUM_THREADS");
     if (!run.ok) return NAN;
     std::vector<double> counts;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -178,36 +217,41 @@ double countedInstructions(const std::string& valgrind, const std::string& direc
 
 }  // namespace
 
-// Rounds of the wall-clock children: each round runs both modes, in turn
-// first, so that neither always meets a cold machine or a busy one.
+// Rounds of the wall-clock children: each round runs every mode, in turn
+// first, so that none always meets a cold machine or a busy one.
 constexpr int kWallClockRounds = 3;
+
+// The modes a child draws in: immediate mode, the whole room's recorded
+// list, and what the frame draws (the objects in view, each from its
+// recorded list). The figures without a prefix are the frame's.
+constexpr int kModes = 3;
+const char* const kModeNames[kModes] = {"immediate", "cached", "culled"};
+const char* const kModePrefixes[kModes] = {"immediate_", "whole_list_", ""};
 
 void benchDrawing(const std::string& directory) {
     const std::string valgrind = findOnPath("valgrind");
     for (const char* configuration : {"multitextured", "two_pass"}) {
         const std::string name = std::string("draw.") + configuration;
-        std::vector<double> frames[2], submits[2];
-        const char* modes[] = {"immediate", "cached"};
+        std::vector<double> frames[kModes], submits[kModes];
         for (int round = 0; round < kWallClockRounds; ++round) {
-            for (int k = 0; k < 2; ++k) {
-                const int m = (round + k) % 2;
-                const ChildRun run = runChild({selfPath(), "--child-draw", modes[m], configuration});
+            for (int k = 0; k < kModes; ++k) {
+                const int m = (round + k) % kModes;
+                const ChildRun run = runChild({selfPath(), "--child-draw", kModeNames[m], configuration});
                 if (!run.ok) {
-                    note(name + ": the " + modes[m] + " child failed");
+                    note(name + ": the " + kModeNames[m] + " child failed");
                     continue;
                 }
                 frames[m].push_back(field(run.output, "frame_seconds"));
                 submits[m].push_back(field(run.output, "submit_seconds"));
             }
         }
-        const double frame[2] = {median(frames[0]), median(frames[1])};
-        const double submit[2] = {median(submits[0]), median(submits[1])};
-        figure(name + ".frame_time", frame[1] * 1e3, "ms");
-        figure(name + ".immediate_frame_time", frame[0] * 1e3, "ms");
-        ratio(name + ".frame_time", "immediate", frame[1], frame[0]);
-        figure(name + ".submit_time", submit[1] * 1e3, "ms");
-        figure(name + ".immediate_submit_time", submit[0] * 1e3, "ms");
-        ratio(name + ".submit_time", "immediate", submit[1], submit[0]);
+        for (int m = kModes - 1; m >= 0; --m)
+            figure(name + "." + kModePrefixes[m] + "frame_time", median(frames[m]) * 1e3, "ms");
+        ratio(name + ".frame_time", "immediate", median(frames[2]), median(frames[0]));
+        ratio(name + ".whole_list_frame_time", "immediate", median(frames[1]), median(frames[0]));
+        for (int m = kModes - 1; m >= 0; --m)
+            figure(name + "." + kModePrefixes[m] + "submit_time", median(submits[m]) * 1e3, "ms");
+        ratio(name + ".submit_time", "immediate", median(submits[2]), median(submits[0]));
         if (valgrind.empty()) {
             note(name + ": valgrind not found, no instruction counts");
             continue;
@@ -215,19 +259,22 @@ void benchDrawing(const std::string& directory) {
         // The submission alone: Mesa's no-op driver keeps the whole API and
         // state-tracker path but drops the rendering, which on this machine's
         // software renderer would otherwise run in the submitting thread.
-        const double immediate = countedInstructions(valgrind, directory, "immediate", configuration, true);
-        const double cached = countedInstructions(valgrind, directory, "cached", configuration, true);
-        figure(name + ".submit_instructions", cached, "instructions");
-        figure(name + ".immediate_submit_instructions", immediate, "instructions");
-        ratio(name + ".submit_instructions", "immediate", cached, immediate);
+        auto counts = [&](const char* kind, Counted counted) {
+            double n[kModes];
+            for (int m = kModes - 1; m >= 0; --m) {
+                n[m] = countedInstructions(valgrind, directory, kModeNames[m], configuration, counted);
+                figure(name + "." + kModePrefixes[m] + kind, n[m], "instructions");
+            }
+            ratio(name + "." + kind, "immediate", n[2], n[0]);
+        };
+        counts("submit_instructions", Counted::Submission);
+        // The whole frame's work, pixels included, on one thread: what the
+        // culling saves, free of the machine's load.
+        counts("frame_instructions", Counted::Frame);
         if (std::strcmp(configuration, "multitextured") != 0) continue;
         // The same with the software renderer's vertex work (transform, clip,
         // bin) that it does in the submitting thread.
-        const double immediateRendered = countedInstructions(valgrind, directory, "immediate", configuration, false);
-        const double cachedRendered = countedInstructions(valgrind, directory, "cached", configuration, false);
-        figure(name + ".rendered_submit_instructions", cachedRendered, "instructions");
-        figure(name + ".immediate_rendered_submit_instructions", immediateRendered, "instructions");
-        ratio(name + ".rendered_submit_instructions", "immediate", cachedRendered, immediateRendered);
+        counts("rendered_submit_instructions", Counted::RenderedSubmission);
     }
 }
 

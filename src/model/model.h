@@ -28,6 +28,7 @@
 // no GL) and lumivar_model_gl (load with textures, drawing).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -146,6 +147,14 @@ public:
     // Base texture times lightmap on two units; falls back to draw(channel 0)
     // without multitexturing or when mode is not 1.
     void drawMultitextured(int mode, int applyMaterial, int flatNormals, int wireFrame);
+    // The same passes over `count` objects given by index in `order`, in that
+    // order (null: every object in file order). Each object sets the texture
+    // state it is drawn with; with materials applied, one without a material
+    // keeps the colours the object drawn before it left (see drawsInAnyOrder).
+    void drawObjects(int mode, int applyMaterial, int channel, int flatNormals, int wireFrame, const int32_t* order,
+                     size_t count);
+    void drawMultitexturedObjects(int mode, int applyMaterial, int flatNormals, int wireFrame, const int32_t* order,
+                                  size_t count);
     // Yellow segments of the given length (model units) along face normals
     // (flat) or vertex normals; leaves the current colour white.
     void drawNormals(float length, int flat);

@@ -167,142 +167,174 @@ bool bothSides(const Material* a, const Material* b) { return (a && a->doubleSid
 const GLfloat* tex0(const Mesh& m, int32_t f, int k) { return &m.tverts0[cornerOf(m.tfaces0[f], k)].u; }
 const GLfloat* tex1(const Mesh& m, int32_t f, int k) { return &m.tverts1[cornerOf(m.tfaces1[f], k)].u; }
 
+// One object of a one-channel pass.
+void drawObject(const Model& model, const GeomObject& object, int mode, int applyMaterialFlag, int channel,
+                int flatNormals, int wireFrame, const SavedColours& saved) {
+    const Mesh& mesh = object.mesh;
+    if (!drawable(mesh, flatNormals)) return;
+    bool use0 = hasChannel0(mesh);
+    bool use1 = hasChannel1(mesh);
+
+    const Material* own = materialOf(model, object);
+    const Material* m = own;
+    if (m && m->subMaterialCount > 0 && m->subMaterials) {
+        // Sub-material 0 holds the base texture, 1 the lightmap.
+        m = (channel >= 0 && channel < m->subMaterialCount) ? &m->subMaterials[channel] : &m->subMaterials[0];
+        if (channel != 0 && use0 && use1) use0 = false;
+    }
+
+    int effectiveMode = mode;
+    if (effectiveMode == 1) {
+        const GLuint name = textureOf(model, m);
+        if (name)
+            bindTexture(name);
+        else
+            effectiveMode = 0;
+    }
+    if (effectiveMode == 1 && !use0 && !use1) effectiveMode = 0;
+    if (effectiveMode == 0) use0 = use1 = false;
+    if (effectiveMode == 0) glDisable(GL_TEXTURE_2D);
+    if (effectiveMode == 1) glEnable(GL_TEXTURE_2D);
+
+    if (applyMaterialFlag && m) applyMaterial(*m, saved);
+    const StandInColour standIn(model, m, mode == 1 && !applyMaterialFlag);
+
+    // No lightmap: the lightmap channel is white, so that the blended
+    // pass leaves the base as it is and the lightmap view shows the
+    // room unlit by it, whatever colour the pass was left with.
+    const bool white = channel != 0 && own && own->noLightmap && !applyMaterialFlag;
+    if (white) {
+        glPushAttrib(GL_CURRENT_BIT);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    }
+    emitSided(mesh, bothSides(own, m), flatNormals, wireFrame, [&](int32_t f, int k) {
+        if (use0)
+            glTexCoord2fv(tex0(mesh, f, k));
+        else if (use1)
+            glTexCoord2fv(tex1(mesh, f, k));
+    });
+    if (white) glPopAttrib();
+}
+
+// One object of the two-unit pass.
+void drawObjectMultitextured(const Model& model, const GeomObject& object, int applyMaterialFlag, int flatNormals,
+                             int wireFrame, const SavedColours& saved) {
+    const Mesh& mesh = object.mesh;
+    if (!drawable(mesh, flatNormals)) return;
+    const bool use0 = hasChannel0(mesh);
+    const bool use1 = hasChannel1(mesh);
+
+    const Material* mat = materialOf(model, object);
+    const Material* base = mat && mat->subMaterials && mat->subMaterialCount >= 1 ? &mat->subMaterials[0] : nullptr;
+    const Material* light = mat && mat->subMaterials && mat->subMaterialCount >= 2 ? &mat->subMaterials[1] : nullptr;
+
+    const GLuint baseName = textureOf(model, base);
+    const GLuint lightName = textureOf(model, light);
+    const bool sides = bothSides(mat, base);
+
+    // Without a lightmap the object is drawn as the base pass alone draws it.
+    if (mat && mat->noLightmap && base) {
+        if (applyMaterialFlag) applyMaterial(*base, saved);
+        if (baseName && use0) {
+            glEnable(GL_TEXTURE_2D);
+            bindTexture(baseName);
+            emitSided(mesh, sides, flatNormals, wireFrame,
+                      [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
+        } else {
+            glDisable(GL_TEXTURE_2D);
+            emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
+        }
+        return;
+    }
+
+    // The object's own material colours, not its sub-materials'.
+    if (applyMaterialFlag && mat) applyMaterial(*mat, saved);
+
+    if (baseName && use0 && lightName && use1) {
+        ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+        glEnable(GL_TEXTURE_2D);
+        bindTexture(baseName);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+        glEnable(GL_TEXTURE_2D);
+        bindTexture(lightName);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+        emitSided(mesh, sides, flatNormals, wireFrame, [&](int32_t f, int k) {
+            ext::glMultiTexCoord2fvARB(GL_TEXTURE0_ARB, tex0(mesh, f, k));
+            ext::glMultiTexCoord2fvARB(GL_TEXTURE1_ARB, tex1(mesh, f, k));
+        });
+
+        ext::glActiveTextureARB(GL_TEXTURE1_ARB);
+        glDisable(GL_TEXTURE_2D);
+        ext::glActiveTextureARB(GL_TEXTURE0_ARB);
+        return;
+    }
+
+    // A base texture that could not be read: the lightmap alone over the
+    // base material's colour.
+    if (!baseName && lightName && use1 && lacksItsTexture(model, base)) {
+        const StandInColour standIn(model, base, !applyMaterialFlag);
+        glEnable(GL_TEXTURE_2D);
+        bindTexture(lightName);
+        emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex1(mesh, f, k)); });
+        return;
+    }
+
+    // One unit: the material's own map, if its own block names one.
+    const GLuint own = textureOf(model, mat);
+    const StandInColour standIn(model, lacksItsTexture(model, mat) ? mat : base, !own && !applyMaterialFlag);
+    if (own) bindTexture(own);
+    if (!own || !use0) {
+        glDisable(GL_TEXTURE_2D);
+        emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        emitSided(mesh, sides, flatNormals, wireFrame,
+                  [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
+    }
+}
+
 }  // namespace
 
 void Model::draw(int mode, int applyMaterialFlag, int channel, int flatNormals, int wireFrame) {
+    drawObjects(mode, applyMaterialFlag, channel, flatNormals, wireFrame, nullptr, 0);
+}
+
+void Model::drawObjects(int mode, int applyMaterialFlag, int channel, int flatNormals, int wireFrame,
+                        const int32_t* order, size_t count) {
     const SavedColours saved = saveColours(applyMaterialFlag);
-    for (const GeomObject& object : objects) {
-        const Mesh& mesh = object.mesh;
-        if (!drawable(mesh, flatNormals)) continue;
-        bool use0 = hasChannel0(mesh);
-        bool use1 = hasChannel1(mesh);
-
-        const Material* own = materialOf(*this, object);
-        const Material* m = own;
-        if (m && m->subMaterialCount > 0 && m->subMaterials) {
-            // Sub-material 0 holds the base texture, 1 the lightmap.
-            m = (channel >= 0 && channel < m->subMaterialCount) ? &m->subMaterials[channel] : &m->subMaterials[0];
-            if (channel != 0 && use0 && use1) use0 = false;
-        }
-
-        int effectiveMode = mode;
-        if (effectiveMode == 1) {
-            const GLuint name = textureOf(*this, m);
-            if (name)
-                bindTexture(name);
-            else
-                effectiveMode = 0;
-        }
-        if (effectiveMode == 1 && !use0 && !use1) effectiveMode = 0;
-        if (effectiveMode == 0) use0 = use1 = false;
-        if (effectiveMode == 0) glDisable(GL_TEXTURE_2D);
-        if (effectiveMode == 1) glEnable(GL_TEXTURE_2D);
-
-        if (applyMaterialFlag && m) applyMaterial(*m, saved);
-        const StandInColour standIn(*this, m, mode == 1 && !applyMaterialFlag);
-
-        // No lightmap: the lightmap channel is white, so that the blended
-        // pass leaves the base as it is and the lightmap view shows the
-        // room unlit by it, whatever colour the pass was left with.
-        const bool white = channel != 0 && own && own->noLightmap && !applyMaterialFlag;
-        if (white) {
-            glPushAttrib(GL_CURRENT_BIT);
-            glColor3f(1.0f, 1.0f, 1.0f);
-        }
-        emitSided(mesh, bothSides(own, m), flatNormals, wireFrame, [&](int32_t f, int k) {
-            if (use0)
-                glTexCoord2fv(tex0(mesh, f, k));
-            else if (use1)
-                glTexCoord2fv(tex1(mesh, f, k));
-        });
-        if (white) glPopAttrib();
+    if (!order) {
+        for (const GeomObject& object : objects)
+            drawObject(*this, object, mode, applyMaterialFlag, channel, flatNormals, wireFrame, saved);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            drawObject(*this, objects[static_cast<size_t>(order[i])], mode, applyMaterialFlag, channel, flatNormals,
+                       wireFrame, saved);
     }
     restoreColours(saved, applyMaterialFlag);
 }
 
 void Model::drawMultitextured(int mode, int applyMaterialFlag, int flatNormals, int wireFrame) {
+    drawMultitexturedObjects(mode, applyMaterialFlag, flatNormals, wireFrame, nullptr, 0);
+}
+
+void Model::drawMultitexturedObjects(int mode, int applyMaterialFlag, int flatNormals, int wireFrame,
+                                     const int32_t* order, size_t count) {
     // A driver that claims multitexturing without its entry points gets the
     // one-unit path too.
     if (!ext::hasMultitexture || mode != 1 || !ext::glActiveTextureARB || !ext::glMultiTexCoord2fvARB) {
-        draw(mode, applyMaterialFlag, 0, flatNormals, wireFrame);
+        drawObjects(mode, applyMaterialFlag, 0, flatNormals, wireFrame, order, count);
         return;
     }
     const SavedColours saved = saveColours(applyMaterialFlag);
-    for (const GeomObject& object : objects) {
-        const Mesh& mesh = object.mesh;
-        if (!drawable(mesh, flatNormals)) continue;
-        const bool use0 = hasChannel0(mesh);
-        const bool use1 = hasChannel1(mesh);
-
-        const Material* mat = materialOf(*this, object);
-        const Material* base = mat && mat->subMaterials && mat->subMaterialCount >= 1 ? &mat->subMaterials[0] : nullptr;
-        const Material* light = mat && mat->subMaterials && mat->subMaterialCount >= 2 ? &mat->subMaterials[1] : nullptr;
-
-        const GLuint baseName = textureOf(*this, base);
-        const GLuint lightName = textureOf(*this, light);
-        const bool sides = bothSides(mat, base);
-
-        // Without a lightmap the object is drawn as the base pass alone draws it.
-        if (mat && mat->noLightmap && base) {
-            if (applyMaterialFlag) applyMaterial(*base, saved);
-            if (baseName && use0) {
-                glEnable(GL_TEXTURE_2D);
-                bindTexture(baseName);
-                emitSided(mesh, sides, flatNormals, wireFrame,
-                          [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
-            } else {
-                glDisable(GL_TEXTURE_2D);
-                emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
-            }
-            continue;
-        }
-
-        // The object's own material colours, not its sub-materials'.
-        if (applyMaterialFlag && mat) applyMaterial(*mat, saved);
-
-        if (baseName && use0 && lightName && use1) {
-            ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-            glEnable(GL_TEXTURE_2D);
-            bindTexture(baseName);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            ext::glActiveTextureARB(GL_TEXTURE1_ARB);
-            glEnable(GL_TEXTURE_2D);
-            bindTexture(lightName);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-
-            emitSided(mesh, sides, flatNormals, wireFrame, [&](int32_t f, int k) {
-                ext::glMultiTexCoord2fvARB(GL_TEXTURE0_ARB, tex0(mesh, f, k));
-                ext::glMultiTexCoord2fvARB(GL_TEXTURE1_ARB, tex1(mesh, f, k));
-            });
-
-            ext::glActiveTextureARB(GL_TEXTURE1_ARB);
-            glDisable(GL_TEXTURE_2D);
-            ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-            continue;
-        }
-
-        // A base texture that could not be read: the lightmap alone over the
-        // base material's colour.
-        if (!baseName && lightName && use1 && lacksItsTexture(*this, base)) {
-            const StandInColour standIn(*this, base, !applyMaterialFlag);
-            glEnable(GL_TEXTURE_2D);
-            bindTexture(lightName);
-            emitGeometry(mesh, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex1(mesh, f, k)); });
-            continue;
-        }
-
-        // One unit: the material's own map, if its own block names one.
-        const GLuint own = textureOf(*this, mat);
-        const StandInColour standIn(*this, lacksItsTexture(*this, mat) ? mat : base, !own && !applyMaterialFlag);
-        if (own) bindTexture(own);
-        if (!own || !use0) {
-            glDisable(GL_TEXTURE_2D);
-            emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
-        } else {
-            glEnable(GL_TEXTURE_2D);
-            emitSided(mesh, sides, flatNormals, wireFrame,
-                      [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
-        }
+    if (!order) {
+        for (const GeomObject& object : objects)
+            drawObjectMultitextured(*this, object, applyMaterialFlag, flatNormals, wireFrame, saved);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            drawObjectMultitextured(*this, objects[static_cast<size_t>(order[i])], applyMaterialFlag, flatNormals,
+                                    wireFrame, saved);
     }
     restoreColours(saved, applyMaterialFlag);
 }

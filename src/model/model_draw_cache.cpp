@@ -18,6 +18,8 @@ namespace {
 // Tags that keep keys of different operations apart.
 constexpr uint32_t kDrawTag = 1;
 constexpr uint32_t kMultitexturedTag = 2;
+constexpr uint32_t kDrawObjectsTag = 3;
+constexpr uint32_t kMultitexturedObjectsTag = 4;
 
 void put(std::vector<uint32_t>& out, uint32_t v) { out.push_back(v); }
 void put(std::vector<uint32_t>& out, float f) {
@@ -108,13 +110,14 @@ void putDrawingState(std::vector<uint32_t>& key, int applyMaterial) {
 ModelDrawCache::~ModelDrawCache() { invalidate(); }
 
 void ModelDrawCache::invalidate() {
-    for (const Entry& e : entries_) glDeleteLists(e.list, 1);
+    for (const Entry& e : entries_) glDeleteLists(e.list, static_cast<GLsizei>(e.lists));
     entries_.clear();
     watched_.clear();
 }
 
 template <typename Record>
-void ModelDrawCache::replay(Model& model, std::vector<uint32_t>& key, Record record) {
+const ModelDrawCache::Entry* ModelDrawCache::find(Model& model, const std::vector<uint32_t>& key, unsigned int lists,
+                                                  Record record) {
     watch(model, now_);
     if (now_ != watched_) {
         invalidate();
@@ -122,31 +125,59 @@ void ModelDrawCache::replay(Model& model, std::vector<uint32_t>& key, Record rec
     }
     ++clock_;
     for (Entry& e : entries_) {
-        if (e.key == key) {
+        if (e.key == key && e.lists == lists) {
             e.lastUse = clock_;
-            glCallList(e.list);
-            return;
+            return &e;
         }
     }
     if (entries_.size() >= kMaxRecordings) {
         auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                        [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        glDeleteLists(oldest->list, 1);
+        glDeleteLists(oldest->list, static_cast<GLsizei>(oldest->lists));
         entries_.erase(oldest);
     }
-    const GLuint list = glGenLists(1);
-    if (list == 0) {  // no list to record into: draw as the model does
-        record();
-        return;
-    }
+    const GLuint list = glGenLists(static_cast<GLsizei>(lists));
+    if (list == 0) return nullptr;
+    record(list);
+    entries_.push_back(Entry{key, list, lists, clock_});
+    ++made_;
+    return &entries_.back();
+}
+
+template <typename Record>
+void ModelDrawCache::replay(Model& model, std::vector<uint32_t>& key, Record record) {
     // Recorded, then called: the first frame of a configuration runs the
     // same list as every later one.
-    glNewList(list, GL_COMPILE);
-    record();
-    glEndList();
-    entries_.push_back(Entry{key, list, clock_});
-    ++made_;
-    glCallList(list);
+    const Entry* e = find(model, key, 1, [&](GLuint list) {
+        glNewList(list, GL_COMPILE);
+        record(nullptr, 0);
+        glEndList();
+    });
+    if (e)
+        glCallList(e->list);
+    else  // no list to record into: draw as the model does
+        record(nullptr, 0);
+}
+
+template <typename Record>
+void ModelDrawCache::replayObjects(Model& model, const std::vector<int32_t>& order, Record record) {
+    const unsigned int objects = static_cast<unsigned int>(model.objects.size());
+    const Entry* e = objects == 0 ? nullptr : find(model, key_, objects, [&](GLuint base) {
+        for (unsigned int i = 0; i < objects; ++i) {
+            const int32_t index = static_cast<int32_t>(i);
+            glNewList(base + i, GL_COMPILE);
+            record(&index, 1);
+            glEndList();
+        }
+    });
+    if (!e) {
+        record(order.data(), order.size());
+        return;
+    }
+    if (order.empty()) return;
+    glListBase(e->list);
+    glCallLists(static_cast<GLsizei>(order.size()), GL_INT, order.data());
+    glListBase(0);
 }
 
 namespace {
@@ -174,7 +205,7 @@ void ModelDrawCache::draw(Model& model, int mode, int applyMaterial, int channel
     put(key_, static_cast<uint32_t>(flatNormals != 0));
     put(key_, static_cast<uint32_t>(wireFrame != 0));
     putDrawingState(key_, applyMaterial);
-    replay(model, key_, [&] { model.draw(mode, applyMaterial, channel, flatNormals, wireFrame); });
+    replay(model, key_, [&](const int32_t*, size_t) { model.draw(mode, applyMaterial, channel, flatNormals, wireFrame); });
 }
 
 void ModelDrawCache::drawMultitextured(Model& model, int mode, int applyMaterial, int flatNormals, int wireFrame) {
@@ -189,5 +220,43 @@ void ModelDrawCache::drawMultitextured(Model& model, int mode, int applyMaterial
     put(key_, static_cast<uint32_t>(flatNormals != 0));
     put(key_, static_cast<uint32_t>(wireFrame != 0));
     putDrawingState(key_, applyMaterial);
-    replay(model, key_, [&] { model.drawMultitextured(mode, applyMaterial, flatNormals, wireFrame); });
+    replay(model, key_,
+           [&](const int32_t*, size_t) { model.drawMultitextured(mode, applyMaterial, flatNormals, wireFrame); });
+}
+
+void ModelDrawCache::drawObjects(Model& model, int mode, int applyMaterial, int channel, int flatNormals,
+                                 int wireFrame, const std::vector<int32_t>& order) {
+    if (!recordable(applyMaterial)) {
+        model.drawObjects(mode, applyMaterial, channel, flatNormals, wireFrame, order.data(), order.size());
+        return;
+    }
+    key_.clear();
+    put(key_, kDrawObjectsTag);
+    put(key_, static_cast<uint32_t>(mode));
+    put(key_, static_cast<uint32_t>(applyMaterial != 0));
+    put(key_, static_cast<uint32_t>(channel));
+    put(key_, static_cast<uint32_t>(flatNormals != 0));
+    put(key_, static_cast<uint32_t>(wireFrame != 0));
+    putDrawingState(key_, applyMaterial);
+    replayObjects(model, order, [&](const int32_t* objects, size_t count) {
+        model.drawObjects(mode, applyMaterial, channel, flatNormals, wireFrame, objects, count);
+    });
+}
+
+void ModelDrawCache::drawMultitexturedObjects(Model& model, int mode, int applyMaterial, int flatNormals,
+                                              int wireFrame, const std::vector<int32_t>& order) {
+    if (!recordable(applyMaterial)) {
+        model.drawMultitexturedObjects(mode, applyMaterial, flatNormals, wireFrame, order.data(), order.size());
+        return;
+    }
+    key_.clear();
+    put(key_, kMultitexturedObjectsTag);
+    put(key_, static_cast<uint32_t>(mode));
+    put(key_, static_cast<uint32_t>(applyMaterial != 0));
+    put(key_, static_cast<uint32_t>(flatNormals != 0));
+    put(key_, static_cast<uint32_t>(wireFrame != 0));
+    putDrawingState(key_, applyMaterial);
+    replayObjects(model, order, [&](const int32_t* objects, size_t count) {
+        model.drawMultitexturedObjects(mode, applyMaterial, flatNormals, wireFrame, objects, count);
+    });
 }

@@ -22,7 +22,8 @@
 //   destructor (which deletes the lists).
 //
 // Cost: the first draw of a configuration costs one immediate-mode pass
-// while it records; later ones cost one list call, a few state queries and
+// while it records (the object-wise calls record every object, drawn or
+// not); later ones cost one list call, a few state queries and
 // a look over the model's objects and materials (no per-face work). At most
 // kMaxRecordings lists are kept (least recently used goes first), each about
 // as large as the vertex data it holds.
@@ -47,6 +48,14 @@ public:
 
     void draw(Model& model, int mode, int applyMaterial, int channel, int flatNormals, int wireFrame);
     void drawMultitextured(Model& model, int mode, int applyMaterial, int flatNormals, int wireFrame);
+    // The Model's drawObjects and drawMultitexturedObjects over `order`: each
+    // object is recorded into a list of its own (one configuration records
+    // them all), and a frame calls the lists of the objects it lists, in its
+    // order, in one call.
+    void drawObjects(Model& model, int mode, int applyMaterial, int channel, int flatNormals, int wireFrame,
+                     const std::vector<int32_t>& order);
+    void drawMultitexturedObjects(Model& model, int mode, int applyMaterial, int flatNormals, int wireFrame,
+                                  const std::vector<int32_t>& order);
 
     // Forget every recording (deletes the lists).
     void invalidate();
@@ -57,11 +66,18 @@ public:
 private:
     struct Entry {
         std::vector<uint32_t> key;
-        unsigned int list = 0;
+        unsigned int list = 0;  // the first of `lists` consecutive lists
+        unsigned int lists = 1;
         uint64_t lastUse = 0;
     };
+    // The entry of `key`, recorded by record(list base) into `lists` lists
+    // when there is none; null when no list could be had.
+    template <typename Record>
+    const Entry* find(Model& model, const std::vector<uint32_t>& key, unsigned int lists, Record record);
     template <typename Record>
     void replay(Model& model, std::vector<uint32_t>& key, Record record);
+    template <typename Record>
+    void replayObjects(Model& model, const std::vector<int32_t>& order, Record record);
 
     std::vector<Entry> entries_;
     std::vector<uint32_t> watched_;  // the model as it was when the recordings were made

@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "physics/box.h"
+#include "math/box.h"
 #include "physics/collision.h"
 
 struct GeomObject;

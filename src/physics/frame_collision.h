@@ -41,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-#include "physics/box.h"
+#include "math/box.h"
 #include "physics/collision.h"
 #include "physics/collision_index.h"
 

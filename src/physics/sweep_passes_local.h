@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "physics/box.h"
+#include "math/box.h"
 #include "physics/collision.h"
 #include "physics/geometry.h"
 #include "math/vector.h"

@@ -10,7 +10,9 @@
 #include <GL/gl.h>
 
 #include "base/globals.h"
+#include "math/frustum.h"
 #include "math/vector.h"
+#include "model/visible_objects.h"
 
 namespace {
 
@@ -60,22 +62,43 @@ void Scene::drawRoom() {
     else
         glDisable(GL_CULL_FACE);
 
+    // Objects out of view are left out: the software renderer transforms,
+    // clips and bins every vertex it is sent. A model whose objects lean on
+    // each other's colours is drawn whole.
+    const std::vector<int32_t>* order = nullptr;
+    if (drawsInAnyOrder(model, useMaterial, lighting != 0)) {
+        GLfloat projection[16], view[16], clipFromWorld[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, view);
+        multiplyMatrices(projection, view, clipFromWorld);
+        order = &visibleObjects.update(model, clipFromWorld);
+    }
+    auto pass = [&](int applyMaterial, int channel) {
+        if (order)
+            drawCache.drawObjects(model, texturing, applyMaterial, channel, normalPerSurface, wireFrame, *order);
+        else
+            drawCache.draw(model, texturing, applyMaterial, channel, normalPerSurface, wireFrame);
+    };
+
     if (baseTexture && !lightmap) {
-        drawCache.draw(model, texturing, useMaterial, 0, normalPerSurface, wireFrame);
+        pass(useMaterial, 0);
     } else if (!baseTexture && lightmap) {
-        drawCache.draw(model, texturing, useMaterial, 1, normalPerSurface, wireFrame);
+        pass(useMaterial, 1);
     } else if (baseTexture && lightmap) {
         if (multitexturing) {
-            drawCache.drawMultitextured(model, texturing, useMaterial, normalPerSurface, wireFrame);
+            if (order)
+                drawCache.drawMultitexturedObjects(model, texturing, useMaterial, normalPerSurface, wireFrame, *order);
+            else
+                drawCache.drawMultitextured(model, texturing, useMaterial, normalPerSurface, wireFrame);
         } else {
-            drawCache.draw(model, texturing, useMaterial, 0, normalPerSurface, wireFrame);
+            pass(useMaterial, 0);
             // The lightmap multiplies what the base pass left in the target.
             glDisable(GL_LIGHTING);
             glPolygonOffset(kLightmapOffsetFactor, kLightmapOffsetUnits);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glEnable(GL_BLEND);
             glBlendFunc(GL_DST_COLOR, GL_ZERO);
-            drawCache.draw(model, texturing, 0, 1, normalPerSurface, wireFrame);
+            pass(0, 1);
             glDisable(GL_BLEND);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }

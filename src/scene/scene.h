@@ -38,6 +38,7 @@
 #include "base/timer.h"
 #include "gl/render_target.h"
 #include "model/model.h"
+#include "model/visible_objects.h"
 #include "model/model_draw_cache.h"
 #include "physics/collision.h"
 #include "physics/collision_index.h"
@@ -134,6 +135,7 @@ public:
     CollisionIndex collisionIndex;  // for the gathering; built with the room, before it is walked in
     FrameCollision frameCollision;  // the collision step's scratch: its fast route
     ModelDrawCache drawCache;       // the room's drawing, recorded once per set of options
+    VisibleObjects visibleObjects;  // the objects a frame draws: those in view
     std::unique_ptr<Menu> menuEnglish;
     std::unique_ptr<Menu> menuSlovak;
     int menuShown = 1;

@@ -2,6 +2,8 @@
 // shipped room, seen from inside, in every drawing configuration the frame
 // can ask for, must come out pixel for pixel the same, and leave the same
 // state behind, on the frame that records and on the frames that replay.
+// The objects in view drawn on their own must show the same picture as the
+// whole model.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
@@ -13,6 +15,7 @@
 #include "gl/extensions.h"
 #include "model/model.h"
 #include "layout.h"
+#include "model/visible_objects.h"
 #include "model/model_draw_cache.h"
 #include "support/gl_context.h"
 #include "support/program_extensions.h"
@@ -81,8 +84,10 @@ protected:
         gluPerspective(45.0, 160.0 / 120.0, 0.1, 100.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glRotatef(20.0f, 0, 1, 0);
-        glTranslatef(0.5f, -layout::kEyeHeight, 1.0f);
+        const View& v = kViews[view_];
+        glRotatef(v.pitch, 1, 0, 0);
+        glRotatef(v.heading, 0, 1, 0);
+        glTranslatef(v.x, -layout::kEyeHeight, v.z);
         glColor4f(0.9f, 0.8f, 1.0f, 1.0f);
         if (c.lighting) {
             glEnable(GL_LIGHTING);
@@ -91,8 +96,23 @@ protected:
         } else {
             glDisable(GL_LIGHTING);
         }
+        // As the frame does: a configuration that cannot be drawn object by
+        // object is drawn whole.
+        const bool ordered = ordered_ && drawsInAnyOrder(*model_, c.applyMaterial, c.lighting != 0);
+        if (ordered) {
+            GLfloat projection[16], view[16], clip[16];
+            glGetFloatv(GL_PROJECTION_MATRIX, projection);
+            glGetFloatv(GL_MODELVIEW_MATRIX, view);
+            multiplyMatrices(projection, view, clip);
+            order_ = order.update(*model_, clip);
+        }
         auto draw = [&](int applyMaterial, int channel) {
-            if (cached)
+            if (ordered && cached)
+                cache_->drawObjects(*model_, c.mode, applyMaterial, channel, c.flatNormals, c.wireFrame, order_);
+            else if (ordered)
+                model_->drawObjects(c.mode, applyMaterial, channel, c.flatNormals, c.wireFrame, order_.data(),
+                                    order_.size());
+            else if (cached)
                 cache_->draw(*model_, c.mode, applyMaterial, channel, c.flatNormals, c.wireFrame);
             else
                 model_->draw(c.mode, applyMaterial, channel, c.flatNormals, c.wireFrame);
@@ -101,7 +121,13 @@ protected:
             case Path::Base: draw(c.applyMaterial, 0); break;
             case Path::Lightmap: draw(c.applyMaterial, 1); break;
             case Path::Multitextured:
-                if (cached)
+                if (ordered && cached)
+                    cache_->drawMultitexturedObjects(*model_, c.mode, c.applyMaterial, c.flatNormals, c.wireFrame,
+                                                     order_);
+                else if (ordered)
+                    model_->drawMultitexturedObjects(c.mode, c.applyMaterial, c.flatNormals, c.wireFrame,
+                                                     order_.data(), order_.size());
+                else if (cached)
                     cache_->drawMultitextured(*model_, c.mode, c.applyMaterial, c.flatNormals, c.wireFrame);
                 else
                     model_->drawMultitextured(c.mode, c.applyMaterial, c.flatNormals, c.wireFrame);
@@ -143,8 +169,20 @@ protected:
         EXPECT_EQ(a.texturing, b.texturing) << what << ": texturing enable";
     }
 
+    // Where the viewer stands and looks: the first view is the one every
+    // configuration is compared in; the others turn objects out of view.
+    struct View {
+        float heading, pitch, x, z;
+    };
+    static constexpr View kViews[] = {{20, 0, 0.5f, 1.0f}, {160, 0, -1.0f, 2.0f}, {-70, 30, 1.5f, -1.0f},
+                                      {0, -60, 0.0f, 0.0f}};
+
     Model* model_ = nullptr;
     ModelDrawCache* cache_ = new ModelDrawCache;
+    VisibleObjects order;
+    std::vector<int32_t> order_;  // the objects the ordered frames draw
+    bool ordered_ = false;        // draw the objects in view, each from its own list
+    size_t view_ = 0;
 };
 
 TEST_F(DrawCacheTest, EveryConfigurationMatchesImmediateMode) {
@@ -225,3 +263,38 @@ TEST_F(DrawCacheTest, ChangesToTheModelOrTheOptionsRecordAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels only: which object is drawn last decides the texture binding the
+// pass leaves, which the frame does not rely on.
+void expectSamePixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const std::string& what) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i];
+    EXPECT_TRUE(a == b) << what << ": the pictures differ in " << differing << " bytes";
+}
+
+}  // namespace
+
+TEST_F(DrawCacheTest, ObjectsInViewMatchTheWholeModel) {
+    bool culled = false;
+    for (size_t v = 0; v < std::size(kViews); ++v) {
+        view_ = v;
+        for (Path path : {Path::Base, Path::Lightmap, Path::Multitextured, Path::TwoPass})
+            for (int mode : {1, 0})
+                for (int material : {0, 1})
+                    for (int wire : {0, 1})
+                        for (int lighting : {0, 1}) {
+                            const Config c{path, mode, material, 0, wire, lighting};
+                            const std::string what = describe(c) + ", view " + std::to_string(v);
+                            ordered_ = false;
+                            const Frame whole = render(c, false);
+                            ordered_ = true;
+                            expectSamePixels(whole.pixels, render(c, false).pixels, what + ", immediate");
+                            expectSamePixels(whole.pixels, render(c, true).pixels, what + ", recording frame");
+                            expectSamePixels(whole.pixels, render(c, true).pixels, what + ", replayed frame");
+                            culled = culled || order_.size() < model_->objects.size();
+                        }
+    }
+    EXPECT_TRUE(culled) << "no view leaves an object out: the comparison would not test culling";
+}

@@ -1,6 +1,6 @@
 // An axis-aligned box: its low and high corner per axis (0 x, 1 y, 2 z),
 // metres. The corners stay float arrays so that loops over the axes read as
-// the formulas do; the operations are the ones the collision code uses, each
+// the formulas do; the operations are the ones the collision code and the view's culling use, each
 // doing the very comparisons and roundings it did by hand, so every result is
 // the same to the bit.
 //
@@ -27,6 +27,10 @@ struct Box {
             hi[k] = std::max(hi[k], other.hi[k]);
         }
     }
+    void add(const Vec3& p) {
+        const float v[3] = {p.x, p.y, p.z};
+        add(v);
+    }
     // Grows to take in the point v[0..2].
     void add(const float v[3]) {
         for (int k = 0; k < 3; ++k) {
@@ -34,6 +38,8 @@ struct Box {
             hi[k] = std::max(hi[k], v[k]);
         }
     }
+
+    bool isEmpty() const { return !(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]); }
 
     float centre(int k) const { return 0.5f * (lo[k] + hi[k]); }
 

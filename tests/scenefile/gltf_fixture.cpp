@@ -140,3 +140,11 @@ void addTriangleMesh(GltfBuilder& b, const std::string& materialMember) {
     b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"NORMAL\":" + std::to_string(n) +
            ",\"TEXCOORD_0\":" + std::to_string(t) + "}" + materialMember + "}");
 }
+
+void addLightmappedTriangleMesh(GltfBuilder& b) {
+    const int p = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+    const int t0 = b.floats({0, 0, 1, 0, 0, 1}, "VEC2");
+    const int t1 = b.floats({0, 0, 0.5f, 0, 0, 0.5f}, "VEC2");
+    b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t0) +
+           ",\"TEXCOORD_1\":" + std::to_string(t1) + "},\"material\":0}");
+}

@@ -62,3 +62,7 @@ protected:
 // One triangle (0,0,0) (1,0,0) (0,1,0) with normals +z and uvs, as mesh 0 of
 // the builder, with `materialMember` inside its primitive (",\"material\":0").
 void addTriangleMesh(GltfBuilder& b, const std::string& materialMember = "");
+// One triangle (0,0,0) (1,0,0) (0,1,0) without normals, with uvs on
+// TEXCOORD_0 and lightmap coordinates (half their size) on TEXCOORD_1, as
+// mesh 0 of the builder, using material 0.
+void addLightmappedTriangleMesh(GltfBuilder& b);

@@ -168,6 +168,17 @@ TEST(AseScene, LightObjectsInTheWorld) {
     }
 }
 
+// TEXT read gives that many light and camera objects, beside its one
+// geometry object.
+void expectCounts(const std::string& text, size_t lights, size_t cameras) {
+    Model model;
+    scenefile::SceneInfo info;
+    ASSERT_EQ(readText(text, model, info), 1) << model.lastError;
+    EXPECT_EQ(info.lights.size(), lights);
+    EXPECT_EQ(info.cameras.size(), cameras);
+    EXPECT_EQ(model.objects.size(), 1u);
+}
+
 // Where the objects stand decides whether they count: at the top level and
 // directly in a top-level group, not deeper, not inside a geometry object.
 TEST(AseScene, WhichLightAndCameraObjectsCount) {
@@ -186,11 +197,7 @@ TEST(AseScene, WhichLightAndCameraObjectsCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Model model;
-        scenefile::SceneInfo info;
-        ASSERT_EQ(readText(c.text, model, info), 1) << model.lastError;
-        EXPECT_EQ(info.lights.size(), c.lights);
-        EXPECT_EQ(info.cameras.size(), c.cameras);
+        expectCounts(c.text, c.lights, c.cameras);
     }
 }
 
@@ -213,11 +220,7 @@ TEST(AseScene, LightsAnywhereInALargeFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Model model;
-        scenefile::SceneInfo info;
-        ASSERT_EQ(readText(c.text, model, info), 1) << model.lastError;
-        EXPECT_EQ(info.lights.size(), c.lights);
-        EXPECT_EQ(model.objects.size(), 1u);
+        expectCounts(c.text, c.lights, 0);
     }
 }
 

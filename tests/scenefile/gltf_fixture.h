@@ -11,6 +11,7 @@
 
 #include "model/model.h"
 #include "scenefile/scene_file.h"
+#include "support/base64.h"
 #include "support/temp_dir.h"
 
 class GltfBuilder {
@@ -41,7 +42,6 @@ private:
     std::vector<std::string> views_, accessors_;
 };
 
-std::string base64(const std::vector<uint8_t>& bytes);
 // GLB bytes from a JSON chunk and a BIN chunk (both padded as the format asks).
 std::vector<uint8_t> glbBytes(const std::string& json, const std::vector<uint8_t>& bin);
 

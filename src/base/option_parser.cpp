@@ -1,5 +1,7 @@
 #include "base/option_parser.h"
 
+#include <cstdio>
+
 namespace cli {
 
 void prepare(CLI::App& app) {
@@ -43,5 +45,21 @@ Parsed parseOptions(CLI::App& app, int argc, const char* const* argv) {
 }
 
 std::string versionLine(const char* program) { return std::string(program) + " " + LUMIVAR_VERSION; }
+
+int usageError(const char* program, const std::string& problem, const char* usageText) {
+    std::fprintf(stderr, "%s: %s\n%s", program, problem.c_str(), usageText);
+    return kUsageStatus;
+}
+
+bool answered(const Parsed& parsed, const char* program, const char* usageText, int& status) {
+    switch (parsed.request) {
+        case Parsed::Request::Run: return false;
+        case Parsed::Request::Help: std::fputs(usageText, stdout); break;
+        case Parsed::Request::Version: std::printf("%s\n", versionLine(program).c_str()); break;
+        case Parsed::Request::Misused: status = usageError(program, parsed.problem, usageText); return true;
+    }
+    status = 0;
+    return true;
+}
 
 }  // namespace cli

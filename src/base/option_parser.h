@@ -7,8 +7,9 @@
 //   option --frob", "--threads needs a value"); the program prints that and
 //   how to get help on standard error and ends with kUsageStatus.
 // "--" ends the options. Values are taken as text, so that each program
-// checks them and says what is wrong in its own words. Pure; CLI11's
-// exceptions stay inside.
+// checks them and says what is wrong in its own words. Parsing is pure;
+// CLI11's exceptions stay inside. The tools answer help, version and a
+// misused line through `answered`.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -34,5 +35,13 @@ Parsed parseOptions(CLI::App& app, int argc, const char* const* argv);
 
 // "PROGRAM VERSION", the project's version, for --version.
 std::string versionLine(const char* program);
+
+// "PROGRAM: PROBLEM" and the usage text on standard error; kUsageStatus.
+int usageError(const char* program, const std::string& problem, const char* usageText);
+
+// A tool's answer to a request other than Run: the usage text or
+// versionLine(program) on standard output (status 0), or usageError for a
+// misused line. False, with status untouched, for Run.
+bool answered(const Parsed& parsed, const char* program, const char* usageText, int& status);
 
 }  // namespace cli

@@ -75,6 +75,10 @@ inline Image refuseSize(ImageStatus* status, long long width, long long height, 
 // waiting on it. Null, with the reason in `status`, when it cannot be read.
 std::FILE* openImageFile(const char* fileName, ImageStatus* status);
 
+// A reader on a stream run on a named file: opened by openImageFile,
+// closed when the reader returns.
+Image readNamedFile(const char* fileName, ImageStatus* status, Image (*readStream)(std::FILE*, ImageStatus*));
+
 // Bytes from the current position to the end of the file: 0 when the
 // position is already past the end, -1 when the file cannot seek.
 long long bytesRemaining(std::FILE* file);

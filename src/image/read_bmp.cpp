@@ -89,10 +89,7 @@ Image refuseCompression(ImageStatus* status, uint32_t compression) {
 }  // namespace
 
 Image readBmp(const char* fileName, ImageStatus* status) {
-    std::FILE* file = openImageFile(fileName, status);
-    if (!file) return Image{};
-    FileCloser closer(file);
-    return readBmpStream(file, status);
+    return readNamedFile(fileName, status, readBmpStream);
 }
 
 namespace image_detail {

@@ -42,6 +42,13 @@ std::FILE* openImageFile(const char* fileName, ImageStatus* status) {
     return file;
 }
 
+Image readNamedFile(const char* fileName, ImageStatus* status, Image (*readStream)(std::FILE*, ImageStatus*)) {
+    std::FILE* file = openImageFile(fileName, status);
+    if (!file) return Image{};
+    FileCloser closer(file);
+    return readStream(file, status);
+}
+
 long long bytesRemaining(std::FILE* file) {
     const long here = std::ftell(file);
     if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;

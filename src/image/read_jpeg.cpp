@@ -152,10 +152,7 @@ Image decode(std::FILE* file, const unsigned char* bytes, std::size_t size, Imag
 }  // namespace
 
 Image readJpeg(const char* fileName, ImageStatus* status) {
-    std::FILE* file = openImageFile(fileName, status);
-    if (!file) return Image{};
-    FileCloser closer(file);
-    return decode(file, nullptr, 0, status);
+    return readNamedFile(fileName, status, readJpegStream);
 }
 
 namespace image_detail {

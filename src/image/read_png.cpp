@@ -94,10 +94,7 @@ Image decode(spng_ctx* ctx, const unsigned char* header, std::size_t headerSize,
 }  // namespace
 
 Image readPng(const char* fileName, ImageStatus* status) {
-    std::FILE* file = openImageFile(fileName, status);
-    if (!file) return Image{};
-    FileCloser closer(file);
-    return readPngStream(file, status);
+    return readNamedFile(fileName, status, readPngStream);
 }
 
 namespace image_detail {

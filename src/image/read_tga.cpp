@@ -125,10 +125,7 @@ ImageFault depthFault(int type, int depth) {
 }  // namespace
 
 Image readTga(const char* fileName, ImageStatus* status) {
-    std::FILE* file = openImageFile(fileName, status);
-    if (!file) return Image{};
-    FileCloser closer(file);
-    return readTgaStream(file, status);
+    return readNamedFile(fileName, status, readTgaStream);
 }
 
 namespace image_detail {

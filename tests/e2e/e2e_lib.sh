@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Helpers shared by the end-to-end scripts (e2e.sh, scene_e2e.sh): the real
-# lumivar binary under Xvfb, driven by xdotool. Sourced, never run.
+# Helpers shared by the end-to-end scripts (e2e.sh, scene_e2e.sh,
+# start_view_e2e.sh): the real lumivar binary under Xvfb, driven by xdotool.
+# Sourced, never run.
 #
 # A script sources this file, sets BINARY (made absolute with `absolute`),
 # TIMEOUT and WAIT, then calls
@@ -285,6 +286,33 @@ expect_exit() {
 end_with_escape() {
   tap_key Escape
   expect_exit 0
+}
+
+# watch_pictures "$@": the start the picture scripts (scene_e2e.sh,
+# start_view_e2e.sh) share, given the script's own arguments <lumivar binary>
+# <bmp_diff tool> <case>: sets BINARY, BMP_DIFF and CASE, TIMEOUT and WAIT
+# (LUMIVAR_E2E_TIMEOUT, LUMIVAR_E2E_WAIT), goes under Xvfb into a scratch
+# folder whose run/data links to the repository's data (LUMIVAR_E2E_DATA
+# names another) and sources e2e_pictures.sh. LUMIVAR_E2E_KEEP=folder keeps
+# the pictures for a person to look at.
+# shellcheck disable=SC2034
+watch_pictures() {
+  local usage
+  usage="usage: $(basename "$0") <lumivar binary> <bmp_diff> <case>"
+  BINARY=$(absolute "${1:?$usage}")
+  BMP_DIFF=$(absolute "${2:?$usage}")
+  CASE=${3:?$usage}
+  TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
+  WAIT=${LUMIVAR_E2E_WAIT:-30}         # seconds to wait for one thing to happen
+  under_xvfb "$@"
+  start_work
+  # shellcheck disable=SC2317 # called by cleanup
+  before_cleanup() {
+    [ -n "${LUMIVAR_E2E_KEEP:-}" ] && mkdir -p "$LUMIVAR_E2E_KEEP" && cp "$WORK"/*.bmp "$LUMIVAR_E2E_KEEP"/ 2>/dev/null
+  }
+  make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
+  # shellcheck source-path=SCRIPTDIR source=e2e_pictures.sh
+  . "$(dirname "${BASH_SOURCE[0]}")/e2e_pictures.sh"
 }
 
 # run_case NAME: runs the function case_NAME and reports the pass.

@@ -15,28 +15,11 @@
 # part of the window.
 set -u
 
-BINARY=${1:?usage: scene_e2e.sh <lumivar binary> <bmp_diff> <case>}
-BMP_DIFF=${2:?usage: scene_e2e.sh <lumivar binary> <bmp_diff> <case>}
-CASE=${3:?usage: scene_e2e.sh <lumivar binary> <bmp_diff> <case>}
+[ "${3:-}" = wayland ] && EXTRA_TOOLS="weston xwininfo"
 # shellcheck source-path=SCRIPTDIR source=e2e_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
-BINARY=$(absolute "$BINARY")
-BMP_DIFF=$(absolute "$BMP_DIFF")
-TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
-WAIT=${LUMIVAR_E2E_WAIT:-30}         # seconds to wait for one thing to happen
-
-[ "$CASE" = wayland ] && EXTRA_TOOLS="weston xwininfo"
-under_xvfb "$@"
-start_work
-# LUMIVAR_E2E_KEEP=folder keeps the pictures for a person to look at.
-before_cleanup() {
-  [ -n "${LUMIVAR_E2E_KEEP:-}" ] && mkdir -p "$LUMIVAR_E2E_KEEP" && cp "$WORK"/*.bmp "$LUMIVAR_E2E_KEEP"/ 2>/dev/null
-}
-make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
-
 # Pictures: shot, seen, still and the comparisons (e2e_pictures.sh).
-# shellcheck source-path=SCRIPTDIR source=e2e_pictures.sh
-. "$(dirname "${BASH_SOURCE[0]}")/e2e_pictures.sh"
+watch_pictures "$@"
 
 # Mouse, in window pixels. The shipped menu has 25 lines (multitexturing and
 # anisotropy are there on Mesa), centred in the 800 x 600 text grid of 16-unit

@@ -9,25 +9,9 @@
 # Exits 77 (CTest: skipped) when xvfb-run or xdotool is missing.
 set -u
 
-BINARY=${1:?usage: start_view_e2e.sh <lumivar binary> <bmp_diff> <case>}
-BMP_DIFF=${2:?usage: start_view_e2e.sh <lumivar binary> <bmp_diff> <case>}
-CASE=${3:?usage: start_view_e2e.sh <lumivar binary> <bmp_diff> <case>}
 # shellcheck source-path=SCRIPTDIR source=e2e_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
-BINARY=$(absolute "$BINARY")
-BMP_DIFF=$(absolute "$BMP_DIFF")
-TIMEOUT=${LUMIVAR_E2E_TIMEOUT:-150}  # seconds the case may take in all
-WAIT=${LUMIVAR_E2E_WAIT:-30}         # seconds to wait for one thing to happen
-
-under_xvfb "$@"
-start_work
-# LUMIVAR_E2E_KEEP=folder keeps the pictures for a person to look at.
-before_cleanup() {
-  [ -n "${LUMIVAR_E2E_KEEP:-}" ] && mkdir -p "$LUMIVAR_E2E_KEEP" && cp "$WORK"/*.bmp "$LUMIVAR_E2E_KEEP"/ 2>/dev/null
-}
-make_run_dir "$(absolute "${LUMIVAR_E2E_DATA:-$PWD/data}")"
-# shellcheck source-path=SCRIPTDIR source=e2e_pictures.sh
-. "$(dirname "${BASH_SOURCE[0]}")/e2e_pictures.sh"
+watch_pictures "$@"
 
 # write_boxes FILE BOX...: FILE, written by the test as an ASCII scene export
 # (z up, tenths of a metre) of boxes and nothing else, no floor under them.

@@ -18,6 +18,7 @@ extern "C" {
 #include "image/jpeg_writer.h"
 #include "image/png_writer.h"
 #include "model/export_layout.h"
+#include "support/base64.h"
 
 namespace fs = std::filesystem;
 
@@ -245,16 +246,7 @@ void gltfSeeds(const fs::path& repository) {
     std::string json((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     std::ifstream bin(fixtures / "blender_room.bin", std::ios::binary);
     const Bytes bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string b64;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        b64 += a[n >> 18 & 63];
-        b64 += a[n >> 12 & 63];
-        b64 += i + 1 < bytes.size() ? a[n >> 6 & 63] : '=';
-        b64 += i + 2 < bytes.size() ? a[n & 63] : '=';
-    }
+    const std::string b64 = base64(bytes);
     const size_t at = json.find("\"blender_room.bin\"");
     if (at != std::string::npos) {
         json.replace(at, 18, "\"data:application/octet-stream;base64," + b64 + "\"");
@@ -263,15 +255,7 @@ void gltfSeeds(const fs::path& repository) {
     // A strip and a fan over one sparse accessor, with a lightmap material.
     // Four positions (floats) and four 8-bit indices.
     const Bytes data = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 128, 63, 0, 0, 0, 0, 0, 1, 2, 3};
-    std::string uri;
-    for (size_t i = 0; i < data.size(); i += 3) {
-        const uint32_t n = uint32_t(data[i]) << 16 | (i + 1 < data.size() ? uint32_t(data[i + 1]) << 8 : 0) |
-                           (i + 2 < data.size() ? data[i + 2] : 0);
-        uri += a[n >> 18 & 63];
-        uri += a[n >> 12 & 63];
-        uri += i + 1 < data.size() ? a[n >> 6 & 63] : '=';
-        uri += i + 2 < data.size() ? a[n & 63] : '=';
-    }
+    const std::string uri = base64(data);
     save("fuzz_gltf", "strip-fan-sparse.gltf",
          "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
          "\"nodes\":[{\"mesh\":0,\"children\":[1],\"scale\":[1,-1,1]},{\"mesh\":0,\"matrix\":[1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1]}],"

@@ -85,6 +85,32 @@ std::string describe(const Vec3& v) {
     return text;
 }
 
+// Each frame by both routes from the frame's own ground state, now and
+// then without gravity; false, with a failure that names the frame after
+// what, at the first where they part.
+bool sameFrames(Model& model, CollisionIndex& index, FrameCollision& fast,
+                const std::vector<denseroom::Frame>& frames, const std::string& what) {
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const denseroom::Frame& f = frames[i];
+        ViewerCollision settings;
+        settings.radius = f.radius;
+        settings.gravitation = i % 7 != 3;
+        PhysicsState before;
+        before.onGround = f.onGround;
+        before.jumping = f.jumping;
+        const Outcome plain = run(settings, model, index, nullptr, before, f.destination, f.start);
+        const Outcome quick = run(settings, model, index, &fast, before, f.destination, f.start);
+        if (!same(plain, quick)) {
+            ADD_FAILURE() << what << " frame " << i << " from " << describe(f.start) << " to "
+                          << describe(f.destination) << ", radius " << f.radius << ": plain "
+                          << describe(plain.position) << " ground " << plain.state.onGround << ", fast "
+                          << describe(quick.position) << " ground " << quick.state.onGround;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Walking and hovering frames in a dense room (tools/denseroom), each from
 // the frame's own ground state, now and then without gravity.
 void expectSameInDenseRoom(int density, int framesOfEachKind) {
@@ -99,24 +125,7 @@ void expectSameInDenseRoom(int density, int framesOfEachKind) {
     for (int kind = 0; kind < 2; ++kind) {
         const auto frames = kind == 0 ? denseroom::walkingFrames(model, index, layout, framesOfEachKind, 31 + density)
                                       : denseroom::hoveringFrames(model, index, layout, framesOfEachKind, 37 + density);
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const denseroom::Frame& f = frames[i];
-            ViewerCollision settings;
-            settings.radius = f.radius;
-            settings.gravitation = i % 7 != 3;
-            PhysicsState before;
-            before.onGround = f.onGround;
-            before.jumping = f.jumping;
-            const Outcome plain = run(settings, model, index, nullptr, before, f.destination, f.start);
-            const Outcome quick = run(settings, model, index, &fast, before, f.destination, f.start);
-            if (!same(plain, quick)) {
-                ADD_FAILURE() << (kind ? "hovering" : "walking") << " frame " << i << " from " << describe(f.start)
-                              << " to " << describe(f.destination) << ", radius " << f.radius << ": plain "
-                              << describe(plain.position) << " ground " << plain.state.onGround << ", fast "
-                              << describe(quick.position) << " ground " << quick.state.onGround;
-                return;
-            }
-        }
+        if (!sameFrames(model, index, fast, frames, kind ? "hovering" : "walking")) return;
     }
 }
 
@@ -134,25 +143,9 @@ TEST(ViewerCollision, FastRouteMovesAsThePlainOneOverANearlyFlatFloor) {
         denseroom::buildFlatFloor(model, faces);
         CollisionIndex index(model);
         FrameCollision fast;
-        const auto frames = denseroom::flatFloorFrames(model, index, 6000, 41);
-        for (size_t i = 0; i < frames.size(); ++i) {
-            const denseroom::Frame& f = frames[i];
-            ViewerCollision settings;
-            settings.radius = f.radius;
-            settings.gravitation = i % 7 != 3;
-            PhysicsState before;
-            before.onGround = i % 3 == 0;
-            before.jumping = f.jumping;
-            const Outcome plain = run(settings, model, index, nullptr, before, f.destination, f.start);
-            const Outcome quick = run(settings, model, index, &fast, before, f.destination, f.start);
-            if (!same(plain, quick)) {
-                ADD_FAILURE() << faces << " faces, frame " << i << " from " << describe(f.start) << " to "
-                              << describe(f.destination) << ": plain " << describe(plain.position) << " ground "
-                              << plain.state.onGround << ", fast " << describe(quick.position) << " ground "
-                              << quick.state.onGround;
-                return;
-            }
-        }
+        auto frames = denseroom::flatFloorFrames(model, index, 6000, 41);
+        for (size_t i = 0; i < frames.size(); ++i) frames[i].onGround = i % 3 == 0;
+        if (!sameFrames(model, index, fast, frames, std::to_string(faces) + " faces,")) return;
     }
 }
 

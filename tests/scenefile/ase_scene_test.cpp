@@ -18,6 +18,15 @@ bool sameBytes(const void* a, const void* b, size_t n) {
     return std::memcmp(a, b, n) == 0;
 }
 
+// Reads TEXT as an ASCII export written to a scratch folder (the file's
+// name, as messages give it, in *path).
+int readText(const std::string& text, Model& model, scenefile::SceneInfo& info, std::string* path = nullptr) {
+    TempDir dir;
+    const std::string file = dir.write("scene.ase", text);
+    if (path) *path = file;
+    return scenefile::readScene(file.c_str(), {}, model, info);
+}
+
 void expectSameModel(const Model& a, const Model& b) {
     ASSERT_EQ(a.objects.size(), b.objects.size());
     ASSERT_EQ(a.materials.size(), b.materials.size());
@@ -133,12 +142,11 @@ TEST(AseScene, LightObjectsInTheWorld) {
     };
     for (const LightCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
         // Line 1 is the triangle's first; the light's block follows it.
-        const std::string path = dir.write("lit.ase", c.block + kTriangle);
         Model model;
         scenefile::SceneInfo info;
-        ASSERT_EQ(scenefile::readScene(path.c_str(), {}, model, info), 1) << model.lastError;
+        std::string path;
+        ASSERT_EQ(readText(c.block + kTriangle, model, info, &path), 1) << model.lastError;
         ASSERT_EQ(info.lights.size(), 1u);
         const scenefile::SceneLight& l = info.lights[0];
         EXPECT_EQ(l.kind, c.kind);
@@ -160,6 +168,17 @@ TEST(AseScene, LightObjectsInTheWorld) {
     }
 }
 
+// TEXT read gives that many light and camera objects, beside its one
+// geometry object.
+void expectCounts(const std::string& text, size_t lights, size_t cameras) {
+    Model model;
+    scenefile::SceneInfo info;
+    ASSERT_EQ(readText(text, model, info), 1) << model.lastError;
+    EXPECT_EQ(info.lights.size(), lights);
+    EXPECT_EQ(info.cameras.size(), cameras);
+    EXPECT_EQ(model.objects.size(), 1u);
+}
+
 // Where the objects stand decides whether they count: at the top level and
 // directly in a top-level group, not deeper, not inside a geometry object.
 TEST(AseScene, WhichLightAndCameraObjectsCount) {
@@ -178,13 +197,7 @@ TEST(AseScene, WhichLightAndCameraObjectsCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.write("scene.ase", c.text);
-        Model model;
-        scenefile::SceneInfo info;
-        ASSERT_EQ(scenefile::readScene(path.c_str(), {}, model, info), 1) << model.lastError;
-        EXPECT_EQ(info.lights.size(), c.lights);
-        EXPECT_EQ(info.cameras.size(), c.cameras);
+        expectCounts(c.text, c.lights, c.cameras);
     }
 }
 
@@ -207,13 +220,7 @@ TEST(AseScene, LightsAnywhereInALargeFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.write("large.ase", c.text);
-        Model model;
-        scenefile::SceneInfo info;
-        ASSERT_EQ(scenefile::readScene(path.c_str(), {}, model, info), 1) << model.lastError;
-        EXPECT_EQ(info.lights.size(), c.lights);
-        EXPECT_EQ(model.objects.size(), 1u);
+        expectCounts(c.text, c.lights, 0);
     }
 }
 
@@ -241,11 +248,9 @@ TEST(AseScene, CameraObjectsInTheWorld) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.write("cam.ase", c.block + kTriangle);
         Model model;
         scenefile::SceneInfo info;
-        ASSERT_EQ(scenefile::readScene(path.c_str(), {}, model, info), 1) << model.lastError;
+        ASSERT_EQ(readText(c.block + kTriangle, model, info), 1) << model.lastError;
         ASSERT_EQ(info.cameras.size(), 1u);
         const scenefile::SceneCamera& cam = info.cameras[0];
         EXPECT_EQ(cam.name, "Cam");

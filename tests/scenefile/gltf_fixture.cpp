@@ -79,20 +79,6 @@ std::string GltfBuilder::json(const std::string& binUri) const {
 
 std::vector<uint8_t> GltfBuilder::glb() const { return glbBytes(json(""), bin_); }
 
-std::string base64(const std::vector<uint8_t>& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += a[n >> 18 & 63];
-        out += a[n >> 12 & 63];
-        out += i + 1 < bytes.size() ? a[n >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? a[n & 63] : '=';
-    }
-    return out;
-}
-
 std::vector<uint8_t> glbBytes(const std::string& json, const std::vector<uint8_t>& bin) {
     std::string text = json;
     while (text.size() % 4) text += ' ';
@@ -139,4 +125,12 @@ void addTriangleMesh(GltfBuilder& b, const std::string& materialMember) {
     const int t = b.floats({0, 0, 1, 0, 0, 1}, "VEC2");
     b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"NORMAL\":" + std::to_string(n) +
            ",\"TEXCOORD_0\":" + std::to_string(t) + "}" + materialMember + "}");
+}
+
+void addLightmappedTriangleMesh(GltfBuilder& b) {
+    const int p = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
+    const int t0 = b.floats({0, 0, 1, 0, 0, 1}, "VEC2");
+    const int t1 = b.floats({0, 0, 0.5f, 0, 0, 0.5f}, "VEC2");
+    b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t0) +
+           ",\"TEXCOORD_1\":" + std::to_string(t1) + "},\"material\":0}");
 }

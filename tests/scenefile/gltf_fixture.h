@@ -11,6 +11,7 @@
 
 #include "model/model.h"
 #include "scenefile/scene_file.h"
+#include "support/base64.h"
 #include "support/temp_dir.h"
 
 class GltfBuilder {
@@ -41,7 +42,6 @@ private:
     std::vector<std::string> views_, accessors_;
 };
 
-std::string base64(const std::vector<uint8_t>& bytes);
 // GLB bytes from a JSON chunk and a BIN chunk (both padded as the format asks).
 std::vector<uint8_t> glbBytes(const std::string& json, const std::vector<uint8_t>& bin);
 
@@ -62,3 +62,7 @@ protected:
 // One triangle (0,0,0) (1,0,0) (0,1,0) with normals +z and uvs, as mesh 0 of
 // the builder, with `materialMember` inside its primitive (",\"material\":0").
 void addTriangleMesh(GltfBuilder& b, const std::string& materialMember = "");
+// One triangle (0,0,0) (1,0,0) (0,1,0) without normals, with uvs on
+// TEXCOORD_0 and lightmap coordinates (half their size) on TEXCOORD_1, as
+// mesh 0 of the builder, using material 0.
+void addLightmappedTriangleMesh(GltfBuilder& b);

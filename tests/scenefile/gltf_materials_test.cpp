@@ -51,11 +51,7 @@ TEST_F(GltfTest, MaterialsMapOntoBaseAndLightmapSubMaterials) {
     };
     for (const Case& c : cases) {
         GltfBuilder b;
-        const int p = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
-        const int t0 = b.floats({0, 0, 1, 0, 0, 1}, "VEC2");
-        const int t1 = b.floats({0, 0, 0.5f, 0, 0, 0.5f}, "VEC2");
-        b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t0) +
-               ",\"TEXCOORD_1\":" + std::to_string(t1) + "},\"material\":0}");
+        addLightmappedTriangleMesh(b);
         b.members = {kOneNode, kScene, "\"materials\":[" + c.material + "]"};
         if (!c.textures.empty()) b.members.push_back(c.textures);
         model.clear();

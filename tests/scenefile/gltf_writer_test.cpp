@@ -172,11 +172,7 @@ TEST_F(GltfTest, WriterRefusesALightmapWithoutCoordinates) {
 // caller names none.
 TEST_F(GltfTest, WriterKeepsTheModelsOwnLightmaps) {
     GltfBuilder b;
-    const int p = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
-    const int t0 = b.floats({0, 0, 1, 0, 0, 1}, "VEC2");
-    const int t1 = b.floats({0, 0, 0.5f, 0, 0, 0.5f}, "VEC2");
-    b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t0) +
-           ",\"TEXCOORD_1\":" + std::to_string(t1) + "},\"material\":0}");
+    addLightmappedTriangleMesh(b);
     b.members = {"\"nodes\":[{\"mesh\":0}]", "\"scenes\":[{\"nodes\":[0]}]",
                  "\"materials\":[{\"extensions\":{\"MOZ_lightmap\":{\"index\":0,\"intensity\":0.75}}}]",
                  "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"baked%20light.png\"}]"};

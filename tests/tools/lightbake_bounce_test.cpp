@@ -4,9 +4,7 @@
 
 #include <vector>
 
-#include "baker.h"
-#include "charts.h"
-#include "scene_triangles.h"
+#include "lightbake_fixture.h"
 
 namespace {
 
@@ -49,33 +47,15 @@ BakeScene floorAndWalls() {
     return world;
 }
 
-struct Baked {
-    std::vector<Atlas> atlases;
-    SceneTriangles scene;
-    std::vector<Picture> maps;
-};
-
 Baked bake(BakeScene& world, const BakeSettings& settings, const std::vector<AlbedoPicture>& pictures) {
-    Baked out;
-    out.atlases = packCharts(world).atlases;
-    out.scene = flattenScene(world);
-    out.maps = bakeLightmaps(world, out.scene, out.atlases, {V3{0.45f, 0.45f, 0.45f}, V3{0.6f, 0.6f, 0.6f}}, settings,
-                             pictures);
-    return out;
+    return bakeWorld(world, {V3{0.45f, 0.45f, 0.45f}, V3{0.6f, 0.6f, 0.6f}}, settings, pictures);
 }
 
 // The red, green and blue levels of the object's texel nearest to p.
 std::array<int, 3> levelsNear(const BakeScene& world, const Baked& b, int object, V3 p) {
-    float best = 1e9f;
-    std::array<int, 3> levels{-1, -1, -1};
-    for (const TexelSample& s : coverTexels(world, b.scene, object, b.atlases[object])) {
-        const float d = length(s.pos - p);
-        if (d >= best) continue;
-        best = d;
-        const uint8_t* px = b.maps[object].at(s.texel % b.atlases[object].width, s.texel / b.atlases[object].width);
-        levels = {px[0], px[1], px[2]};
-    }
-    return levels;
+    const uint8_t* px = texelNear(world, b, object, p);
+    if (!px) return {-1, -1, -1};
+    return {px[0], px[1], px[2]};
 }
 
 BakeSettings quick() {

@@ -6,11 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "baker.h"
 #include "builder.h"
-#include "charts.h"
+#include "lightbake_fixture.h"
 #include "room.h"
-#include "scene_triangles.h"
 
 namespace roomgen {
 namespace {
@@ -81,39 +79,19 @@ Room litRoom(float texelsPerMetre) {
     return room;
 }
 
-struct Baked {
-    std::vector<Atlas> atlases;
-    SceneTriangles scene;
-    std::vector<Picture> maps;
-};
-
 Baked bake(Room& room) {
-    Baked out;
-    out.atlases = packCharts(room).atlases;
-    out.scene = flattenScene(room);
     BakeSettings settings;
     settings.threads = 4;
     settings.gatherFirst = 16;
     settings.gatherSecond = 25;
-    out.maps = bakeLightmaps(room, out.scene, out.atlases, std::vector<V3>(room.objects.size(), V3{0.6f, 0.6f, 0.6f}),
-                             settings);
-    return out;
+    return bakeWorld(room, std::vector<V3>(room.objects.size(), V3{0.6f, 0.6f, 0.6f}), settings);
 }
 
 // The level (green) of the object's texel whose surface point lies nearest
 // to p, among the texels of the patch (any patch: -1).
 int levelNear(const Room& room, const Baked& b, int object, int patch, V3 p) {
-    float best = 1e9f;
-    int level = -1;
-    for (const TexelSample& s : coverTexels(room, b.scene, object, b.atlases[object])) {
-        if (patch >= 0 && s.patch != patch) continue;
-        const float d = length(s.pos - p);
-        if (d < best) {
-            best = d;
-            level = b.maps[object].rgb[static_cast<size_t>(s.texel) * 3 + 1];
-        }
-    }
-    return level;
+    const uint8_t* px = texelNear(room, b, object, p, patch);
+    return px ? px[1] : -1;
 }
 
 TEST(LightbakeEdges, TexelsUnderAMemberLyingOnASurfaceTakeTheLightBesideIt) {

@@ -23,10 +23,7 @@ const char kUsage[] =
     "the ASCII export's layout, for the benchmarks. Prints one line per file:\n"
     "path and faces written.\n";
 
-int usage(const std::string& problem) {
-    std::fprintf(stderr, "lumivar-benchgen: %s\n%s", problem.c_str(), kUsage);
-    return cli::kUsageStatus;
-}
+int usage(const std::string& problem) { return cli::usageError("lumivar-benchgen", problem, kUsage); }
 
 }  // namespace
 
@@ -36,14 +33,8 @@ int main(int argc, char** argv) {
     cli::prepare(app);
     app.add_option("arguments", arguments);
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
-    switch (parsed.request) {
-        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return 0;
-        case cli::Parsed::Request::Version:
-            std::printf("%s\n", cli::versionLine("lumivar-benchgen").c_str());
-            return 0;
-        case cli::Parsed::Request::Misused: return usage(parsed.problem);
-        case cli::Parsed::Request::Run: break;
-    }
+    int status = 0;
+    if (cli::answered(parsed, "lumivar-benchgen", kUsage, status)) return status;
     if (arguments.size() < 2) return usage("expected SOURCE and OUTDIR");
     std::vector<long> targets;
     for (size_t i = 2; i < arguments.size(); ++i) {

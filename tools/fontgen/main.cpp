@@ -56,10 +56,7 @@ const char kUsage[] =
     "  -h, --help       print this text and end\n"
     "  --version        print the version and end\n";
 
-int usage(const std::string& problem) {
-    std::fprintf(stderr, "lumivar-fontgen: %s\n%s", problem.c_str(), kUsage);
-    return cli::kUsageStatus;
-}
+int usage(const std::string& problem) { return cli::usageError("lumivar-fontgen", problem, kUsage); }
 
 // 0 to go on; otherwise the exit status (help, version, a misused line).
 int parse(int argc, char** argv, Options& o) {
@@ -76,14 +73,8 @@ int parse(int argc, char** argv, Options& o) {
     app.add_option("--baseline", baseline);
     app.add_option("output", outputs);
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
-    switch (parsed.request) {
-        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return -1;
-        case cli::Parsed::Request::Version:
-            std::printf("%s\n", cli::versionLine("lumivar-fontgen").c_str());
-            return -1;
-        case cli::Parsed::Request::Misused: return usage(parsed.problem);
-        case cli::Parsed::Request::Run: break;
-    }
+    int status = 0;
+    if (cli::answered(parsed, "lumivar-fontgen", kUsage, status)) return status == 0 ? -1 : status;
     if (app.count("--size")) o.size = std::atoi(size.c_str());
     if (app.count("--pixel-size")) o.pixelSize = std::atoi(pixelSize.c_str());
     if (app.count("--pixel-width")) o.pixelWidth = std::atoi(pixelWidth.c_str());

@@ -38,10 +38,7 @@ bool endsWith(const std::string& s, const char* suffix) {
     return true;
 }
 
-int usageError(const std::string& why) {
-    std::fprintf(stderr, "lumivar-inspect: %s\n%s", why.c_str(), kUsage);
-    return cli::kUsageStatus;
-}
+int usageError(const std::string& why) { return cli::usageError("lumivar-inspect", why, kUsage); }
 
 }  // namespace
 
@@ -59,14 +56,8 @@ int main(int argc, char** argv) {
     app.add_option("file", files);
 
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
-    switch (parsed.request) {
-        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return 0;
-        case cli::Parsed::Request::Version:
-            std::printf("%s\n", cli::versionLine("lumivar-inspect").c_str());
-            return 0;
-        case cli::Parsed::Request::Misused: return usageError(parsed.problem);
-        case cli::Parsed::Request::Run: break;
-    }
+    int status = 0;
+    if (cli::answered(parsed, "lumivar-inspect", kUsage, status)) return status;
     const bool kindGiven = app.count("--config") > 0;
     if (kindGiven) {
         if (!files.empty()) return usageError("one file at a time");

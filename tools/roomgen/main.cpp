@@ -57,10 +57,7 @@ const char kUsage[] =
     "Exit status 0 when everything was written, 1 when something could not be,\n"
     "2 on a bad command line.\n";
 
-int usage(const std::string& problem) {
-    std::fprintf(stderr, "lumivar-roomgen: %s\n%s", problem.c_str(), kUsage);
-    return cli::kUsageStatus;
-}
+int usage(const std::string& problem) { return cli::usageError("lumivar-roomgen", problem, kUsage); }
 
 // Creates the folder (and its parents) when missing, so a minute's bake is
 // not lost to a folder that cannot be written.
@@ -88,14 +85,8 @@ int main(int argc, char** argv) {
     app.add_flag("--grain", grain);
     app.add_option("folder", folders);
     const cli::Parsed parsed = cli::parseOptions(app, argc, argv);
-    switch (parsed.request) {
-        case cli::Parsed::Request::Help: std::fputs(kUsage, stdout); return 0;
-        case cli::Parsed::Request::Version:
-            std::printf("%s\n", cli::versionLine("lumivar-roomgen").c_str());
-            return 0;
-        case cli::Parsed::Request::Misused: return usage(parsed.problem);
-        case cli::Parsed::Request::Run: break;
-    }
+    int status = 0;
+    if (cli::answered(parsed, "lumivar-roomgen", kUsage, status)) return status;
     if (folders.size() != 1) return usage(folders.empty() ? "no OUTPUT_DIR given" : "one OUTPUT_DIR at a time");
     const std::string outDir = folders.front();
     BakeSettings settings;

@@ -113,6 +113,8 @@ char* LineSource::next(LineFacts& facts) {
     facts.opens = f.open < seen;
     facts.closes = f.close < seen;
     const size_t take = f.newline < n ? blanks + f.newline + 1 : want;
+    // Without its line break a piece is whole only as the file's last line.
+    facts.whole = f.nul >= f.newline && (facts.endsLine || (take == end_ - begin_ && atEnd_));
     terminator_ = from + take;
     saved_ = *terminator_;
     *terminator_ = '\0';

@@ -16,6 +16,7 @@ struct LineFacts {
     bool endsLine;  // the piece ends its physical line
     bool opens;     // holds '{'
     bool closes;    // holds '}'
+    bool whole;     // the whole physical line, with no NUL in it
 };
 
 class LineSource {

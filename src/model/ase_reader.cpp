@@ -32,7 +32,7 @@ const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true, false};
 
 }  // namespace
 
-char* Reader::nextLine() {
+char* Reader::nextLine(bool topLevel) {
     char* line = lines_.next(facts_);
     if (!line) return nullptr;
     lineNumber_ = nextLineNumber_;
@@ -40,7 +40,29 @@ char* Reader::nextLine() {
     // quote test looks at. A NUL inside the line ends it for every test but
     // the line count.
     if (facts_.endsLine) ++nextLineNumber_;
+    if (keywords_) {
+        if (!facts_.whole || (braceDepth_ == 0) != topLevel) sameTopLevel_ = false;
+        if (facts_.opens)
+            ++braceDepth_;
+        else if (facts_.closes && braceDepth_ > 0)
+            --braceDepth_;
+    }
     return line;
+}
+
+void Reader::noteLine(const char* line, long offset) {
+    for (const std::string& keyword : *keywords_) {
+        if (std::strncmp(line, keyword.c_str(), keyword.size()) == 0) {
+            noted_.push_back({offset, lineNumber_});
+            return;
+        }
+    }
+}
+
+void Reader::giveNotes(TopLevelLines& wanted) {
+    // A block that only the end of the file closed leaves the count inside it.
+    wanted.sameTopLevel = sameTopLevel_ && braceDepth_ == 0;
+    wanted.lines = std::move(noted_);
 }
 
 int Reader::fail(long line, const char* format, ...) {
@@ -156,11 +178,13 @@ bool Reader::claim(size_t itemBytes, int32_t count, const char* what) {
 
 int Reader::readTopLevel() {
     while (lines_.offset() < stopAt_) {
-        const char* line = nextLine();
+        const long offset = lines_.offset();
+        const char* line = nextLine(true);
         if (!line) {
             reachedEnd_ = true;
             break;
         }
+        if (keywords_) noteLine(line, offset);
         int ok = 1;
         switch (match(line, kTopLevel)) {
             case 0:
@@ -203,7 +227,13 @@ std::string whyNotOpened(const char* path) {
 
 }  // namespace
 
-int Model::readFile(const char* path, int loadLightmapsFlag) {
+int Model::readFile(const char* path, int loadLightmapsFlag) { return readFile(path, loadLightmapsFlag, nullptr); }
+
+int Model::readFile(const char* path, int loadLightmapsFlag, TopLevelLines* wanted) {
+    if (wanted) {
+        wanted->lines.clear();
+        wanted->sameTopLevel = false;
+    }
     lastError[0] = '\0';
     loadLightmaps = loadLightmapsFlag;
     clear();
@@ -231,7 +261,9 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     try {
         // The reader's own line buffer is allocated here too.
         ase::Reader reader(*this, fileno(file), path, size, dir);
+        if (wanted) reader.noteTopLevel(&wanted->keywords);
         ok = reader.readAll();
+        if (ok && wanted) reader.giveNotes(*wanted);
     } catch (const std::bad_alloc&) {
         std::snprintf(lastError, sizeof lastError, "%s: out of memory", path);
         showModelMessage(lastError, "Error");

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/ase_lines.h"
 #include "model/ase_text.h"
@@ -85,8 +86,13 @@ public:
         : model_(model), fd_(fd), lines_(fd, begin), path_(path), fileSize_(fileSize),
           directory_(std::move(directory)) {}
 
+    // Top-level lines to note while reading (Model::readFile's `wanted`).
+    void noteTopLevel(const std::vector<std::string>* keywords) { keywords_ = keywords; }
     // The whole file: the top level, on several threads when it is large.
     int readAll();
+    // After a successful readAll: the lines noted, and whether a count of
+    // braces finds the same top level.
+    void giveNotes(TopLevelLines& wanted);
 
 private:
     struct Speculation;
@@ -101,7 +107,9 @@ private:
 
     // The next line without its leading blanks, or null at the end of the
     // file. It stays valid until the next line is read; facts_ tell its braces.
-    char* nextLine();
+    // `topLevel`: the line is read as one of the top level's.
+    char* nextLine(bool topLevel = false);
+    void noteLine(const char* line, long offset);
     int fail(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // What loads but was taken on trust: on standard error and in Model::warnings.
     void warn(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -170,6 +178,13 @@ private:
     // allowance, so that reading ahead never holds more than one more load's
     // worth of arrays, whatever the file claims.
     std::atomic<long long>* aheadClaimed_ = nullptr;
+    // Noting top-level lines for a second reader (none when null): the
+    // lines found, and the depth that a plain count of braces gives, which
+    // must be 0 exactly on the lines this reader reads as top-level ones.
+    const std::vector<std::string>* keywords_ = nullptr;
+    std::vector<TopLevelLines::Line> noted_;
+    long braceDepth_ = 0;
+    bool sameTopLevel_ = true;
 };
 
 

@@ -121,7 +121,7 @@ bool Reader::adopt(Speculation& piece) {
         // The piece counted braces from depth 0, where this reader's count must stand.
         sameTopLevel_ = sameTopLevel_ && piece.sameTopLevel && braceDepth_ == 0;
         braceDepth_ = piece.braceDepth;
-        for (TopLevelLines::Line line : piece.noted) noted_.push_back({line.offset, line.number + nextLineNumber_ - 1});
+        for (TopLevelLines::Line line : piece.noted) noted_.push_back({line.offset, line.number + nextLineNumber_ - 1, line.keyword});
     }
     model_.objects.insert(model_.objects.end(), objects.begin(), objects.end());
     objects.clear();  // now owned by model_

@@ -51,9 +51,10 @@ char* Reader::nextLine(bool topLevel) {
 }
 
 void Reader::noteLine(const char* line, long offset) {
-    for (const std::string& keyword : *keywords_) {
+    for (size_t k = 0; k < keywords_->size(); ++k) {
+        const std::string& keyword = (*keywords_)[k];
         if (std::strncmp(line, keyword.c_str(), keyword.size()) == 0) {
-            noted_.push_back({offset, lineNumber_});
+            noted_.push_back({offset, lineNumber_, static_cast<int>(k)});
             return;
         }
     }

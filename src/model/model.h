@@ -104,6 +104,7 @@ struct TopLevelLines {
     struct Line {
         long offset;  // byte where the line starts
         long number;  // counted from 1
+        int keyword;  // index into keywords of the first that it begins with
     };
     // Out: the lines that begin with one of the keywords, in file order.
     std::vector<Line> lines;

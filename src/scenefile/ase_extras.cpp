@@ -291,6 +291,7 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     // each: the rest of the file is not read a second time. Where that
     // reader's top level may not be this walk's (a line with both braces, a
     // NUL, a line longer than it reads at once), the whole file is walked.
+    enum { kLight, kCamera, kGroup };
     TopLevelLines wanted;
     wanted.keywords = {"*LIGHTOBJECT", "*CAMERAOBJECT", "*GROUP"};
     const int read = model.readFile(path, options.loadLightmaps, &wanted);
@@ -298,7 +299,15 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     for (const char* name : model.textureNames) info.files.emplace_back(name);
     try {
         if (wanted.sameTopLevel) {
+            // Groups are walked whole, so when they are all there is, the
+            // quick search first tells whether any could hold an object.
+            const bool groupsOnly = std::all_of(wanted.lines.begin(), wanted.lines.end(),
+                                                [](const TopLevelLines::Line& l) { return l.keyword == kGroup; });
             if (wanted.lines.empty()) return 1;
+            if (groupsOnly) {
+                const SceneBytes file(path);
+                if (!file.open() || !mentionsIn(file.fd(), 0, file.size())) return 1;
+            }
             Lines lines(path);
             Walk(path, lines, info).run(wanted.lines);
             return 1;

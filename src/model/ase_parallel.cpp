@@ -79,8 +79,9 @@ struct Reader::Speculation {
     long lines = 0;  // line breaks read
     long long claimed = 0;
     std::vector<TopLevelLines::Line> noted;  // line numbers counted from the piece's start
-    long braceDepth = 0;
-    bool sameTopLevel = true;
+    bool sameTopLevel = true;  // within the piece, which ended at depth 0
+    long braceLinesAtDepth0 = 0;
+    long topLinesWithBraces = 0;
     // Only for reading the piece.
     int fd = -1;
     const char* path = nullptr;
@@ -99,8 +100,9 @@ void Reader::speculate(Speculation& piece) {
         reader.keywords_ = piece.keywords;
         piece.usable = reader.readTopLevel() && !reader.unusable_;
         piece.noted = std::move(reader.noted_);
-        piece.braceDepth = reader.braceDepth_;
-        piece.sameTopLevel = reader.sameTopLevel_;
+        piece.sameTopLevel = reader.sameTopLevel_ && reader.lines_.allWhole() && reader.lines_.braceDepth() == 0;
+        piece.braceLinesAtDepth0 = reader.lines_.braceLinesAtDepth0();
+        piece.topLinesWithBraces = reader.topLinesWithBraces_;
         piece.reachedEnd = reader.reachedEnd_;
         piece.end = reader.lines_.offset();
         piece.lines = reader.nextLineNumber_ - 1;
@@ -118,9 +120,11 @@ bool Reader::adopt(Speculation& piece) {
     model_.objects.reserve(model_.objects.size() + objects.size());  // may throw: the piece still owns them
     if (keywords_) {
         noted_.reserve(noted_.size() + piece.noted.size());  // may throw, as above
-        // The piece counted braces from depth 0, where this reader's count must stand.
-        sameTopLevel_ = sameTopLevel_ && piece.sameTopLevel && braceDepth_ == 0;
-        braceDepth_ = piece.braceDepth;
+        // The piece counted braces from depth 0, where this reader's count
+        // must stand, and ended there, where this reader's goes on.
+        sameTopLevel_ = sameTopLevel_ && piece.sameTopLevel && lines_.braceDepth() == 0;
+        adoptedBraceLinesAtDepth0_ += piece.braceLinesAtDepth0;
+        topLinesWithBraces_ += piece.topLinesWithBraces;
         for (TopLevelLines::Line line : piece.noted) noted_.push_back({line.offset, line.number + nextLineNumber_ - 1, line.keyword});
     }
     model_.objects.insert(model_.objects.end(), objects.begin(), objects.end());

@@ -32,7 +32,7 @@ const Block kTopLevel = {"", kTopKeys, countOf(kTopKeys), true, false};
 
 }  // namespace
 
-char* Reader::nextLine(bool topLevel) {
+char* Reader::nextLine() {
     char* line = lines_.next(facts_);
     if (!line) return nullptr;
     lineNumber_ = nextLineNumber_;
@@ -40,13 +40,6 @@ char* Reader::nextLine(bool topLevel) {
     // quote test looks at. A NUL inside the line ends it for every test but
     // the line count.
     if (facts_.endsLine) ++nextLineNumber_;
-    if (keywords_) {
-        if (!facts_.whole || (braceDepth_ == 0) != topLevel) sameTopLevel_ = false;
-        if (facts_.opens)
-            ++braceDepth_;
-        else if (facts_.closes && braceDepth_ > 0)
-            --braceDepth_;
-    }
     return line;
 }
 
@@ -61,8 +54,10 @@ void Reader::noteLine(const char* line, long offset) {
 }
 
 void Reader::giveNotes(TopLevelLines& wanted) {
-    // A block that only the end of the file closed leaves the count inside it.
-    wanted.sameTopLevel = sameTopLevel_ && braceDepth_ == 0;
+    // A block that only the end of the file closed is one whose end neither
+    // count saw.
+    wanted.sameTopLevel = sameTopLevel_ && lines_.allWhole() && lines_.braceDepth() == 0 && !endWarned_ &&
+                          lines_.braceLinesAtDepth0() + adoptedBraceLinesAtDepth0_ == topLinesWithBraces_;
     wanted.lines = std::move(noted_);
 }
 
@@ -180,12 +175,16 @@ bool Reader::claim(size_t itemBytes, int32_t count, const char* what) {
 int Reader::readTopLevel() {
     while (lines_.offset() < stopAt_) {
         const long offset = lines_.offset();
-        const char* line = nextLine(true);
+        if (keywords_ && lines_.braceDepth() != 0) sameTopLevel_ = false;
+        const char* line = nextLine();
         if (!line) {
             reachedEnd_ = true;
             break;
         }
-        if (keywords_) noteLine(line, offset);
+        if (keywords_) {
+            topLinesWithBraces_ += facts_.opens || facts_.closes;
+            noteLine(line, offset);
+        }
         int ok = 1;
         switch (match(line, kTopLevel)) {
             case 0:

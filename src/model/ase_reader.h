@@ -107,8 +107,7 @@ private:
 
     // The next line without its leading blanks, or null at the end of the
     // file. It stays valid until the next line is read; facts_ tell its braces.
-    // `topLevel`: the line is read as one of the top level's.
-    char* nextLine(bool topLevel = false);
+    char* nextLine();
     void noteLine(const char* line, long offset);
     int fail(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // What loads but was taken on trust: on standard error and in Model::warnings.
@@ -179,12 +178,17 @@ private:
     // worth of arrays, whatever the file claims.
     std::atomic<long long>* aheadClaimed_ = nullptr;
     // Noting top-level lines for a second reader (none when null): the
-    // lines found, and the depth that a plain count of braces gives, which
-    // must be 0 exactly on the lines this reader reads as top-level ones.
+    // lines found, and whether the plain count of braces (LineSource's)
+    // stands at depth 0 exactly on the lines read here as top-level ones:
+    // it does at each of those, and the lines with a brace that it met at
+    // depth 0 are all among them. Any other line met at depth 0 lies in a
+    // block of this reader's, which ends on a line with '}' (met at depth 0
+    // too) or with the file.
     const std::vector<std::string>* keywords_ = nullptr;
     std::vector<TopLevelLines::Line> noted_;
-    long braceDepth_ = 0;
     bool sameTopLevel_ = true;
+    long topLinesWithBraces_ = 0;
+    long adoptedBraceLinesAtDepth0_ = 0;  // of the pieces taken over
 };
 
 

@@ -59,6 +59,25 @@ Found find(const char* p, size_t n) {
     return f;
 }
 
+// Tabs and spaces at the start of the `n` bytes at `p`, sixteen at a time:
+// lines are indented by a few, so one test nearly always finds their end.
+// Reads up to 15 bytes past the n, as find does.
+size_t leadingBlanks(const char* p, size_t n) {
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    size_t i = 0;
+    for (; i < n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned blank =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab))));
+        if (blank != 0xffffu) {
+            i += firstBit(~blank);
+            break;
+        }
+    }
+    return i < n ? i : n;
+}
+
 }  // namespace
 
 LineSource::LineSource(int fd, long begin)
@@ -102,8 +121,7 @@ char* LineSource::next(LineFacts& facts) {
     if (begin_ == end_) return nullptr;
     char* from = block_.get() + begin_;
     const size_t want = end_ - begin_ < kLineLimit ? end_ - begin_ : kLineLimit;
-    size_t blanks = 0;
-    while (blanks < want && (from[blanks] == ' ' || from[blanks] == '\t')) ++blanks;
+    const size_t blanks = leadingBlanks(from, want);
     char* line = from + blanks;
     const size_t n = want - blanks;
     const Found f = find(line, n);

@@ -19,9 +19,10 @@ constexpr size_t kBlockBytes = size_t(1) << 18;
 
 namespace {
 
-// The first line break, NUL, '{' and '}' among `n` bytes at `p` (n where
-// there is none), sixteen bytes at a time: one pass instead of a search for
-// each. Reads up to 15 bytes past the n, which the block's padding holds.
+// The first line break among `n` bytes at `p`, and the first NUL, '{' and
+// '}' before it (n where there is none), sixteen bytes at a time: one pass
+// instead of a search for each. Reads up to 15 bytes past the n, which the
+// block's padding holds.
 struct Found {
     size_t newline, nul, open, close;
 };
@@ -42,12 +43,21 @@ Found find(const char* p, size_t n) {
         const __m128i isOpen = _mm_cmpeq_epi8(v, open);
         const __m128i isClose = _mm_cmpeq_epi8(v, close);
         const unsigned valid = n - i >= 16 ? 0xffffu : (1u << (n - i)) - 1;
-        const __m128i any = _mm_or_si128(_mm_or_si128(isLine, isNul), _mm_or_si128(isOpen, isClose));
-        if ((static_cast<unsigned>(_mm_movemask_epi8(any)) & valid) == 0) continue;  // most of a line
         const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(isLine)) & valid;
-        const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(isNul)) & valid;
-        const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(isOpen)) & valid;
-        const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(isClose)) & valid;
+        const unsigned others =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isNul, _mm_or_si128(isOpen, isClose)))) & valid;
+        if ((lines | others) == 0) continue;  // most of a line
+        // Nearly every line ends in a piece with nothing else before its
+        // break; what comes after the break belongs to no test of this line.
+        const unsigned beforeBreak = lines ? (lines & (0u - lines)) - 1 : 0xffffu;
+        if ((others & beforeBreak) == 0) {
+            if (!lines) continue;
+            f.newline = i + firstBit(lines);
+            break;
+        }
+        const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(isNul)) & valid & beforeBreak;
+        const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(isOpen)) & valid & beforeBreak;
+        const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(isClose)) & valid & beforeBreak;
         if (nuls && f.nul == n) f.nul = i + firstBit(nuls);
         if (opens && f.open == n) f.open = i + firstBit(opens);
         if (closes && f.close == n) f.close = i + firstBit(closes);

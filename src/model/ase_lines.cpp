@@ -71,11 +71,14 @@ Found find(const char* p, size_t n) {
 
 // Tabs and spaces at the start of the `n` bytes at `p`, sixteen at a time:
 // lines are indented by a few, so one test nearly always finds their end.
-// Reads up to 15 bytes past the n, as find does.
+// Reads up to 16 bytes past the n, as find does. The first byte is tested on
+// its own: it was written back a moment ago (the last line's NUL), and a wide
+// load over a byte just stored waits for the store to reach the cache.
 size_t leadingBlanks(const char* p, size_t n) {
+    if (n == 0 || (p[0] != ' ' && p[0] != '\t')) return 0;
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
-    size_t i = 0;
+    size_t i = 1;
     for (; i < n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const unsigned blank =

@@ -19,10 +19,9 @@ constexpr size_t kBlockBytes = size_t(1) << 18;
 
 namespace {
 
-// The first line break among `n` bytes at `p`, and the first NUL, '{' and
-// '}' before it (n where there is none), sixteen bytes at a time: one pass
-// instead of a search for each. Reads up to 15 bytes past the n, which the
-// block's padding holds.
+// The first line break, NUL, '{' and '}' among `n` bytes at `p` (n where
+// there is none), sixteen bytes at a time: one pass instead of a search for
+// each. Reads up to 15 bytes past the n, which the block's padding holds.
 struct Found {
     size_t newline, nul, open, close;
 };
@@ -43,21 +42,12 @@ Found find(const char* p, size_t n) {
         const __m128i isOpen = _mm_cmpeq_epi8(v, open);
         const __m128i isClose = _mm_cmpeq_epi8(v, close);
         const unsigned valid = n - i >= 16 ? 0xffffu : (1u << (n - i)) - 1;
+        const __m128i any = _mm_or_si128(_mm_or_si128(isLine, isNul), _mm_or_si128(isOpen, isClose));
+        if ((static_cast<unsigned>(_mm_movemask_epi8(any)) & valid) == 0) continue;  // most of a line
         const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(isLine)) & valid;
-        const unsigned others =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isNul, _mm_or_si128(isOpen, isClose)))) & valid;
-        if ((lines | others) == 0) continue;  // most of a line
-        // Nearly every line ends in a piece with nothing else before its
-        // break; what comes after the break belongs to no test of this line.
-        const unsigned beforeBreak = lines ? (lines & (0u - lines)) - 1 : 0xffffu;
-        if ((others & beforeBreak) == 0) {
-            if (!lines) continue;
-            f.newline = i + firstBit(lines);
-            break;
-        }
-        const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(isNul)) & valid & beforeBreak;
-        const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(isOpen)) & valid & beforeBreak;
-        const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(isClose)) & valid & beforeBreak;
+        const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(isNul)) & valid;
+        const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(isOpen)) & valid;
+        const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(isClose)) & valid;
         if (nuls && f.nul == n) f.nul = i + firstBit(nuls);
         if (opens && f.open == n) f.open = i + firstBit(opens);
         if (closes && f.close == n) f.close = i + firstBit(closes);
@@ -67,28 +57,6 @@ Found find(const char* p, size_t n) {
         }
     }
     return f;
-}
-
-// Tabs and spaces at the start of the `n` bytes at `p`, sixteen at a time:
-// lines are indented by a few, so one test nearly always finds their end.
-// Reads up to 16 bytes past the n, as find does. The first byte is tested on
-// its own: it was written back a moment ago (the last line's NUL), and a wide
-// load over a byte just stored waits for the store to reach the cache.
-size_t leadingBlanks(const char* p, size_t n) {
-    if (n == 0 || (p[0] != ' ' && p[0] != '\t')) return 0;
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    size_t i = 1;
-    for (; i < n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned blank =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab))));
-        if (blank != 0xffffu) {
-            i += firstBit(~blank);
-            break;
-        }
-    }
-    return i < n ? i : n;
 }
 
 }  // namespace
@@ -134,7 +102,8 @@ char* LineSource::next(LineFacts& facts) {
     if (begin_ == end_) return nullptr;
     char* from = block_.get() + begin_;
     const size_t want = end_ - begin_ < kLineLimit ? end_ - begin_ : kLineLimit;
-    const size_t blanks = leadingBlanks(from, want);
+    size_t blanks = 0;
+    while (blanks < want && (from[blanks] == ' ' || from[blanks] == '\t')) ++blanks;
     char* line = from + blanks;
     const size_t n = want - blanks;
     const Found f = find(line, n);

@@ -113,6 +113,15 @@ char* LineSource::next(LineFacts& facts) {
     facts.opens = f.open < seen;
     facts.closes = f.close < seen;
     const size_t take = f.newline < n ? blanks + f.newline + 1 : want;
+    // Without its line break a piece is whole only as the file's last line.
+    if (f.nul < f.newline || (!facts.endsLine && (take != end_ - begin_ || !atEnd_))) allWhole_ = false;
+    if (facts.opens | facts.closes) {
+        braceLinesAtDepth0_ += braceDepth_ == 0;
+        if (facts.opens)
+            ++braceDepth_;
+        else if (braceDepth_ > 0)
+            --braceDepth_;
+    }
     terminator_ = from + take;
     saved_ = *terminator_;
     *terminator_ = '\0';

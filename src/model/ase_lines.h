@@ -44,6 +44,15 @@ public:
     // Continues at byte `offset`, which must start a line.
     void seek(long offset);
 
+    // False once a line came in pieces (longer than kLineLimit) or held a NUL.
+    bool allWhole() const { return allWhole_; }
+    // A plain count of braces over the lines so far, for a second reader
+    // that finds blocks that way: a line opens a block when it holds '{',
+    // otherwise closes one (if any is open) when it holds '}'. The depth
+    // before the next line, and how many lines with a brace came at depth 0.
+    long braceDepth() const { return braceDepth_; }
+    long braceLinesAtDepth0() const { return braceLinesAtDepth0_; }
+
 private:
     bool refill();
 
@@ -54,6 +63,9 @@ private:
     bool atEnd_ = false;
     char* terminator_ = nullptr;  // where the last line's NUL was written
     char saved_ = 0;              // the byte it replaced
+    bool allWhole_ = true;
+    long braceDepth_ = 0;
+    long braceLinesAtDepth0_ = 0;
     std::unique_ptr<char[]> block_;
 };
 

@@ -78,11 +78,16 @@ struct Reader::Speculation {
     long end = 0;    // where the top level stood when it stopped
     long lines = 0;  // line breaks read
     long long claimed = 0;
+    std::vector<TopLevelLines::Line> noted;  // line numbers counted from the piece's start
+    bool sameTopLevel = true;  // within the piece, which ended at depth 0
+    long braceLinesAtDepth0 = 0;
+    long topLinesWithBraces = 0;
     // Only for reading the piece.
     int fd = -1;
     const char* path = nullptr;
     long fileSize = 0;
     std::atomic<long long>* aheadClaimed = nullptr;
+    const std::vector<std::string>* keywords = nullptr;
 };
 
 void Reader::speculate(Speculation& piece) {
@@ -92,7 +97,12 @@ void Reader::speculate(Speculation& piece) {
         reader.speculative_ = true;
         reader.aheadClaimed_ = piece.aheadClaimed;
         reader.stopAt_ = piece.stop;
+        reader.keywords_ = piece.keywords;
         piece.usable = reader.readTopLevel() && !reader.unusable_;
+        piece.noted = std::move(reader.noted_);
+        piece.sameTopLevel = reader.sameTopLevel_ && reader.lines_.allWhole() && reader.lines_.braceDepth() == 0;
+        piece.braceLinesAtDepth0 = reader.lines_.braceLinesAtDepth0();
+        piece.topLinesWithBraces = reader.topLinesWithBraces_;
         piece.reachedEnd = reader.reachedEnd_;
         piece.end = reader.lines_.offset();
         piece.lines = reader.nextLineNumber_ - 1;
@@ -108,6 +118,15 @@ bool Reader::adopt(Speculation& piece) {
     if (claimed_ + piece.claimed > arrayAllowance()) return false;
     std::vector<GeomObject>& objects = piece.model.objects;
     model_.objects.reserve(model_.objects.size() + objects.size());  // may throw: the piece still owns them
+    if (keywords_) {
+        noted_.reserve(noted_.size() + piece.noted.size());  // may throw, as above
+        // The piece counted braces from depth 0, where this reader's count
+        // must stand, and ended there, where this reader's goes on.
+        sameTopLevel_ = sameTopLevel_ && piece.sameTopLevel && lines_.braceDepth() == 0;
+        adoptedBraceLinesAtDepth0_ += piece.braceLinesAtDepth0;
+        topLinesWithBraces_ += piece.topLinesWithBraces;
+        for (TopLevelLines::Line line : piece.noted) noted_.push_back({line.offset, line.number + nextLineNumber_ - 1, line.keyword});
+    }
     model_.objects.insert(model_.objects.end(), objects.begin(), objects.end());
     objects.clear();  // now owned by model_
     nextLineNumber_ += piece.lines;
@@ -137,6 +156,7 @@ int Reader::readAll() {
         piece.path = path_;
         piece.fileSize = fileSize_;
         piece.aheadClaimed = &aheadClaimed;
+        piece.keywords = keywords_;
         from = cut + 1;
     }
     if (ahead.empty()) return readTopLevel();

@@ -43,6 +43,24 @@ char* Reader::nextLine() {
     return line;
 }
 
+void Reader::noteLine(const char* line, long offset) {
+    for (size_t k = 0; k < keywords_->size(); ++k) {
+        const std::string& keyword = (*keywords_)[k];
+        if (std::strncmp(line, keyword.c_str(), keyword.size()) == 0) {
+            noted_.push_back({offset, lineNumber_, static_cast<int>(k)});
+            return;
+        }
+    }
+}
+
+void Reader::giveNotes(TopLevelLines& wanted) {
+    // A block that only the end of the file closed is one whose end neither
+    // count saw.
+    wanted.sameTopLevel = sameTopLevel_ && lines_.allWhole() && lines_.braceDepth() == 0 && !endWarned_ &&
+                          lines_.braceLinesAtDepth0() + adoptedBraceLinesAtDepth0_ == topLinesWithBraces_;
+    wanted.lines = std::move(noted_);
+}
+
 int Reader::fail(long line, const char* format, ...) {
     if (failed_) return 0;  // the innermost reason is the one worth telling
     failed_ = true;
@@ -156,10 +174,16 @@ bool Reader::claim(size_t itemBytes, int32_t count, const char* what) {
 
 int Reader::readTopLevel() {
     while (lines_.offset() < stopAt_) {
+        const long offset = lines_.offset();
+        if (keywords_ && lines_.braceDepth() != 0) sameTopLevel_ = false;
         const char* line = nextLine();
         if (!line) {
             reachedEnd_ = true;
             break;
+        }
+        if (keywords_) {
+            topLinesWithBraces_ += facts_.opens || facts_.closes;
+            noteLine(line, offset);
         }
         int ok = 1;
         switch (match(line, kTopLevel)) {
@@ -203,7 +227,13 @@ std::string whyNotOpened(const char* path) {
 
 }  // namespace
 
-int Model::readFile(const char* path, int loadLightmapsFlag) {
+int Model::readFile(const char* path, int loadLightmapsFlag) { return readFile(path, loadLightmapsFlag, nullptr); }
+
+int Model::readFile(const char* path, int loadLightmapsFlag, TopLevelLines* wanted) {
+    if (wanted) {
+        wanted->lines.clear();
+        wanted->sameTopLevel = false;
+    }
     lastError[0] = '\0';
     loadLightmaps = loadLightmapsFlag;
     clear();
@@ -231,7 +261,9 @@ int Model::readFile(const char* path, int loadLightmapsFlag) {
     try {
         // The reader's own line buffer is allocated here too.
         ase::Reader reader(*this, fileno(file), path, size, dir);
+        if (wanted) reader.noteTopLevel(&wanted->keywords);
         ok = reader.readAll();
+        if (ok && wanted) reader.giveNotes(*wanted);
     } catch (const std::bad_alloc&) {
         std::snprintf(lastError, sizeof lastError, "%s: out of memory", path);
         showModelMessage(lastError, "Error");

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/ase_lines.h"
 #include "model/ase_text.h"
@@ -85,8 +86,13 @@ public:
         : model_(model), fd_(fd), lines_(fd, begin), path_(path), fileSize_(fileSize),
           directory_(std::move(directory)) {}
 
+    // Top-level lines to note while reading (Model::readFile's `wanted`).
+    void noteTopLevel(const std::vector<std::string>* keywords) { keywords_ = keywords; }
     // The whole file: the top level, on several threads when it is large.
     int readAll();
+    // After a successful readAll: the lines noted, and whether a count of
+    // braces finds the same top level.
+    void giveNotes(TopLevelLines& wanted);
 
 private:
     struct Speculation;
@@ -102,6 +108,7 @@ private:
     // The next line without its leading blanks, or null at the end of the
     // file. It stays valid until the next line is read; facts_ tell its braces.
     char* nextLine();
+    void noteLine(const char* line, long offset);
     int fail(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // What loads but was taken on trust: on standard error and in Model::warnings.
     void warn(long line, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -170,6 +177,18 @@ private:
     // allowance, so that reading ahead never holds more than one more load's
     // worth of arrays, whatever the file claims.
     std::atomic<long long>* aheadClaimed_ = nullptr;
+    // Noting top-level lines for a second reader (none when null): the
+    // lines found, and whether the plain count of braces (LineSource's)
+    // stands at depth 0 exactly on the lines read here as top-level ones:
+    // it does at each of those, and the lines with a brace that it met at
+    // depth 0 are all among them. Any other line met at depth 0 lies in a
+    // block of this reader's, which ends on a line with '}' (met at depth 0
+    // too) or with the file.
+    const std::vector<std::string>* keywords_ = nullptr;
+    std::vector<TopLevelLines::Line> noted_;
+    bool sameTopLevel_ = true;
+    long topLinesWithBraces_ = 0;
+    long adoptedBraceLinesAtDepth0_ = 0;  // of the pieces taken over
 };
 
 

@@ -100,6 +100,28 @@ constexpr int32_t kMaxObjectVertices = 65536;
 // Longest resolved texture path, in characters; a longer one is a missing texture.
 constexpr int kMaxTexturePath = 255;
 
+// Top-level lines that a second reader of the same file wants (the scene
+// layer's lights and cameras), noted while the reader passes them, so that
+// reader can start at each instead of reading everything again.
+struct TopLevelLines {
+    // In: each keyword is looked for at the start of every top-level line,
+    // after its leading tabs and spaces.
+    std::vector<std::string> keywords;
+    struct Line {
+        long offset;  // byte where the line starts
+        long number;  // counted from 1
+        int keyword;  // index into keywords of the first that it begins with
+    };
+    // Out: the lines that begin with one of the keywords, in file order.
+    std::vector<Line> lines;
+    // Out: true when a plain count of braces finds the same top level as the
+    // reader (every line whole, without a NUL, and the same lines at depth
+    // 0, where a line opens a block when it holds '{' and otherwise closes
+    // one when it holds '}'), so a reader that counts that way meets the
+    // same blocks from these lines. False: read the whole file to be sure.
+    bool sameTopLevel = false;
+};
+
 class Model {
 public:
     Model() = default;
@@ -133,6 +155,8 @@ public:
     // ---- Stages ----
     // The reading half of load: clear, read, close (ase_reader.cpp).
     int readFile(const char* path, int loadLightmaps);
+    // The same, noting the top-level lines `wanted` asks for (when not null).
+    int readFile(const char* path, int loadLightmaps, TopLevelLines* wanted);
     // The geometric half of preparation (model_prepare.cpp); 0 only when
     // memory for normals ran out.
     int prepareGeometry(int swapAxes, float scale);

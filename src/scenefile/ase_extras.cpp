@@ -1,12 +1,14 @@
 // The ASCII export through the layer: the program's own reader, unchanged,
-// for the Model; beside it a pass of the layer's own over the text for the
-// light and camera objects, which that reader passes over.
+// for the Model; after it a walk of the layer's own over the light and
+// camera objects, which that reader passes over.
 //
 // The pass finds blocks as the baker always has: a line opens a block when it
 // holds '{', closes one when it holds '}'; light and camera objects count at
-// the top level and directly inside a group at the top level. A file that
-// names neither keyword anywhere is not walked at all, so scenes without
-// lights cost one quick search of their bytes.
+// the top level and directly inside a group at the top level. The walk
+// starts only at the top-level lines that the model's reader noted, so
+// scenes without lights cost nothing more; where it must walk the whole
+// file, one that names neither keyword anywhere is not walked at all, after
+// one quick search of its bytes.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -163,6 +165,12 @@ public:
         ++number_;
         return true;
     }
+    // Continues with the line that starts at byte `offset`, numbered `number`.
+    bool seek(long offset, long number) {
+        if (!file_ || ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+        number_ = static_cast<int>(number - 1);
+        return true;
+    }
     bool opens() const { return opens_; }
     bool closes() const { return closes_; }
     int number() const { return number_; }
@@ -181,22 +189,29 @@ public:
 
     void run() {
         std::string line;
-        while (lines_.next(line, true)) {
-            const int at = lines_.number();
-            const bool opens = lines_.opens();
-            bool ok = true;
-            if (startsWith(line, "*LIGHTOBJECT") || startsWith(line, "*CAMERAOBJECT")) {
-                ok = node(line, at, opens);
-            } else if (startsWith(line, "*GROUP")) {
-                ok = group(at, opens);
-            } else if (opens) {
-                ok = skip(at);
-            }
-            if (!ok) return;
-        }
+        while (lines_.next(line, true))
+            if (!topLevel(line)) return;
+    }
+
+    // The top-level lines that the model's reader noted, each with the block
+    // it opens; every other top-level block holds nothing for this walk.
+    void run(const std::vector<TopLevelLines::Line>& starts) {
+        std::string line;
+        for (const TopLevelLines::Line& start : starts)
+            if (!lines_.seek(start.offset, start.number) || !lines_.next(line, true) || !topLevel(line)) return;
     }
 
 private:
+    // A top-level line just read, and the block it opens; false when the
+    // file ends inside that block.
+    bool topLevel(const std::string& line) {
+        const int at = lines_.number();
+        const bool opens = lines_.opens();
+        if (startsWith(line, "*LIGHTOBJECT") || startsWith(line, "*CAMERAOBJECT")) return node(line, at, opens);
+        if (startsWith(line, "*GROUP")) return group(at, opens);
+        return !opens || skip(at);
+    }
+
     // Lines up to the one that closes the block opened on line `at`; false
     // (with a warning) when the file ends first. `into` receives them when given.
     bool block(int at, std::vector<std::string>* into) {
@@ -271,37 +286,34 @@ int readAseScene(const char* path, const ReadOptions& options, Model& model, Sce
     info.format = Format::Ase;
     info.swapAxes = 1;
     info.scale = kAseScale;
-    // The search for light and camera objects runs beside the model's read
-    // of the same bytes, so that on a machine with cores to spare it costs
-    // no time; the walk over their blocks (rare, and short) comes after.
-    const SceneBytes file(path);
-    bool mentioned = false, starved = false;
-    // Nothing may leave the search's thread: memory it finds short for is
-    // said beside the model, which may still have been read.
-    // One thread for it: it already runs beside the model's read, and more
-    // would hold stacks and buffers while that read needs its memory.
-    auto searchFile = [&] {
-        try {
-            mentioned = mentionsIn(file.fd(), 0, file.size());
-        } catch (const std::bad_alloc&) {
-            starved = true;
-        }
-    };
-    std::thread search;
-    if (file.open()) {
-        try {
-            search = std::thread(searchFile);
-        } catch (const std::system_error&) {
-            searchFile();
-        }
-    }
-    const int read = model.readFile(path, options.loadLightmaps);
-    if (search.joinable()) search.join();
+    // The model's reader notes where the top-level lines that can hold
+    // lights and cameras begin, as it passes them, and the walk starts at
+    // each: the rest of the file is not read a second time. Where that
+    // reader's top level may not be this walk's (a line with both braces, a
+    // NUL, a line longer than it reads at once), the whole file is walked.
+    enum { kLight, kCamera, kGroup };
+    TopLevelLines wanted;
+    wanted.keywords = {"*LIGHTOBJECT", "*CAMERAOBJECT", "*GROUP"};
+    const int read = model.readFile(path, options.loadLightmaps, &wanted);
     if (!read) return 0;
     for (const char* name : model.textureNames) info.files.emplace_back(name);
-    if (starved) info.warnings.push_back(std::string(path) + ": out of memory for the lights and cameras");
-    if (!mentioned) return 1;
     try {
+        if (wanted.sameTopLevel) {
+            // Groups are walked whole, so when they are all there is, the
+            // quick search first tells whether any could hold an object.
+            const bool groupsOnly = std::all_of(wanted.lines.begin(), wanted.lines.end(),
+                                                [](const TopLevelLines::Line& l) { return l.keyword == kGroup; });
+            if (wanted.lines.empty()) return 1;
+            if (groupsOnly) {
+                const SceneBytes file(path);
+                if (!file.open() || !mentionsIn(file.fd(), 0, file.size())) return 1;
+            }
+            Lines lines(path);
+            Walk(path, lines, info).run(wanted.lines);
+            return 1;
+        }
+        const SceneBytes file(path);
+        if (!file.open() || !mentionsIn(file.fd(), 0, file.size())) return 1;
         Lines lines(path);
         Walk(path, lines, info).run();
     } catch (const std::bad_alloc&) {

@@ -4,13 +4,20 @@
 // memory than the file's size justifies.
 #include <sanitizer/allocator_interface.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fuzz_model_checks.h"
 #include "fuzz_support.h"
 #include "model/ase_reader.h"
 #include "model/model.h"
+#include "scenefile/ase_nodes_local.h"
+#include "scenefile/scene_file.h"
+#include "scenefile/scenefile_local.h"
 
 namespace {
 
@@ -102,12 +109,67 @@ bool sameModel(const Model& a, const Model& b) {
 // One input in this many is read in pieces as well.
 constexpr uint32_t kPiecesShare = 8;
 
-bool takesPiecesPath(const uint8_t* data, size_t size) {
+// One input that loads in this many has its lights and cameras compared
+// too: the layer reads the file twice more.
+constexpr uint32_t kLayerShare = 4;
+
+uint32_t inputHash(const uint8_t* data, size_t size) {
     uint32_t h = 2166136261u ^ static_cast<uint32_t>(size);
     // FNV-1a over a few bytes spread through the input: cheap, and a
     // mutation anywhere near them moves the input to the other side.
     for (size_t i = 0; i < 16 && size > 0; ++i) h = (h ^ data[(i * 2654435761u) % size]) * 16777619u;
-    return h % kPiecesShare == 0;
+    return h;
+}
+
+bool takesPiecesPath(const uint8_t* data, size_t size) { return inputHash(data, size) % kPiecesShare == 0; }
+bool takesLayerPath(const uint8_t* data, size_t size) {
+    return inputHash(data, size) / kPiecesShare % kLayerShare == 0;
+}
+
+// The scene layer's lights, cameras and own warnings, floats as their bits.
+std::string layerNodes(const scenefile::SceneInfo& info, const std::vector<std::string>& modelWarnings) {
+    std::string out;
+    auto real = [&](float f) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%a,", f);
+        out += text;
+    };
+    auto vec = [&](const Vec3& v) {
+        real(v.x);
+        real(v.y);
+        real(v.z);
+    };
+    for (const scenefile::SceneLight& l : info.lights) {
+        out += "L" + std::to_string(static_cast<int>(l.kind)) + l.name + "|" + l.typeName + "|" + l.place + "|";
+        vec(l.position);
+        vec(l.direction);
+        vec(l.colour);
+        for (float f : {l.intensity, l.range, l.hotspotDegrees, l.falloffDegrees}) real(f);
+        out += std::to_string(l.castsShadows) + std::to_string(l.on) + l.badValue + "\n";
+    }
+    for (const scenefile::SceneCamera& c : info.cameras) {
+        out += "C" + c.name + "|" + c.place + "|";
+        vec(c.position);
+        vec(c.forward);
+        vec(c.up);
+        real(c.yfov);
+        out += "\n";
+    }
+    for (const std::string& w : info.warnings)
+        if (std::find(modelWarnings.begin(), modelWarnings.end(), w) == modelWarnings.end()) out += "W" + w + "\n";
+    return out;
+}
+
+// The layer's lights and cameras, read from the lines the model's reader
+// noted, against its walk over the whole file.
+void checkLayerNodes(const char* path) {
+    Model model;
+    scenefile::SceneInfo noted;
+    if (!scenefile::readAseScene(path, scenefile::ReadOptions{}, model, noted)) return;
+    scenefile::SceneInfo whole;
+    scenefile::readAseNodes(path, whole);
+    if (layerNodes(noted, model.warnings) != layerNodes(whole, {}))
+        fuzz::broken("the layer's lights and cameras from the noted lines differ from the whole file's");
 }
 
 }  // namespace
@@ -147,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::broken("reading in pieces differs from reading in order");
         }
     }
+    if (loaded && takesLayerPath(data, size)) checkLayerNodes(file.path());
     if (peak - baseline > kBytesPerFileByte * size + kFixedAllowance) {
         dprintf(fuzz::kReportFd, "fuzz: a %zu-byte scene held %zu heap bytes\n", size, peak - baseline);
         fuzz::broken("memory not bounded by the file's content");

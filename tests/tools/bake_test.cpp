@@ -28,13 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using bakefixture::LightText;
-using lightbake::V3;
 
 using bakerun::BakeRun;
 using bakerun::fileBytes;
 using bakerun::runBake;
 
-void expectNear(V3 a, V3 b, const char* what) {
+void expectNear(Vec3 a, Vec3 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
@@ -148,7 +147,7 @@ TEST(BakeLights, DefaultsAndTheSceneWithoutLights) {
         ASSERT_EQ(l.scene.lamps.size(), 1u) << "one default light";
         ASSERT_EQ(l.notes.size(), 1u) << "and one line that says so";
         EXPECT_NE(l.notes[0].find("no lights"), std::string::npos);
-        const V3 c = l.scene.lamps[0].centre;
+        const Vec3 c = l.scene.lamps[0].centre;
         EXPECT_TRUE(std::fabs(c.x) < 2 && c.y > 1.5f && c.y < 3 && std::fabs(c.z) < 2) << "inside the room, high up";
     }
     {
@@ -244,10 +243,10 @@ GreyBake bakeGrey(lightbake::BakeScene& world, bool alsoDithered) {
     // ambient light kept the levels high, where a slope is slow.
     settings.exposure = lightbake::kReferenceExposure;
     settings.ambient = {0.035f, 0.035f, 0.04f};
-    out.plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+    out.plain = lightbake::bakeLightmaps(world, scene, packed.atlases, {Vec3{0.5f, 0.5f, 0.5f}}, settings);
     if (alsoDithered) {
         settings.dither = true;
-        out.dithered = lightbake::bakeLightmaps(world, scene, packed.atlases, {V3{0.5f, 0.5f, 0.5f}}, settings);
+        out.dithered = lightbake::bakeLightmaps(world, scene, packed.atlases, {Vec3{0.5f, 0.5f, 0.5f}}, settings);
     }
     return out;
 }
@@ -296,7 +295,7 @@ TEST(BakeSeams, TexelsOnBothSidesOfAChartSeamAgree) {
         for (float y : {0.0f, height}) {
             lightbake::Vertex v;
             v.normal = {std::cos(a), 0, std::sin(a)};
-            v.pos = v.normal * radius + V3{0, y, 0};
+            v.pos = v.normal * radius + Vec3{0, y, 0};
             v.chart = {radius * a, y};
             p.verts.push_back(v);
         }

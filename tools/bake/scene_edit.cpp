@@ -262,9 +262,7 @@ std::vector<std::pair<std::string, lightbake::Picture>> SceneEdit::lightmapFiles
 std::vector<std::pair<std::string, lightbake::Picture>> SceneEdit::baseFiles() const {
     std::vector<std::pair<std::string, lightbake::Picture>> files;
     for (const auto& [file, c] : plainBases_) {
-        lightbake::Picture pic;
-        pic.width = pic.height = kPlainSide;
-        pic.rgb.resize(static_cast<size_t>(kPlainSide) * kPlainSide * 3);
+        lightbake::Picture pic(kPlainSide, kPlainSide);
         const Vec3 clamped{std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f), std::clamp(c.z, 0.0f, 1.0f)};
         for (size_t i = 0; i < pic.rgb.size(); i += 3) {
             pic.rgb[i] = static_cast<uint8_t>(std::lround(clamped.x * 255.0f));

@@ -417,9 +417,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     std::vector<Picture> out(nObj);
     for (size_t o = 0; o < nObj; ++o) {
         Picture& pic = out[o];
-        pic.width = atlases[o].width;
-        pic.height = atlases[o].height;
-        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
+        pic = Picture(atlases[o].width, atlases[o].height, 255);
         if (world.objects[o].emissive) continue;
         const LightMap map = spread(bakes[o], totals[o], atlases[o]);
         if (settings.dither) {

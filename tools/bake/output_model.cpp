@@ -81,8 +81,8 @@ std::string freeName(const std::string& name, const std::set<std::string>& taken
     if (!taken.count(name)) return name;
     const fs::path p(name);
     for (int k = 1;; ++k) {
-        const std::string candidate = p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
-                                      p.extension().string();
+        std::string candidate = p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
+                                p.extension().string();
         if (!taken.count(candidate)) return candidate;
     }
 }

@@ -56,7 +56,7 @@ constexpr int kTexelStep = 16;
 constexpr int kGatherRays = 32;
 
 struct Ray {
-    lightbake::V3 o, d;
+    Vec3 o, d;
     float tMax;
 };
 
@@ -82,17 +82,17 @@ void benchRays() {
         const std::vector<TexelSample> texels = coverTexels(room, scene, static_cast<int>(o), atlases[o]);
         for (size_t i = 0; i < texels.size(); i += kTexelStep) {
             const TexelSample& s = texels[i];
-            const V3 p = s.pos + s.faceNormal * 1e-3f;
-            const V3 t1 = perpendicular(s.normal), t2 = cross(s.normal, t1);
+            const Vec3 p = s.pos + s.faceNormal * 1e-3f;
+            const Vec3 t1 = perpendicular(s.normal), t2 = cross(s.normal, t1);
             Rng rng(static_cast<uint32_t>(i * 31 + o));
             for (int k = 0; k < kGatherRays; ++k) {
                 const float r = std::sqrt(rng.uniform()), phi = 2.0f * kPi * rng.uniform();
-                const V3 d = normalize(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) +
+                const Vec3 d = unitByReciprocal(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) +
                                        s.normal * std::sqrt(std::max(0.0f, 1.0f - r * r)));
                 gather.push_back({p, d, 1e4f});
             }
             for (const SphereLight& lamp : room.lamps) {
-                const V3 l = lamp.centre - p;
+                const Vec3 l = lamp.centre - p;
                 const float len = length(l);
                 if (dot(l, s.normal) > 0.0f) shadow.push_back({p, l * (1.0f / len), len * 0.9999f});
             }

@@ -18,7 +18,7 @@ namespace {
 // does, after one line that says where the program looked.
 std::string dataFolder() {
     const std::vector<std::string> candidates = dataFolderCandidates(platform::executableFolder());
-    const std::string found = findDataFolder(candidates);
+    std::string found = findDataFolder(candidates);
     if (!found.empty()) return found;
     std::fprintf(stderr, "lumivar: no data folder with font.bmp found; looked in %s\n",
                  joinFolders(candidates).c_str());

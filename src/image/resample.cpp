@@ -111,7 +111,11 @@ void halveRowWidth(const unsigned char* row, int outWidth, int bpp, unsigned cha
         for (int k = 0; k < bpp; ++k) *dst++ = (row[2 * j * bpp + k] + row[(2 * j + 1) * bpp + k]) >> 1;
 }
 
+// The analyzer reads `a` as a held row never written: it assumes a stage
+// holding on its first row, though `holding` starts false and the first row
+// is always copied into `held` before a second one arrives.
 void halveRowsHeight(const unsigned char* a, const unsigned char* b, std::size_t rowBytes, unsigned char* dst) {
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): `a` is always written, see above
     for (std::size_t n = 0; n < rowBytes; ++n) *dst++ = (a[n] + b[n]) >> 1;
 }
 
@@ -119,6 +123,7 @@ void halveRowsBoth(const unsigned char* a, const unsigned char* b, int outWidth,
     for (int j = 0; j < outWidth; ++j)
         for (int k = 0; k < bpp; ++k) {
             const int left = 2 * j * bpp + k, right = (2 * j + 1) * bpp + k;
+            // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): as in halveRowsHeight
             *dst++ = (a[left] + a[right] + b[left] + b[right]) >> 2;
         }
 }

@@ -132,9 +132,16 @@ private:
     std::vector<Ref> refs_;
     std::vector<Vec3> corners_;  // three per ref, in ref order, so leaves read one run of memory
     // Per ref: the box beyond which the face test and every contact with the
-    // face fail (its corners' box grown by the tolerance region), and whether
-    // its normal is unit and lies along its corners' own (only then do its
-    // contacts stay within reach of the box).
+    // face fail (its corners' box grown by the tolerance region: 0.02 of the
+    // longest edge where the unit normal lies along its corners' own, else
+    // 0.1, wide enough to hold the contacts of a face off its corners' plane
+    // too), and whether the face is regular: its normal along its corners'
+    // own (a zero normal counts; a mesh without normals has no regular face).
+    // Every face here has its contacts inside its box; only the regular ones
+    // are left out by a path's reach, the others are offered to every pass,
+    // which changes no outcome while the box holds (the argument is at the
+    // top of frame_collision_test.cpp). Faces whose normal is not unit are
+    // not here but in alwaysTested_.
     std::vector<Box> boxes_;
     std::vector<uint8_t> regular_;
     std::vector<uint8_t> irregularBelow_;  // per node: a face below it is not regular

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "base/room_scale.h"  // kRoomScale: the room file's tenths of a metre to metres
 #include "base/timer.h"
 #include "gl/render_target.h"
 #include "model/model.h"
@@ -52,8 +53,6 @@ class Font;
 class Camera;
 class Menu;
 
-// The room file's units are tenths of a metre; a Scene loads it in metres.
-constexpr float kRoomScale = 0.1f;
 // The perspective's vertical field of view, degrees.
 constexpr float kFieldOfViewDegrees = 45.0f;
 // The far plane of the shipped room, metres; a larger scene opened by name

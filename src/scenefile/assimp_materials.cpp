@@ -35,7 +35,7 @@ bool regularFile(const std::string& path) {
 std::string resolve(std::string name, const std::string& directory) {
     if (name.compare(0, 7, "file://") == 0) name.erase(0, 7);
     std::replace(name.begin(), name.end(), '\\', '/');
-    const std::string asGiven = !name.empty() && name[0] == '/' ? name : directory + name;
+    std::string asGiven = !name.empty() && name[0] == '/' ? name : directory + name;
     if (regularFile(asGiven)) return asGiven;
     const size_t slash = name.rfind('/');
     return directory + (slash == std::string::npos ? name : name.substr(slash + 1));

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "scenefile/gltf_local.h"
 
@@ -41,12 +43,13 @@ bool decodeDataUri(const std::string& uri, std::vector<unsigned char>& out, cons
     const std::string head = uri.substr(5, comma - 5);
     if (head.size() < 7 || head.compare(head.size() - 7, 7, ";base64") != 0)
         raise(place, "a data URI that is not base64");
-    static signed char table[256];
+    // Each byte's six bits; -1 marks a byte outside the alphabet.
+    static int table[256];
     static bool ready = false;
     if (!ready) {
-        std::memset(table, -1, sizeof table);
+        std::fill(std::begin(table), std::end(table), -1);
         const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = i;
         table[static_cast<unsigned char>('-')] = 62;  // the URL-safe alphabet too
         table[static_cast<unsigned char>('_')] = 63;
         ready = true;

@@ -12,7 +12,7 @@ using namespace lightbake;
 
 // One quad (corners counter-clockwise from the front) as a patch, its base
 // coordinates and chart coordinates given per corner.
-void quad(BakeScene& world, int object, const std::vector<V3>& corners, V3 normal, const std::vector<V2>& uv,
+void quad(BakeScene& world, int object, const std::vector<Vec3>& corners, Vec3 normal, const std::vector<V2>& uv,
           const std::vector<V2>& chart) {
     Patch p;
     p.object = object;
@@ -48,11 +48,11 @@ BakeScene floorAndWalls() {
 }
 
 Baked bake(BakeScene& world, const BakeSettings& settings, const std::vector<AlbedoPicture>& pictures) {
-    return bakeWorld(world, {V3{0.45f, 0.45f, 0.45f}, V3{0.6f, 0.6f, 0.6f}}, settings, pictures);
+    return bakeWorld(world, {Vec3{0.45f, 0.45f, 0.45f}, Vec3{0.6f, 0.6f, 0.6f}}, settings, pictures);
 }
 
 // The red, green and blue levels of the object's texel nearest to p.
-std::array<int, 3> levelsNear(const BakeScene& world, const Baked& b, int object, V3 p) {
+std::array<int, 3> levelsNear(const BakeScene& world, const Baked& b, int object, Vec3 p) {
     const uint8_t* px = texelNear(world, b, object, p);
     if (!px) return {-1, -1, -1};
     return {px[0], px[1], px[2]};
@@ -71,7 +71,7 @@ TEST(LightbakeBounce, ARedPartOfAFloorBouncesRedOntoTheWallBesideIt) {
     AlbedoPicture floor;
     floor.width = 2;
     floor.height = 1;
-    floor.rgb = {V3{0.8f, 0.1f, 0.1f}, V3{0.8f, 0.8f, 0.8f}};
+    floor.rgb = {Vec3{0.8f, 0.1f, 0.1f}, Vec3{0.8f, 0.8f, 0.8f}};
     const Baked b = bake(world, quick(), {floor, AlbedoPicture{}});
     const auto red = levelsNear(world, b, 1, {0, 0.3f, 1});
     const auto white = levelsNear(world, b, 1, {4, 0.3f, 1});

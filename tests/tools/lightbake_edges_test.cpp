@@ -15,21 +15,21 @@ namespace {
 
 using namespace lightbake;
 
-const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
 
 // The cosine-weighted solid angle of a rectangle, summed over a fine grid
 // of its area: what the exact formula must give.
-float coverBySum(V3 o, V3 n, V3 faceNormal, V3 corner, V3 u, V3 v) {
+float coverBySum(Vec3 o, Vec3 n, Vec3 faceNormal, Vec3 corner, Vec3 u, Vec3 v) {
     const int steps = 400;
-    const V3 pn = normalize(cross(u, v));
+    const Vec3 pn = unitByReciprocal(cross(u, v));
     const float cell = length(u) * length(v) / (steps * steps);
     double sum = 0.0;
     for (int i = 0; i < steps; ++i)
         for (int j = 0; j < steps; ++j) {
-            const V3 p = corner + u * ((i + 0.5f) / steps) + v * ((j + 0.5f) / steps);
-            const V3 l = p - o;
+            const Vec3 p = corner + u * ((i + 0.5f) / steps) + v * ((j + 0.5f) / steps);
+            const Vec3 l = p - o;
             const float d2 = dot(l, l), d = std::sqrt(d2);
-            const V3 ld = l * (1.0f / d);
+            const Vec3 ld = l * (1.0f / d);
             if (dot(faceNormal, ld) <= 0.0f) continue;
             sum += std::max(0.0f, dot(n, ld)) * std::fabs(dot(ld, pn)) / d2 * cell;
         }
@@ -38,12 +38,12 @@ float coverBySum(V3 o, V3 n, V3 faceNormal, V3 corner, V3 u, V3 v) {
 
 TEST(LightbakeOpenings, ExactCoverAgreesWithAFineSumOverTheOpening) {
     // A 1 m square opening in the plane y = 1, seen from below.
-    const V3 corner{0, 1, 0}, u = X, v = Z;
-    const V3 corners[4] = {corner, corner + u, corner + u + v, corner + v};
-    const V3 up = Y, tilted = normalize(V3{1, 1, 0});
+    const Vec3 corner{0, 1, 0}, u = X, v = Z;
+    const Vec3 corners[4] = {corner, corner + u, corner + u + v, corner + v};
+    const Vec3 up = Y, tilted = unitByReciprocal(Vec3{1, 1, 0});
     const struct {
         const char* what;
-        V3 at, normal, face;
+        Vec3 at, normal, face;
     } cases[] = {
         {"far below the middle", {0.5f, -3, 0.5f}, up, up},
         {"a few centimetres below the middle", {0.5f, 0.95f, 0.5f}, up, up},
@@ -84,12 +84,12 @@ Baked bake(Room& room) {
     settings.threads = 4;
     settings.gatherFirst = 16;
     settings.gatherSecond = 25;
-    return bakeWorld(room, std::vector<V3>(room.objects.size(), V3{0.6f, 0.6f, 0.6f}), settings);
+    return bakeWorld(room, std::vector<Vec3>(room.objects.size(), Vec3{0.6f, 0.6f, 0.6f}), settings);
 }
 
 // The level (green) of the object's texel whose surface point lies nearest
 // to p, among the texels of the patch (any patch: -1).
-int levelNear(const Room& room, const Baked& b, int object, int patch, V3 p) {
+int levelNear(const Room& room, const Baked& b, int object, int patch, Vec3 p) {
     const uint8_t* px = texelNear(room, b, object, p, patch);
     return px ? px[1] : -1;
 }
@@ -117,7 +117,7 @@ TEST(LightbakeEdges, AJoistThroughTheCeilingCatchesNoSunAboveIt) {
     Room room = litRoom(10);
     room.lamps.clear();
     Sun sun;
-    sun.toSun = normalize(V3{-1, 2, 0});
+    sun.toSun = unitByReciprocal(Vec3{-1, 2, 0});
     sun.irradiance = {4, 4, 4};
     room.suns.push_back(sun);
     Builder b(room);
@@ -144,7 +144,7 @@ TEST(LightbakeEdges, ASoftSunEdgeAlongARowComesOutEvenAlongIt) {
     b.box(plate, {0, 1.0f, 2.03f}, {4, 1.02f, 4}, kAllFaces);
     // Its shadow's edge falls at z = 1.70, 8 cm (1.7 texels) wide.
     Sun sun;
-    sun.toSun = normalize(V3{0, 3, 1});
+    sun.toSun = unitByReciprocal(Vec3{0, 3, 1});
     sun.angularRadius = 0.04f;
     sun.irradiance = {3, 3, 3};
     open.suns.push_back(sun);

@@ -19,7 +19,7 @@ struct Baked {
 };
 
 // Charts packed, the scene flattened and every object's lightmap baked.
-inline Baked bakeWorld(BakeScene& world, const std::vector<V3>& albedo, const BakeSettings& settings,
+inline Baked bakeWorld(BakeScene& world, const std::vector<Vec3>& albedo, const BakeSettings& settings,
                        const std::vector<AlbedoPicture>& pictures = {}) {
     Baked out;
     out.atlases = packCharts(world).atlases;
@@ -31,7 +31,7 @@ inline Baked bakeWorld(BakeScene& world, const std::vector<V3>& albedo, const Ba
 // The red, green and blue bytes of the object's texel whose surface point
 // lies nearest to p, among the texels of the patch (any patch: -1); null
 // when there are none.
-inline const uint8_t* texelNear(const BakeScene& world, const Baked& b, int object, V3 p, int patch = -1) {
+inline const uint8_t* texelNear(const BakeScene& world, const Baked& b, int object, Vec3 p, int patch = -1) {
     float best = 1e9f;
     const uint8_t* nearest = nullptr;
     const Atlas& atlas = b.atlases[object];

@@ -156,7 +156,7 @@ TEST(RoomgenBuilder, WoodGrainRunsAlongEachMember) {
         if (p.object == wood) {
             EXPECT_GE(u1 - u0 + 1e-4f, v1 - v0) << "grain across a wooden face";
         } else {
-            const V3 n = a.normal;
+            const Vec3 n = a.normal;
             if (std::fabs(n.y) < 0.5f) {
                 EXPECT_GT(v1 - v0, u1 - u0) << "plaster's v stays upright";
             }
@@ -168,7 +168,7 @@ TEST(RoomgenCharts, ChartsAndGuttersDoNotOverlapAndStayInTheAtlas) {
     Room room;
     Builder b(room);
     const int obj = b.object({"test", Tex::Plaster, 16, false, true, 1.0f});
-    const V3 X{1, 0, 0}, Y{0, 1, 0};
+    const Vec3 X{1, 0, 0}, Y{0, 1, 0};
     for (int i = 0; i < 12; ++i) b.rect(obj, {0, 0, static_cast<float>(i)}, X, Y, 0.3f + 0.4f * i, 1.0f + 0.1f * i);
     b.lathe(obj, {0, 0, 0}, {{0.3f, 0}, {0.3f, 2}}, 12);
     const std::vector<Atlas> atlases = packCharts(room).atlases;
@@ -200,7 +200,7 @@ TEST(RoomgenCharts, ChartsAndGuttersDoNotOverlapAndStayInTheAtlas) {
 
 TEST(RoomgenDilation, EveryTexelTakesTheNearestWrittenColour) {
     const int w = 9, h = 4;
-    LightMap map(static_cast<size_t>(w) * h, V3{0, 0, 0});
+    LightMap map(static_cast<size_t>(w) * h, Vec3{0, 0, 0});
     std::vector<uint8_t> written(map.size(), 0);
     map[1 * w + 0] = {1, 0, 0};  // left
     written[1 * w + 0] = 1;
@@ -220,7 +220,7 @@ Room smallRoom() {
     Builder b(room);
     const int walls = b.object({"walls", Tex::Plaster, 6, false, true, 1.0f});
     const int block = b.object({"block", Tex::Stone, 6, false, true, 1.0f});
-    const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+    const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
     b.rect(walls, {0, 0, 4}, X, -Z, 4, 4);   // floor
     b.rect(walls, {0, 3, 0}, X, Z, 4, 4);    // ceiling
     b.rect(walls, {0, 0, 4}, -Z, Y, 4, 3);   // x = 0, faces +x
@@ -239,7 +239,7 @@ TEST(RoomgenBake, SameBytesWithAnyNumberOfThreadsAndShadowsWhereExpected) {
     Room room = smallRoom();
     const std::vector<Atlas> atlases = packCharts(room).atlases;
     const SceneTriangles scene = flattenScene(room);
-    const std::vector<V3> albedo(room.objects.size(), V3{0.6f, 0.6f, 0.6f});
+    const std::vector<Vec3> albedo(room.objects.size(), Vec3{0.6f, 0.6f, 0.6f});
     BakeSettings settings;
     settings.lampSamples = 4;
     settings.gatherFirst = 9;

@@ -57,7 +57,7 @@ bool partsCanFit(const GeomObject& o, const Options& options) {
         const uint16_t c[3] = {m.faces[f].a, m.faces[f].b, m.faces[f].c};
         for (int k = 0; k < 3; ++k) {
             const Vec3 &a = m.vertices[c[k]], &b = m.vertices[c[(k + 1) % 3]];
-            longest = std::max(longest, lightbake::length(V3{b.x - a.x, b.y - a.y, b.z - a.z}));
+            longest = std::max(longest, length(Vec3{b.x - a.x, b.y - a.y, b.z - a.z}));
         }
     }
     // An edge spans at least 1 / sqrt 2 of its length along one of its chart's sides.

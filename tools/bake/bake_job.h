@@ -40,7 +40,6 @@ struct Material;
 namespace bake {
 
 using lightbake::V2;
-using lightbake::V3;
 
 struct Options {
     std::string input, outDir;
@@ -50,7 +49,7 @@ struct Options {
     int maxAtlas = 1024;      // the largest atlas side
     float lightRadius = 0.05f;  // metres: the size of point lights, for soft shadows
     bool skyGiven = false;
-    V3 sky;
+    Vec3 sky;
     std::vector<lightbake::Sun> suns;
     lightbake::BakeSettings quality;
     bool grain = false;  // bake a second time with other random numbers and report the two-seed grain
@@ -110,7 +109,7 @@ bool lightmapOfOurs(const Model& model, const GeomObject& object);
 // Per object, the normal of each face corner (three a face, in the
 // program's world) as the scene gives it; empty where the scene gives none
 // and the reader made them.
-using CornerNormals = std::vector<std::vector<V3>>;
+using CornerNormals = std::vector<std::vector<Vec3>>;
 // The ASCII export's from its text (`text`; the Model keeps one normal per
 // vertex, and the file one per corner), the other formats' from the Model
 // (normals_in.cpp).
@@ -133,7 +132,7 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 // A light with a value that is not a finite number is an error. Notes (such
 // as the default light) are for one stderr line each.
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
-               const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
+               const std::vector<Vec3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
 
 // Charts every object (chartScene) and packs its charts into one atlas of
 // at most --max-atlas a side (lightbake::packCharts without shrinking), at
@@ -180,7 +179,7 @@ void setBaseCoordinates(const Model& model, const std::vector<ObjectCharts>& cha
 
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.
-std::vector<V3> objectAlbedo(const Model& model);
+std::vector<Vec3> objectAlbedo(const Model& model);
 
 struct BakeFigures {
     double seconds = 0.0;

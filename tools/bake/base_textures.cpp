@@ -43,7 +43,7 @@ lightbake::AlbedoPicture reflectanceOf(const Image& image) {
     const int step = std::max(1, (std::max(image.width, image.height) + kAlbedoSide - 1) / kAlbedoSide);
     p.width = (image.width + step - 1) / step;
     p.height = (image.height + step - 1) / step;
-    p.rgb.assign(static_cast<size_t>(p.width) * p.height, V3{0, 0, 0});
+    p.rgb.assign(static_cast<size_t>(p.width) * p.height, Vec3{0, 0, 0});
     std::vector<float> count(p.rgb.size(), 0.0f);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
@@ -51,7 +51,7 @@ lightbake::AlbedoPicture reflectanceOf(const Image& image) {
             const size_t at = static_cast<size_t>(y / step) * p.width + x / step;
             float c[3];
             for (int k = 0; k < 3; ++k) c[k] = px[image.bytesPerPixel >= 3 ? (image.bgrOrder ? 2 - k : k) : 0] / 255.0f;
-            p.rgb[at] += V3{c[0], c[1], c[2]} * kAlbedoScale;
+            p.rgb[at] += Vec3{c[0], c[1], c[2]} * kAlbedoScale;
             count[at] += 1.0f;
         }
     for (size_t i = 0; i < p.rgb.size(); ++i) p.rgb[i] = p.rgb[i] * (1.0f / std::max(count[i], 1.0f));

@@ -38,12 +38,10 @@ constexpr float kGivenSmooth = 1e-3f;
 // Atlases for given coordinates hold about this share of covered texels.
 constexpr float kGivenFill = 0.5f;
 
-V3 toV3(const Vec3& v) { return {v.x, v.y, v.z}; }
-
-V3 faceNormalOf(const Mesh& m, int f) {
+Vec3 faceNormalOf(const Mesh& m, int f) {
     const Face& face = m.faces[f];
-    const V3 a = toV3(m.vertices[face.a]), b = toV3(m.vertices[face.b]), c = toV3(m.vertices[face.c]);
-    return lightbake::normalize(lightbake::cross(b - a, c - a));
+    const Vec3 a = m.vertices[face.a], b = m.vertices[face.b], c = m.vertices[face.c];
+    return lightbake::unitByReciprocal(cross(b - a, c - a));
 }
 
 int cornerOf(const Face& f, int k) { return k == 0 ? f.a : (k == 1 ? f.b : f.c); }
@@ -58,19 +56,19 @@ float smoothLimit(const Options& options, bool given) {
 
 // The normal corner k of face f shades with: the scene's (`given`, three a
 // face) or the Model's vertex normal, unless it turns too far from the face.
-V3 cornerNormal(const Mesh& m, const std::vector<V3>& given, int f, int k, V3 faceNormal, float limit) {
-    V3 n;
+Vec3 cornerNormal(const Mesh& m, const std::vector<Vec3>& given, int f, int k, Vec3 faceNormal, float limit) {
+    Vec3 n;
     if (!given.empty()) n = given[static_cast<size_t>(f) * 3 + k];
-    else if (m.vertexNormals) n = lightbake::normalize(toV3(m.vertexNormals[cornerOf(m.faces[f], k)]));
+    else if (m.vertexNormals) n = lightbake::unitByReciprocal(m.vertexNormals[cornerOf(m.faces[f], k)]);
     else return faceNormal;
-    return lightbake::dot(n, faceNormal) >= limit ? n : faceNormal;
+    return dot(n, faceNormal) >= limit ? n : faceNormal;
 }
 
 // In-plane axes for a chart facing n: u level where the plane is not.
-void chartAxes(V3 n, V3& u, V3& v) {
-    const V3 ref = std::fabs(n.y) < 0.9f ? V3{0, 1, 0} : V3{0, 0, -1};
-    u = lightbake::normalize(lightbake::cross(ref, n));
-    v = lightbake::cross(n, u);
+void chartAxes(Vec3 n, Vec3& u, Vec3& v) {
+    const Vec3 ref = std::fabs(n.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
+    u = lightbake::unitByReciprocal(cross(ref, n));
+    v = cross(n, u);
 }
 
 // Positions closer than this (metres) are one point.
@@ -89,10 +87,10 @@ std::vector<int> weldedVertices(const Mesh& m) {
     return weld;
 }
 
-void makeCharts(const Mesh& m, int object, const std::vector<V3>& given, float limit, lightbake::BakeScene& scene,
+void makeCharts(const Mesh& m, int object, const std::vector<Vec3>& given, float limit, lightbake::BakeScene& scene,
                 ObjectCharts& out) {
     const int n = m.faceCount;
-    std::vector<V3> normals(n);
+    std::vector<Vec3> normals(n);
     for (int f = 0; f < n; ++f) normals[f] = faceNormalOf(m, f);
     // Faces meet where their corners meet in space: exporters split vertices
     // along texture seams and smoothing groups, which are no chart seams.
@@ -104,13 +102,13 @@ void makeCharts(const Mesh& m, int object, const std::vector<V3>& given, float l
             edgeFaces[edgeKey(cornerOf(m.faces[f], k), cornerOf(m.faces[f], (k + 1) % 3))].push_back(f);
     std::vector<int> chartOf(n, -1);
     for (int seed = 0; seed < n; ++seed) {
-        if (chartOf[seed] >= 0 || lightbake::length(normals[seed]) == 0.0f) continue;
-        const V3 n0 = normals[seed];
+        if (chartOf[seed] >= 0 || length(normals[seed]) == 0.0f) continue;
+        const Vec3 n0 = normals[seed];
         const int patchIndex = static_cast<int>(scene.patches.size());
         scene.patches.emplace_back();
         Patch& p = scene.patches.back();
         p.object = object;
-        V3 u, v;
+        Vec3 u, v;
         chartAxes(n0, u, v);
         // Scene vertex and its normal -> patch vertex: corners at one vertex
         // with normals of their own (a hard edge inside the chart) keep them.
@@ -124,19 +122,19 @@ void makeCharts(const Mesh& m, int object, const std::vector<V3>& given, float l
             std::array<int, 3> tri{};
             for (int k = 0; k < 3; ++k) {
                 const int vi = cornerOf(m.faces[f], k);
-                const V3 normal = cornerNormal(m, given, f, k, normals[f], limit);
+                const Vec3 normal = cornerNormal(m, given, f, k, normals[f], limit);
                 auto [it, fresh] =
                     local.try_emplace(std::make_tuple(vi, normal.x, normal.y, normal.z), static_cast<int>(p.verts.size()));
                 if (fresh) {
                     Vertex vx;
-                    vx.pos = toV3(m.vertices[vi]);
+                    vx.pos = m.vertices[vi];
                     vx.normal = normal;
-                    vx.chart = {lightbake::dot(vx.pos, u), lightbake::dot(vx.pos, v)};
+                    vx.chart = {dot(vx.pos, u), dot(vx.pos, v)};
                     p.verts.push_back(vx);
                 }
                 tri[k] = place.vertex[k] = it->second;
                 for (int g : edgeFaces[edgeKey(vi, cornerOf(m.faces[f], (k + 1) % 3))]) {
-                    if (chartOf[g] >= 0 || lightbake::dot(normals[g], n0) < kChartCone) continue;
+                    if (chartOf[g] >= 0 || dot(normals[g], n0) < kChartCone) continue;
                     chartOf[g] = patchIndex;
                     queue.push_back(g);
                 }
@@ -161,13 +159,13 @@ int powerOfTwoAtLeast(double n, int limit) {
 // The scene's own lightmap coordinates: one patch per island of connected
 // texture faces, in an atlas sized from their layout (givenAtlasSize), at
 // least as large as the texel size asked for needs.
-void givenCharts(const Mesh& m, int object, const Options& options, const std::vector<V3>& given, float limit,
+void givenCharts(const Mesh& m, int object, const Options& options, const std::vector<Vec3>& given, float limit,
                  lightbake::BakeScene& scene, lightbake::BakeObject& def, ObjectCharts& out) {
     double area = 0.0;
     for (int f = 0; f < m.faceCount; ++f) {
         const Face& face = m.faces[f];
-        const V3 a = toV3(m.vertices[face.a]), b = toV3(m.vertices[face.b]), c = toV3(m.vertices[face.c]);
-        area += 0.5 * lightbake::length(lightbake::cross(b - a, c - a));
+        const Vec3 a = m.vertices[face.a], b = m.vertices[face.b], c = m.vertices[face.c];
+        area += 0.5 * length(cross(b - a, c - a));
     }
     const double texels = area / (options.texel * options.texel) / kGivenFill;
     std::vector<int> parent(static_cast<size_t>(m.tvertCount1));
@@ -198,13 +196,13 @@ void givenCharts(const Mesh& m, int object, const Options& options, const std::v
             ++out.charts;
         }
         Patch& p = scene.patches[it->second];
-        const V3 fn = faceNormalOf(m, f);
+        const Vec3 fn = faceNormalOf(m, f);
         std::array<int, 3> tri{};
         for (int k = 0; k < 3; ++k) {
             Vertex vx;
             const int vi = cornerOf(m.faces[f], k);
             const TexVert& tv = m.tverts1[cornerOf(m.tfaces1[f], k)];
-            vx.pos = toV3(m.vertices[vi]);
+            vx.pos = m.vertices[vi];
             vx.normal = cornerNormal(m, given, f, k, fn, limit);
             vx.lm = {tv.u * static_cast<float>(width), tv.v * static_cast<float>(height)};
             tri[k] = out.faces[f].vertex[k] = static_cast<int>(p.verts.size());
@@ -226,10 +224,10 @@ const Material* baseMaterial(const Model& model, const GeomObject& object) {
 std::vector<ObjectCharts> chartScene(const Model& model, const Options& options, lightbake::BakeScene& scene,
                                      const CornerNormals& normals) {
     std::vector<ObjectCharts> out(model.objects.size());
-    static const std::vector<V3> none;
+    static const std::vector<Vec3> none;
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const GeomObject& o = model.objects[i];
-        const std::vector<V3>& given =
+        const std::vector<Vec3>& given =
             i < normals.size() && normals[i].size() == static_cast<size_t>(o.mesh.faceCount) * 3 ? normals[i] : none;
         const float limit = smoothLimit(options, !given.empty());
         const Mesh& m = o.mesh;

@@ -22,9 +22,9 @@ using lightbake::SceneTriangles;
 // box-shaped model stands in its edge-on light, and a pale blue sky. At the
 // reference exposure the sunlit ground comes out at about level 220 and the
 // shade at 160.
-const V3 kToSun{0.45f, 1.0f, 0.3f};
-const V3 kSunIrradiance{1.0f, 0.95f, 0.85f};
-const V3 kSkyRadiance{0.35f, 0.4f, 0.5f};
+const Vec3 kToSun{0.45f, 1.0f, 0.3f};
+const Vec3 kSunIrradiance{1.0f, 0.95f, 0.85f};
+const Vec3 kSkyRadiance{0.35f, 0.4f, 0.5f};
 // The sky and sun do when this share of the surface (by area) sees either.
 constexpr float kLeastReach = 0.2f;
 constexpr int kReachPoints = 2048;
@@ -40,17 +40,17 @@ constexpr float kMostBackFaces = 0.1f;
 constexpr float kFar = 1e4f;
 constexpr float kOffset = 1e-3f;
 
-float area(const lightbake::TriangleCorners& t) { return 0.5f * lightbake::length(lightbake::cross(t.b - t.a, t.c - t.a)); }
+float area(const lightbake::TriangleCorners& t) { return 0.5f * length(cross(t.b - t.a, t.c - t.a)); }
 
-V3 cosineDirection(float u1, float u2, V3 n) {
-    const V3 t1 = lightbake::perpendicular(n), t2 = lightbake::cross(n, t1);
+Vec3 cosineDirection(float u1, float u2, Vec3 n) {
+    const Vec3 t1 = lightbake::perpendicular(n), t2 = cross(n, t1);
     const float r = std::sqrt(u1), phi = 2.0f * lightbake::kPi * u2;
-    return lightbake::normalize(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) + n * std::sqrt(std::max(0.0f, 1.0f - u1)));
+    return lightbake::unitByReciprocal(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) + n * std::sqrt(std::max(0.0f, 1.0f - u1)));
 }
 
 // The share of the surface, by area, that sees the sun or the sky: points
 // spread over the occluding triangles in proportion to their area.
-float skyReach(const SceneTriangles& tris, V3 toSun) {
+float skyReach(const SceneTriangles& tris, Vec3 toSun) {
     double total = 0.0;
     for (const lightbake::TriangleCorners& t : tris.corners)
         if (t.occluder) total += area(t);
@@ -68,10 +68,10 @@ float skyReach(const SceneTriangles& tris, V3 toSun) {
                 u = 1.0f - u;
                 v = 1.0f - v;
             }
-            const V3 n = tris.faceNormal[i];
-            const V3 p = t.a + (t.b - t.a) * u + (t.c - t.a) * v + n * kOffset;
+            const Vec3 n = tris.faceNormal[i];
+            const Vec3 p = t.a + (t.b - t.a) * u + (t.c - t.a) * v + n * kOffset;
             points += 1.0;
-            bool open = lightbake::dot(n, toSun) > 0.0f && !tris.bvh.occluded(p, toSun, kFar);
+            bool open = dot(n, toSun) > 0.0f && !tris.bvh.occluded(p, toSun, kFar);
             for (int k = 0; k < kSkyRaysPerPoint && !open; ++k)
                 open = !tris.bvh.occluded(p, cosineDirection(rng.uniform(), rng.uniform(), n), kFar);
             seen += open ? 1.0 : 0.0;
@@ -82,21 +82,21 @@ float skyReach(const SceneTriangles& tris, V3 toSun) {
 
 // The point of a grid over the bounds that lies in the open, farthest from
 // every surface; false when none does.
-bool openPoint(const SceneTriangles& tris, V3 mn, V3 mx, V3& best) {
+bool openPoint(const SceneTriangles& tris, Vec3 mn, Vec3 mx, Vec3& best) {
     float bestClearance = 0.0f;
     lightbake::Rng rng(0x1a3bu);
     for (int i = 0; i < kCandidatesPerSide; ++i)
         for (int j = 0; j < kCandidatesPerSide; ++j)
             for (int k = 0; k < kCandidatesPerSide; ++k) {
-                const V3 f{(i + 0.5f) / kCandidatesPerSide, (j + 0.5f) / kCandidatesPerSide, (k + 0.5f) / kCandidatesPerSide};
-                const V3 p{mn.x + f.x * (mx.x - mn.x), mn.y + f.y * (mx.y - mn.y), mn.z + f.z * (mx.z - mn.z)};
+                const Vec3 f{(i + 0.5f) / kCandidatesPerSide, (j + 0.5f) / kCandidatesPerSide, (k + 0.5f) / kCandidatesPerSide};
+                const Vec3 p{mn.x + f.x * (mx.x - mn.x), mn.y + f.y * (mx.y - mn.y), mn.z + f.z * (mx.z - mn.z)};
                 int back = 0;
                 float clearance = kFar;
                 for (int r = 0; r < kCandidateRays; ++r) {
                     const float z = 1.0f - 2.0f * rng.uniform(), phi = 2.0f * lightbake::kPi * rng.uniform();
                     const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
                     RayHit hit;
-                    if (!tris.bvh.closestHit(p, V3{s * std::cos(phi), s * std::sin(phi), z}, kFar, hit)) continue;
+                    if (!tris.bvh.closestHit(p, Vec3{s * std::cos(phi), s * std::sin(phi), z}, kFar, hit)) continue;
                     back += hit.backFace ? 1 : 0;
                     clearance = std::min(clearance, hit.t);
                 }
@@ -110,7 +110,7 @@ bool openPoint(const SceneTriangles& tris, V3 mn, V3 mx, V3& best) {
 }  // namespace
 
 void addDefaultLight(const Options& options, lightbake::BakeScene& scene, std::vector<std::string>& notes) {
-    V3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+    Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
     for (const lightbake::Patch& p : scene.patches)
         for (const lightbake::Vertex& v : p.verts) {
             mn = lightbake::vmin(mn, v.pos);
@@ -118,7 +118,7 @@ void addDefaultLight(const Options& options, lightbake::BakeScene& scene, std::v
         }
     if (mn.x > mx.x) return;  // nothing to light
     const SceneTriangles tris = lightbake::flattenScene(scene);
-    const V3 toSun = lightbake::normalize(kToSun);
+    const Vec3 toSun = lightbake::unitByReciprocal(kToSun);
     const float reach = skyReach(tris, toSun);
     char line[300];
     if (reach >= kLeastReach) {
@@ -134,9 +134,9 @@ void addDefaultLight(const Options& options, lightbake::BakeScene& scene, std::v
         notes.push_back(line);
         return;
     }
-    V3 centre{0.5f * (mn.x + mx.x), mn.y + 0.75f * (mx.y - mn.y), 0.5f * (mn.z + mx.z)};
+    Vec3 centre{0.5f * (mn.x + mx.x), mn.y + 0.75f * (mx.y - mn.y), 0.5f * (mn.z + mx.z)};
     const bool open = openPoint(tris, mn, mx, centre);
-    const float r = 0.5f * lightbake::length(mx - mn);
+    const float r = 0.5f * length(mx - mn);
     lightbake::SphereLight lamp;
     lamp.centre = centre;
     lamp.radius = options.lightRadius;

@@ -114,14 +114,14 @@ float squareTexels(const Mesh& m) {
         const Face& face = m.faces[f];
         const Face& t = m.tfaces1[f];
         const Vec3 &p0 = m.vertices[face.a], &p1 = m.vertices[face.b], &p2 = m.vertices[face.c];
-        const V3 e1{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, e2{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+        const Vec3 e1{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, e2{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
         const TexVert &t0 = m.tverts1[t.a], &t1 = m.tverts1[t.b], &t2 = m.tverts1[t.c];
         const float du1 = t1.u - t0.u, dv1 = t1.v - t0.v, du2 = t2.u - t0.u, dv2 = t2.v - t0.v;
         const float det = du1 * dv2 - du2 * dv1;
         if (std::fabs(det) < 1e-12f) continue;
-        const float alongU = lightbake::length((e1 * dv2 - e2 * dv1) * (1.0f / det));
-        const float alongV = lightbake::length((e2 * du1 - e1 * du2) * (1.0f / det));
-        const double area = 0.5 * lightbake::length(lightbake::cross(e1, e2));
+        const float alongU = length((e1 * dv2 - e2 * dv1) * (1.0f / det));
+        const float alongV = length((e2 * du1 - e1 * du2) * (1.0f / det));
+        const double area = 0.5 * length(cross(e1, e2));
         if (alongU <= 0.0f || alongV <= 0.0f || area <= 0.0) continue;
         sum += area * std::log(alongU / alongV);
         weight += area;

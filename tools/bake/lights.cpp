@@ -28,8 +28,6 @@ constexpr float kDegrees = 3.14159265358979f / 180.0f;
 // 100 W Blender lamp, exported as 5435 cd, gives 2.5 at 1 m).
 constexpr float kLuxPerBakeUnit = 683.0f * 3.14159265358979f;
 
-V3 toV3(const Vec3& v) { return {v.x, v.y, v.z}; }
-
 std::string where(const scenefile::SceneLight& l) {
     return "light \"" + l.name + "\" (" + l.place + ")";
 }
@@ -42,7 +40,7 @@ float bakeUnits(const scenefile::SceneInfo& info) {
     return photometric ? 1.0f / kLuxPerBakeUnit : 1.0f;
 }
 
-bool meanOfImage(const char* path, V3& mean) {
+bool meanOfImage(const char* path, Vec3& mean) {
     Image image = readImage(path);
     if (!image.pixels) return false;
     double s[3] = {0, 0, 0};
@@ -59,17 +57,17 @@ bool meanOfImage(const char* path, V3& mean) {
 
 }  // namespace
 
-std::vector<V3> objectAlbedo(const Model& model) {
-    std::vector<V3> albedo;
+std::vector<Vec3> objectAlbedo(const Model& model) {
+    std::vector<Vec3> albedo;
     for (const GeomObject& o : model.objects) {
         const Material* m = baseMaterial(model, o);
-        V3 a{kDefaultAlbedo, kDefaultAlbedo, kDefaultAlbedo};
-        V3 mean;
+        Vec3 a{kDefaultAlbedo, kDefaultAlbedo, kDefaultAlbedo};
+        Vec3 mean;
         if (m && m->textureIndex >= 0 && m->textureIndex < static_cast<int>(model.textureNames.size()) &&
             meanOfImage(model.textureNames[m->textureIndex], mean)) {
             a = mean * kAlbedoScale;
         } else if (m && m->diffuse[3] > 0.0f) {
-            a = V3{m->diffuse[0], m->diffuse[1], m->diffuse[2]} * kAlbedoScale;
+            a = Vec3{m->diffuse[0], m->diffuse[1], m->diffuse[2]} * kAlbedoScale;
         }
         albedo.push_back(a);
     }
@@ -77,7 +75,7 @@ std::vector<V3> objectAlbedo(const Model& model) {
 }
 
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
-               const std::vector<V3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes,
+               const std::vector<Vec3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes,
                std::string& error) {
     using Kind = scenefile::SceneLight::Kind;
     const float unit = bakeUnits(info);
@@ -90,17 +88,17 @@ bool addLights(const scenefile::SceneInfo& info, const Model& model, const Optio
             notes.push_back(where(l) + " is switched off: not baked");
             continue;
         }
-        V3 colour = toV3(l.colour) * l.intensity;
+        Vec3 colour = l.colour * l.intensity;
         if (unit != 1.0f) colour = colour * unit;
         if (l.kind == Kind::Point || l.kind == Kind::Spot) {
             lightbake::SphereLight lamp;
-            lamp.centre = toV3(l.position);
+            lamp.centre = l.position;
             lamp.radius = options.lightRadius;
             lamp.intensity = colour;
             lamp.castsShadows = l.castsShadows;
             if (l.kind == Kind::Spot) {
                 lamp.spot = true;
-                lamp.spotDirection = toV3(l.direction);
+                lamp.spotDirection = l.direction;
                 const float falloff = std::max(l.falloffDegrees, l.hotspotDegrees + 0.5f);
                 lamp.cosHotspot = std::cos(0.5f * l.hotspotDegrees * kDegrees);
                 lamp.cosFalloff = std::cos(0.5f * falloff * kDegrees);
@@ -108,7 +106,7 @@ bool addLights(const scenefile::SceneInfo& info, const Model& model, const Optio
             scene.lamps.push_back(lamp);
         } else if (l.kind == Kind::Directional) {
             lightbake::Sun sun;
-            sun.toSun = -toV3(l.direction);
+            sun.toSun = -l.direction;
             sun.angularRadius = kSunAngularRadius;
             sun.irradiance = colour;
             sun.castsShadows = l.castsShadows;

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         writing = Writing::ModelAsAse;
         notes.push_back("the scene is written anew from what was read, its split objects as objects of their own");
     }
-    const std::vector<V3> albedo = objectAlbedo(model);
+    const std::vector<Vec3> albedo = objectAlbedo(model);
     if (!addLights(info, model, options, albedo, scene, notes, error)) return refuse(options.input + ": " + error);
     for (const std::string& n : notes) std::fprintf(stderr, "lumivar-bake: %s\n", n.c_str());
 

@@ -23,7 +23,7 @@ const char* after(const std::string& line, const char* key) {
     return line.c_str() + at + std::strlen(key);
 }
 
-bool readVector(const char* p, long& index, V3& v) {
+bool readVector(const char* p, long& index, Vec3& v) {
     char* end = nullptr;
     index = std::strtol(p, &end, 10);
     if (end == p) return false;
@@ -39,26 +39,26 @@ bool readVector(const char* p, long& index, V3& v) {
 
 // As the reader turns a file's normal into the program's world: by the
 // object's rotation, then z up to y up.
-V3 toWorld(const GeomObject& o, V3 n, bool swapAxes) {
+Vec3 toWorld(const GeomObject& o, Vec3 n, bool swapAxes) {
     const float* m = o.rotation;
-    V3 t{m[0] * n.x + m[1] * n.y + m[2] * n.z, m[3] * n.x + m[4] * n.y + m[5] * n.z,
+    Vec3 t{m[0] * n.x + m[1] * n.y + m[2] * n.z, m[3] * n.x + m[4] * n.y + m[5] * n.z,
          m[6] * n.x + m[7] * n.y + m[8] * n.z};
     if (swapAxes) t = {t.x, t.z, -t.y};
-    return lightbake::normalize(t);
+    return lightbake::unitByReciprocal(t);
 }
 
 // One object's corner normals from its mesh's lines; false when the text
 // has none for some corner.
 bool textNormals(const SceneText& text, const ObjectText& ot, const GeomObject& o, bool swapAxes,
-                 std::vector<V3>& out) {
+                 std::vector<Vec3>& out) {
     const Mesh& m = o.mesh;
-    out.assign(static_cast<size_t>(m.faceCount) * 3, V3{0, 0, 0});
+    out.assign(static_cast<size_t>(m.faceCount) * 3, Vec3{0, 0, 0});
     std::vector<char> set(out.size(), 0);
     long face = -1;
     for (int k = ot.mesh.begin + 1; k < ot.mesh.end; ++k) {
         const std::string& line = text.lines[static_cast<size_t>(k)];
         long index = -1;
-        V3 n;
+        Vec3 n;
         if (const char* p = after(line, "*MESH_FACENORMAL")) {
             if (!readVector(p, index, n)) return false;
             face = index;
@@ -97,7 +97,7 @@ CornerNormals givenNormals(const Model& model, const scenefile::SceneInfo& info,
         for (int f = 0; f < m.faceCount; ++f)
             for (uint16_t v : {m.faces[f].a, m.faces[f].b, m.faces[f].c}) {
                 const Vec3& n = m.vertexNormals[v];
-                normals[i].push_back(lightbake::normalize(V3{n.x, n.y, n.z}));
+                normals[i].push_back(lightbake::unitByReciprocal(n));
             }
     }
     return normals;

@@ -19,10 +19,8 @@ namespace bake {
 
 namespace {
 
-V3 toV3(const Vec3& v) { return {v.x, v.y, v.z}; }
-
 struct FacePlace {
-    V3 middle;
+    Vec3 middle;
     double area = 0.0;
 };
 
@@ -30,14 +28,14 @@ std::vector<FacePlace> facePlaces(const Mesh& m) {
     std::vector<FacePlace> places(static_cast<size_t>(m.faceCount));
     for (int f = 0; f < m.faceCount; ++f) {
         const Face& face = m.faces[f];
-        const V3 a = toV3(m.vertices[face.a]), b = toV3(m.vertices[face.b]), c = toV3(m.vertices[face.c]);
+        const Vec3 a = m.vertices[face.a], b = m.vertices[face.b], c = m.vertices[face.c];
         places[f].middle = (a + b + c) * (1.0f / 3.0f);
-        places[f].area = 0.5 * lightbake::length(lightbake::cross(b - a, c - a));
+        places[f].area = 0.5 * length(cross(b - a, c - a));
     }
     return places;
 }
 
-float along(V3 p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
+float along(Vec3 p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); }
 
 // Groups (lists of faces) in the order of their middles along `axis`, cut
 // where half the surface lies behind: the faces of the first part.
@@ -141,12 +139,12 @@ bool splitObject(Model& model, CornerNormals& normals, size_t index, const Objec
     const Mesh& m = o.mesh;
     if (m.faceCount < 2 || !m.faces || !m.vertices) return false;
     const std::vector<FacePlace> places = facePlaces(m);
-    V3 lo = places[0].middle, hi = lo;
+    Vec3 lo = places[0].middle, hi = lo;
     for (const FacePlace& p : places) {
         lo = {std::min(lo.x, p.middle.x), std::min(lo.y, p.middle.y), std::min(lo.z, p.middle.z)};
         hi = {std::max(hi.x, p.middle.x), std::max(hi.y, p.middle.y), std::max(hi.z, p.middle.z)};
     }
-    const V3 size = hi - lo;
+    const Vec3 size = hi - lo;
     const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
     // Whole charts where there are several; faces where one chart is all.
     std::map<int, std::vector<int>> byChart;
@@ -159,13 +157,13 @@ bool splitObject(Model& model, CornerNormals& normals, size_t index, const Objec
         for (int f = 0; f < m.faceCount; ++f) groups.push_back({f});
     const std::vector<char> first = cutGroups(groups, places, axis, static_cast<size_t>(m.faceCount));
     if (index < normals.size() && !normals[index].empty()) {
-        std::vector<V3> halves[2];
+        std::vector<Vec3> halves[2];
         for (int f = 0; f < m.faceCount; ++f)
             for (int k = 0; k < 3; ++k) halves[first[f] ? 0 : 1].push_back(normals[index][static_cast<size_t>(f) * 3 + k]);
         normals[index] = std::move(halves[0]);
         normals.insert(normals.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(halves[1]));
     } else if (index < normals.size()) {
-        normals.insert(normals.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::vector<V3>());
+        normals.insert(normals.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::vector<Vec3>());
     }
     GeomObject a = piece(o, first, 1), b = piece(o, first, 0);
     releaseMesh(o.mesh);

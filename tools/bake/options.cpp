@@ -142,12 +142,12 @@ bool parseOptions(int argc, char** argv, Options& options, Request& request, std
     }
     for (const std::string& text : suns) {
         if (!readNumbers(text.c_str(), n, 6) || n[3] < 0 || n[4] < 0 || n[5] < 0 ||
-            lightbake::length(V3{n[0], n[1], n[2]}) <= 0.0f) {
+            length(Vec3{n[0], n[1], n[2]}) <= 0.0f) {
             error = "--sun needs X,Y,Z,R,G,B: a direction towards the sun and its irradiance";
             return false;
         }
         lightbake::Sun sun;
-        sun.toSun = lightbake::normalize(V3{n[0], n[1], n[2]});
+        sun.toSun = lightbake::unitByReciprocal(Vec3{n[0], n[1], n[2]});
         sun.irradiance = {n[3], n[4], n[5]};
         options.suns.push_back(sun);
     }

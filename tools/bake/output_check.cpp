@@ -4,6 +4,7 @@
 // (a malformed file), the output could hold what the program never saw.
 #include <cstring>
 
+#include "base/room_scale.h"
 #include "model/model.h"
 #include "output_local.h"
 
@@ -31,7 +32,7 @@ bool sameMaterial(const Material& a, const Material& b) {
 
 bool readsAsInput(const Model& input, const std::string& path, std::string& error) {
     Model written;
-    if (!written.loadWithoutTextures(path.c_str(), 1, 0.1f, 1)) {
+    if (!written.loadWithoutTextures(path.c_str(), 1, kRoomScale, 1)) {
         error = std::string("the written scene does not read back: ") + written.lastError;
         return false;
     }

@@ -81,8 +81,8 @@ std::string freeName(const std::string& name, const std::set<std::string>& taken
     if (!taken.count(name)) return name;
     const fs::path p(name);
     for (int k = 1;; ++k) {
-        const std::string candidate = p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
-                                      p.extension().string();
+        std::string candidate = p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
+                                p.extension().string();
         if (!taken.count(candidate)) return candidate;
     }
 }
@@ -178,9 +178,7 @@ bool writePlainBases(Model& model, const std::vector<ObjectCharts>& charts, bool
             float c[3] = {1.0f, 1.0f, 1.0f};
             if (base.diffuse[3] > 0.0f)
                 for (int k = 0; k < 3; ++k) c[k] = std::min(1.0f, std::max(0.0f, base.diffuse[k]));
-            lightbake::Picture pic;
-            pic.width = pic.height = kPlainSide;
-            pic.rgb.resize(static_cast<size_t>(kPlainSide) * kPlainSide * 3);
+            lightbake::Picture pic(kPlainSide, kPlainSide);
             for (size_t p = 0; p < pic.rgb.size(); ++p) pic.rgb[p] = static_cast<uint8_t>(std::lround(c[p % 3] * 255.0f));
             const std::string name = freeName(stem + "_base" + std::to_string(ref) + (ase ? ".bmp" : ".png"), taken);
             taken.insert(name);

@@ -37,8 +37,8 @@ std::string freeName(const std::string& name, const std::set<std::string>& taken
     const fs::path p(name);
     const std::string folder = p.has_parent_path() ? p.parent_path().string() + "/" : "";
     for (int k = 1;; ++k) {
-        const std::string candidate = folder + p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
-                                      p.extension().string();
+        std::string candidate = folder + p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
+                                p.extension().string();
         if (!taken.count(candidate)) return candidate;
     }
 }

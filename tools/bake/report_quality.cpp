@@ -53,7 +53,7 @@ std::string qualitySummary(const lightbake::BakeScene& scene, const BakeFigures&
     if (!ambientOnly.empty())
         add((figures.ambientLevel < kAmbientSlack ? "no light reaches " : "only ambient light on ") + ambientOnly);
     for (int lamp : figures.enclosedLamps) {
-        const lightbake::V3 c = scene.lamps[lamp].centre;
+        const Vec3 c = scene.lamps[lamp].centre;
         std::snprintf(buf, sizeof buf, "light %d at (%.2f, %.2f, %.2f) lies inside closed geometry and lights nothing",
                       lamp + 1, c.x, c.y, c.z);
         add(buf);

@@ -143,7 +143,7 @@ std::string SceneEdit::material(size_t object, int number) {
     }
     if (!base || base->textureIndex < 0) {
         const std::string file = plainBaseName(object);
-        V3 c{1, 1, 1};
+        Vec3 c{1, 1, 1};
         if (base && base->diffuse[3] > 0.0f) c = {base->diffuse[0], base->diffuse[1], base->diffuse[2]};
         plainBases_[file] = c;
         mapBlock(3, file);
@@ -262,10 +262,8 @@ std::vector<std::pair<std::string, lightbake::Picture>> SceneEdit::lightmapFiles
 std::vector<std::pair<std::string, lightbake::Picture>> SceneEdit::baseFiles() const {
     std::vector<std::pair<std::string, lightbake::Picture>> files;
     for (const auto& [file, c] : plainBases_) {
-        lightbake::Picture pic;
-        pic.width = pic.height = kPlainSide;
-        pic.rgb.resize(static_cast<size_t>(kPlainSide) * kPlainSide * 3);
-        const V3 clamped{std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f), std::clamp(c.z, 0.0f, 1.0f)};
+        lightbake::Picture pic(kPlainSide, kPlainSide);
+        const Vec3 clamped{std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f), std::clamp(c.z, 0.0f, 1.0f)};
         for (size_t i = 0; i < pic.rgb.size(); i += 3) {
             pic.rgb[i] = static_cast<uint8_t>(std::lround(clamped.x * 255.0f));
             pic.rgb[i + 1] = static_cast<uint8_t>(std::lround(clamped.y * 255.0f));

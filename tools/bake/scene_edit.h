@@ -54,7 +54,7 @@ private:
     const std::vector<ObjectCharts>& charts_;
     const std::vector<lightbake::Atlas>& atlases_;
     std::string stem_;
-    std::map<std::string, V3> plainBases_;  // file name -> colour
+    std::map<std::string, Vec3> plainBases_;  // file name -> colour
     int mapNumber_ = 1;
     std::map<int, std::string> edits_;
     std::vector<char> dropped_;

@@ -21,7 +21,7 @@ bool isFile(const std::string& path) {
 
 std::string findFontFile(const std::string& fileName) {
     for (const char* folder : kFontFolders) {
-        const std::string path = std::string(folder) + fileName;
+        std::string path = std::string(folder) + fileName;
         if (isFile(path)) return path;
     }
     return std::string();

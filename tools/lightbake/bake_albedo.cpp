@@ -15,7 +15,7 @@ namespace {
 constexpr int kFootprintSide = 4;
 
 // The picture's pixel at base coordinates (u, v), repeating.
-V3 pixelAt(const AlbedoPicture& p, V2 uv) {
+Vec3 pixelAt(const AlbedoPicture& p, V2 uv) {
     const float fx = uv.x - std::floor(uv.x), fy = uv.y - std::floor(uv.y);
     const int x = std::min(p.width - 1, static_cast<int>(fx * static_cast<float>(p.width)));
     const int y = std::min(p.height - 1, static_cast<int>(fy * static_cast<float>(p.height)));
@@ -24,9 +24,9 @@ V3 pixelAt(const AlbedoPicture& p, V2 uv) {
 
 }  // namespace
 
-std::vector<V3> texelAlbedo(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
+std::vector<Vec3> texelAlbedo(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
                             const AlbedoPicture& picture) {
-    std::vector<V3> out(samples.size(), V3{0, 0, 0});
+    std::vector<Vec3> out(samples.size(), Vec3{0, 0, 0});
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgb.size() < static_cast<size_t>(picture.width) * picture.height)
         return out;
@@ -34,7 +34,7 @@ std::vector<V3> texelAlbedo(const SceneTriangles& scene, const std::vector<Texel
         const TexelSample& s = samples[i];
         if (s.triangle < 0) continue;
         const auto& uv = scene.uv[s.triangle];
-        V3 sum{0, 0, 0};
+        Vec3 sum{0, 0, 0};
         for (int a = 0; a < kFootprintSide; ++a)
             for (int b = 0; b < kFootprintSide; ++b) {
                 const float dx = (static_cast<float>(a) + 0.5f) / kFootprintSide - 0.5f;

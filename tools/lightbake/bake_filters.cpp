@@ -45,7 +45,7 @@ float footprintSize(const SceneTriangles& scene, const TexelSample& s) {
 // down the seam. Each rim texel meets halfway the rim texels of the object
 // that lie at about the same surface point, facing the same way, but not
 // beside it in the atlas.
-std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
+std::vector<Vec3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<Vec3>& values,
                           const Atlas& atlas) {
     const std::vector<int>& sampleOf = ob.sampleOf;
     auto onRim = [&](const TexelSample& s) {
@@ -68,9 +68,9 @@ std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, con
         reach[i] = kWeldReach * footprintSize(scene, ob.samples[i]);
         cell = std::max(cell, reach[i]);
     }
-    std::vector<V3> out = values;
+    std::vector<Vec3> out = values;
     if (rim.empty() || cell <= 0.0f) return out;
-    auto cellOf = [&](V3 p) {
+    auto cellOf = [&](Vec3 p) {
         return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
                                       static_cast<int64_t>(std::floor(p.z / cell))};
     };
@@ -84,7 +84,7 @@ std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, con
         const TexelSample& si = ob.samples[i];
         const int x = si.texel % atlas.width, y = si.texel / atlas.width;
         const auto c = cellOf(si.pos);
-        V3 sum{0, 0, 0};
+        Vec3 sum{0, 0, 0};
         float wsum = 0.0f;
         for (int64_t dz = -1; dz <= 1; ++dz)
             for (int64_t dy = -1; dy <= 1; ++dy)
@@ -121,18 +121,18 @@ std::vector<V3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, con
 // nearly the same 8-bit level. The light samples' grain (a level or two in
 // penumbrae and under the sky openings) goes; shadow edges, which differ by
 // many levels, and contact with other surfaces stay as sharp as they were.
-std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<V3>& values,
+std::vector<Vec3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<Vec3>& values,
                              const std::vector<float>& grain, const Atlas& atlas) {
     const std::vector<int>& sampleOf = ob.sampleOf;
     std::vector<float> level(values.size());
     for (size_t i = 0; i < values.size(); ++i)
         level[i] = toneLevel((values[i].x + values[i].y + values[i].z) * (1.0f / 3.0f));
-    std::vector<V3> out(values.size());
+    std::vector<Vec3> out(values.size());
     for (size_t i = 0; i < ob.samples.size(); ++i) {
         const TexelSample& si = ob.samples[i];
         const int x = si.texel % atlas.width, y = si.texel / atlas.width;
         const float invPlane = 1.0f / std::max(1e-6f, kDirectPlane * footprintSize(scene, si));
-        V3 sum{0, 0, 0};
+        Vec3 sum{0, 0, 0};
         float wsum = 0.0f;
         for (int dy = -kDirectBlur; dy <= kDirectBlur; ++dy) {
             for (int dx = -kDirectBlur; dx <= kDirectBlur; ++dx) {
@@ -159,7 +159,7 @@ std::vector<V3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, 
 
 // The grain of each texel's direct light in 8-bit levels: the spread of
 // its estimate carried through the tone curve.
-std::vector<float> grainLevels(const std::vector<V3>& values, const std::vector<float>& spread) {
+std::vector<float> grainLevels(const std::vector<Vec3>& values, const std::vector<float>& spread) {
     std::vector<float> out(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const float e = std::max({values[i].x, values[i].y, values[i].z});

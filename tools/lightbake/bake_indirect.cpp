@@ -36,7 +36,7 @@ float footprintMetres(const SceneTriangles& scene, const TexelSample& s) {
 
 using Cell = std::array<int64_t, 3>;
 
-Cell cellOf(V3 p, float size) {
+Cell cellOf(Vec3 p, float size) {
     return {static_cast<int64_t>(std::floor(p.x / size)), static_cast<int64_t>(std::floor(p.y / size)),
             static_cast<int64_t>(std::floor(p.z / size))};
 }
@@ -82,10 +82,10 @@ namespace {
 // The spread itself, to any points with a position and a normal (texel
 // samples, or the anchors themselves).
 template <typename Point>
-std::vector<std::vector<V3>> spreadTo(const std::vector<Point>& samples, const std::vector<AnchorValue>& anchors,
+std::vector<std::vector<Vec3>> spreadTo(const std::vector<Point>& samples, const std::vector<AnchorValue>& anchors,
                                       const std::vector<SpreadLayer>& layers, int threads) {
     const size_t nl = std::min(layers.size(), kMostLayers);
-    std::vector<std::vector<V3>> out(nl, std::vector<V3>(samples.size(), V3{0, 0, 0}));
+    std::vector<std::vector<Vec3>> out(nl, std::vector<Vec3>(samples.size(), Vec3{0, 0, 0}));
     if (anchors.empty() || nl == 0) return out;
     float widest = 0.0f;
     for (size_t l = 0; l < nl; ++l) widest = std::max(widest, layers[l].radius);
@@ -94,7 +94,7 @@ std::vector<std::vector<V3>> spreadTo(const std::vector<Point>& samples, const s
     auto one = [&](size_t i) {
         const Point& s = samples[i];
         const Cell c = cellOf(s.pos, widest);
-        std::array<V3, kMostLayers> sum{};
+        std::array<Vec3, kMostLayers> sum{};
         std::array<float, kMostLayers> wsum{};
         float nearest = std::numeric_limits<float>::max();
         int nearestAnchor = -1;
@@ -105,7 +105,7 @@ std::vector<std::vector<V3>> spreadTo(const std::vector<Point>& samples, const s
                     if (it == grid.end()) continue;
                     for (int j : it->second) {
                         const AnchorValue& a = anchors[j];
-                        const V3 to = a.pos - s.pos;
+                        const Vec3 to = a.pos - s.pos;
                         const float d2 = dot(to, to);
                         if (d2 >= widest * widest) continue;
                         const float facing = dot(s.normal, a.normal);
@@ -152,13 +152,13 @@ std::vector<std::vector<V3>> spreadTo(const std::vector<Point>& samples, const s
 
 }  // namespace
 
-std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& samples,
+std::vector<std::vector<Vec3>> spreadAnchors(const std::vector<TexelSample>& samples,
                                            const std::vector<AnchorValue>& anchors,
                                            const std::vector<SpreadLayer>& layers, int threads) {
     // Wide layers are filtered at the anchors first and then carried to the
     // texels from the anchors close by: a texel's wide filter read some 160
     // anchors per layer, and the spreads cost as much as the second bounce.
-    std::vector<std::vector<V3>> out(layers.size());
+    std::vector<std::vector<Vec3>> out(layers.size());
     std::vector<SpreadLayer> narrow, wide;
     std::vector<size_t> narrowAt, wideAt;
     for (size_t l = 0; l < layers.size(); ++l) {
@@ -168,12 +168,12 @@ std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& sampl
     for (size_t start = 0; start < narrow.size(); start += kMostLayers) {
         const std::vector<SpreadLayer> some(narrow.begin() + start,
                                             narrow.begin() + std::min(narrow.size(), start + kMostLayers));
-        std::vector<std::vector<V3>> spread = spreadTo(samples, anchors, some, threads);
+        std::vector<std::vector<Vec3>> spread = spreadTo(samples, anchors, some, threads);
         for (size_t l = 0; l < some.size(); ++l) out[narrowAt[start + l]] = std::move(spread[l]);
     }
     for (size_t start = 0; start < wide.size(); start += kMostLayers) {
         const std::vector<SpreadLayer> some(wide.begin() + start, wide.begin() + std::min(wide.size(), start + kMostLayers));
-        const std::vector<std::vector<V3>> atAnchors = spreadTo(anchors, anchors, some, threads);
+        const std::vector<std::vector<Vec3>> atAnchors = spreadTo(anchors, anchors, some, threads);
         // Two filtered layers at a time ride in an anchor's two values.
         for (size_t l = 0; l < some.size(); l += 2) {
             std::vector<AnchorValue> filtered = anchors;
@@ -183,7 +183,7 @@ std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& sampl
             }
             std::vector<SpreadLayer> carry{{false, kCarryRadius}};
             if (l + 1 < some.size()) carry.push_back({true, kCarryRadius});
-            std::vector<std::vector<V3>> spread = spreadTo(samples, filtered, carry, threads);
+            std::vector<std::vector<Vec3>> spread = spreadTo(samples, filtered, carry, threads);
             out[wideAt[start + l]] = std::move(spread[0]);
             if (l + 1 < some.size()) out[wideAt[start + l + 1]] = std::move(spread[1]);
         }

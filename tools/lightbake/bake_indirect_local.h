@@ -29,8 +29,8 @@ std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<Te
 // normal weights keep the filter on the anchor's own surface, and the
 // contact term puts back what corners and contacts darken.
 struct AnchorValue {
-    V3 pos, normal;
-    V3 value, extra;
+    Vec3 pos, normal;
+    Vec3 value, extra;
 };
 
 // One spread of the anchors: which of their values, and how far (metres).
@@ -44,7 +44,7 @@ struct SpreadLayer {
 // are and how near the anchor lies to the sample's plane. A sample with no
 // anchor in reach takes the nearest one's value (of those within the
 // largest radius). Runs on `threads` threads; one pass for all layers.
-std::vector<std::vector<V3>> spreadAnchors(const std::vector<TexelSample>& samples,
+std::vector<std::vector<Vec3>> spreadAnchors(const std::vector<TexelSample>& samples,
                                            const std::vector<AnchorValue>& anchors,
                                            const std::vector<SpreadLayer>& layers, int threads);
 

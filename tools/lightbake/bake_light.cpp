@@ -51,9 +51,9 @@ V2 toDisk(V2 q) {
 // The direction above the plane of n (t1, t2 across it) that the point q of
 // the unit square maps to, cosine-weighted: a plain mean over such
 // directions estimates irradiance.
-V3 cosineDirection(V2 q, V3 n, V3 t1, V3 t2) {
+Vec3 cosineDirection(V2 q, Vec3 n, Vec3 t1, Vec3 t2) {
     const V2 dk = toDisk(q);
-    return normalize(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
+    return unitByReciprocal(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
 }
 
 int gridOf(int samples) {
@@ -66,8 +66,8 @@ bool emits(const BakeObject& def) {
 
 // How much of a spot's light reaches the point p: 1 inside the hotspot, 0
 // outside the falloff, a smooth step between.
-float spotCone(const SphereLight& lamp, V3 p) {
-    const float c = dot(normalize(p - lamp.centre), lamp.spotDirection);
+float spotCone(const SphereLight& lamp, Vec3 p) {
+    const float c = dot(unitByReciprocal(p - lamp.centre), lamp.spotDirection);
     if (c >= lamp.cosHotspot) return 1.0f;
     if (c <= lamp.cosFalloff) return 0.0f;
     const float t = (c - lamp.cosFalloff) / (lamp.cosHotspot - lamp.cosFalloff);
@@ -78,7 +78,7 @@ float spotCone(const SphereLight& lamp, V3 p) {
 
 namespace {
 
-float brightest(V3 c) { return std::max({c.x, c.y, c.z}); }
+float brightest(Vec3 c) { return std::max({c.x, c.y, c.z}); }
 float sq(float x) { return x * x; }
 
 // What one sample of a light gives: its unshadowed weight and whether the
@@ -123,8 +123,8 @@ const V2 kProbeFrom[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.
 // whole square rather than at its centre (no aliased shadow edges) at the
 // cost of no extra rays.
 struct Footprint {
-    std::array<V3, kLargestGrid * kLargestGrid> from;
-    std::array<V3, 5> probeFrom;
+    std::array<Vec3, kLargestGrid * kLargestGrid> from;
+    std::array<Vec3, 5> probeFrom;
 };
 
 // What sampleLight finds: the light's shadowed mean, and the variance of
@@ -206,15 +206,15 @@ LightEstimate sampleLight(int samples, const V2 (&probes)[5], float brightness, 
 // opening (a window's reveal, its glazing bars) this is what area samples
 // estimate worst, each one weighted by the inverse square of a distance
 // that changes across the opening.
-float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
+float polygonCosine(Vec3 o, Vec3 n, Vec3 faceNormal, const Vec3* corners, int count) {
     // Each cut at a plane adds at most one corner to a convex polygon.
-    std::array<V3, 8> a, b;
+    std::array<Vec3, 8> a, b;
     int na = 0;
     for (int i = 0; i < std::min(count, 6); ++i) a[na++] = corners[i] - o;
-    for (V3 plane : {faceNormal, n}) {
+    for (Vec3 plane : {faceNormal, n}) {
         int nb = 0;
         for (int i = 0; i < na && nb + 2 <= static_cast<int>(b.size()); ++i) {
-            const V3 p = a[i], q = a[(i + 1) % na];
+            const Vec3 p = a[i], q = a[(i + 1) % na];
             const float dp = dot(plane, p), dq = dot(plane, q);
             if (dp >= 0.0f) b[nb++] = p;
             if ((dp >= 0.0f) != (dq >= 0.0f)) b[nb++] = p + (q - p) * (dp / (dp - dq));
@@ -227,8 +227,8 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
     for (int i = 0; i < na; ++i) {
         const float lp = length(a[i]), lq = length(a[(i + 1) % na]);
         if (lp <= 0.0f || lq <= 0.0f) continue;
-        const V3 p = a[i] * (1.0f / lp), q = a[(i + 1) % na] * (1.0f / lq);
-        const V3 c = cross(p, q);
+        const Vec3 p = a[i] * (1.0f / lp), q = a[(i + 1) % na] * (1.0f / lq);
+        const Vec3 c = cross(p, q);
         const float lc = length(c);
         if (lc <= 1e-9f) continue;
         const float angle = std::atan2(lc, dot(p, q));
@@ -237,16 +237,16 @@ float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count) {
     return 0.5f * std::fabs(sum);
 }
 
-V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky, float* spread, ShadowMask* mask) {
+Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+               const BakeSettings& settings, Vec3* sky, float* spread, ShadowMask* mask) {
     ShadowMask none;
     ShadowMask& shadows = mask ? *mask : none;
     shadows.hidden = 0;
     Rng rng(seed);
     float variance = 0.0f;
-    const V3 o = s.pos + s.faceNormal * kRayOffset;
-    const V3 n = s.normal;
-    V3 e{0, 0, 0};
+    const Vec3 o = s.pos + s.faceNormal * kRayOffset;
+    const Vec3 n = s.normal;
+    Vec3 e{0, 0, 0};
     // Each light's grid of samples pairs with a footprint stratified on the
     // same grid: a subset of a finer grid would leave parts of the texel
     // unsampled, and a shadow edge crossing it came out several levels off
@@ -258,7 +258,7 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
     // top rows caught the sun above the ceiling.
     float reach = 1.0f;
     for (const V2 corner : {V2{-0.5f, -0.5f}, V2{0.5f, -0.5f}, V2{0.5f, 0.5f}, V2{-0.5f, 0.5f}}) {
-        const V3 to = footprintPoint(scene, s, corner.x, corner.y) + s.faceNormal * kRayOffset - o;
+        const Vec3 to = footprintPoint(scene, s, corner.x, corner.y) + s.faceNormal * kRayOffset - o;
         const float len = length(to);
         RayHit hit;
         if (len > 0.0f && scene.bvh.closestHit(o, to * (1.0f / len), len, hit))
@@ -309,10 +309,10 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         return LightEstimate{a * est.mean + b * more.mean, a * a * est.variance + b * b * more.variance};
     };
     // Seen from the surface: in front of both its shading and its face normal.
-    auto facing = [&](V3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
+    auto facing = [&](Vec3 ld) { return std::max(0.0f, dot(s.faceNormal, ld) > 0.0f ? dot(n, ld) : 0.0f); };
 
     for (const SphereLight& lamp : world.lamps) {
-        const V3 toC = lamp.centre - o;
+        const Vec3 toC = lamp.centre - o;
         const float d2 = dot(toC, toC), d = std::sqrt(d2);
         if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
         const float peak = std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) /
@@ -320,13 +320,13 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         if (peak < kNegligibleLamp) continue;
         const float cone = lamp.spot ? spotCone(lamp, o) : 1.0f;
         if (cone <= 0.0f) continue;
-        const V3 w = toC * (1.0f / d);
-        const V3 t1 = perpendicular(w), t2 = cross(w, t1);
-        auto sample = [&](V2 q, V3 from, bool trace) {
+        const Vec3 w = toC * (1.0f / d);
+        const Vec3 t1 = perpendicular(w), t2 = cross(w, t1);
+        auto sample = [&](V2 q, Vec3 from, bool trace) {
             const V2 k = toDisk(q);
-            const V3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - from;
+            const Vec3 l = lamp.centre + (t1 * k.x + t2 * k.y) * lamp.radius - from;
             const float dist = length(l);
-            const V3 ld = l * (1.0f / dist);
+            const Vec3 ld = l * (1.0f / dist);
             LightSample r;
             r.weight = facing(ld) / std::max(dist * dist, lamp.radius * lamp.radius);
             r.seen = r.weight > 0.0f &&
@@ -346,12 +346,12 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
 
     for (const Sun& sun : world.suns) {
         if (dot(n, sun.toSun) <= -sun.angularRadius) continue;
-        const V3 w = sun.toSun;
-        const V3 t1 = perpendicular(w), t2 = cross(w, t1);
+        const Vec3 w = sun.toSun;
+        const Vec3 t1 = perpendicular(w), t2 = cross(w, t1);
         const float spread = std::tan(sun.angularRadius);
-        auto sample = [&](V2 q, V3 from, bool trace) {
+        auto sample = [&](V2 q, Vec3 from, bool trace) {
             const V2 k = toDisk(q);
-            const V3 ld = normalize(w + (t1 * k.x + t2 * k.y) * spread);
+            const Vec3 ld = unitByReciprocal(w + (t1 * k.x + t2 * k.y) * spread);
             LightSample r;
             r.weight = facing(ld);
             r.seen = r.weight > 0.0f && (!trace || !sun.castsShadows || !scene.bvh.occluded(from, ld, kFar));
@@ -365,25 +365,25 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
         variance += est.variance * sq(brightest(sun.irradiance));
     }
 
-    const V3 beforeSky = e;
+    const Vec3 beforeSky = e;
     for (const Portal& portal : world.portals) {
-        const V3 pn = cross(portal.u, portal.v);
+        const Vec3 pn = cross(portal.u, portal.v);
         const float area = length(pn);
-        const V3 pnu = pn * (1.0f / area);
+        const Vec3 pnu = pn * (1.0f / area);
         if (dot(o - portal.corner, pnu) <= 0.0f) continue;  // outside the opening's plane
         // Skip openings wholly below the surface's horizon.
         bool above = false;
-        for (V3 k : {portal.corner, portal.corner + portal.u, portal.corner + portal.v,
+        for (Vec3 k : {portal.corner, portal.corner + portal.u, portal.corner + portal.v,
                      portal.corner + portal.u + portal.v})
             above = above || dot(k - o, n) > 0.0f;
         if (!above) continue;
-        const V3 corners[4] = {portal.corner, portal.corner + portal.u, portal.corner + portal.u + portal.v,
+        const Vec3 corners[4] = {portal.corner, portal.corner + portal.u, portal.corner + portal.u + portal.v,
                                portal.corner + portal.v};
         const float exact = polygonCosine(o, n, s.faceNormal, corners, 4) / area;
-        auto sample = [&](V2 q, V3 from, bool trace) {
-            const V3 l = portal.corner + portal.u * q.x + portal.v * q.y - from;
+        auto sample = [&](V2 q, Vec3 from, bool trace) {
+            const Vec3 l = portal.corner + portal.u * q.x + portal.v * q.y - from;
             const float dist2 = std::max(dot(l, l), 1e-4f), dist = std::sqrt(dist2);
-            const V3 ld = l * (1.0f / dist);
+            const Vec3 ld = l * (1.0f / dist);
             LightSample r;
             r.weight = facing(ld) * std::max(0.0f, -dot(ld, pnu)) / dist2;
             r.seen = r.weight > 0.0f && (!trace || !scene.bvh.occluded(from, ld, dist * (1.0f - kShadowShort)));
@@ -401,29 +401,29 @@ V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelS
 
 namespace {
 
-V3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
+Vec3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
     const float fx = std::clamp(texel.x - 0.5f, 0.0f, static_cast<float>(atlas.width - 1));
     const float fy = std::clamp(texel.y - 0.5f, 0.0f, static_cast<float>(atlas.height - 1));
     const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
     const int x1 = std::min(x0 + 1, atlas.width - 1), y1 = std::min(y0 + 1, atlas.height - 1);
     const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
     auto at = [&](int x, int y) { return map[static_cast<size_t>(y) * atlas.width + x]; };
-    const V3 a = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-    const V3 b = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+    const Vec3 a = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+    const Vec3 b = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
     return a + (b - a) * ty;
 }
 
 }  // namespace
 
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
-                      const std::vector<LightMap>& source, const std::vector<V3>& albedo,
+                      const std::vector<LightMap>& source, const std::vector<Vec3>& albedo,
                       const TexelSample& s, int rays, uint32_t seed, float aoReach) {
     Rng rng(seed);
-    const V3 o = s.pos + s.faceNormal * kRayOffset;
-    const V3 n = s.normal;
-    const V3 t1 = perpendicular(n), t2 = cross(n, t1);
+    const Vec3 o = s.pos + s.faceNormal * kRayOffset;
+    const Vec3 n = s.normal;
+    const Vec3 t1 = perpendicular(n), t2 = cross(n, t1);
     const int g = gridOf(rays);
-    V3 sum{0, 0, 0};
+    Vec3 sum{0, 0, 0};
     float closed = 0.0f, touching = 0.0f, occluded = 0.0f;
     // Emissive surfaces let shadow rays through (a lamp's glass, the sky
     // beyond a window); gathering rays stop at them when they send light.
@@ -431,7 +431,7 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
     for (const BakeObject& def : world.objects) seeEmitters = seeEmitters || emits(def);
     for (int i = 0; i < g * g; ++i) {
         const V2 q = stratified(i, g, rng);
-        const V3 dir = cosineDirection(q, n, t1, t2);
+        const Vec3 dir = cosineDirection(q, n, t1, t2);
         if (dot(dir, s.faceNormal) <= 0.0f) continue;
         RayHit hit;
         if (!scene.bvh.closestHit(o, dir, kFar, hit, seeEmitters)) {
@@ -457,14 +457,14 @@ Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const
 
 bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed) {
     Rng rng(seed);
-    const V3 o = s.pos + s.faceNormal * kRayOffset;
-    const V3 n = s.faceNormal;
-    const V3 t1 = perpendicular(n), t2 = cross(n, t1);
+    const Vec3 o = s.pos + s.faceNormal * kRayOffset;
+    const Vec3 n = s.faceNormal;
+    const Vec3 t1 = perpendicular(n), t2 = cross(n, t1);
     const int g = gridOf(kBuriedRays);
     int inside = 0;
     for (int i = 0; i < g * g; ++i) {
         const V2 q = stratified(i, g, rng);
-        const V3 dir = cosineDirection(q, n, t1, t2);
+        const Vec3 dir = cosineDirection(q, n, t1, t2);
         RayHit hit;
         if (scene.bvh.closestHit(o, dir, kBuriedReach, hit) && hit.backFace) ++inside;
     }

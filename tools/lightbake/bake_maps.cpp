@@ -78,8 +78,8 @@ void parallelFor(int n, const BakeSettings& settings, const char* stage,
 }
 
 
-LightMap spread(const ObjectBake& ob, const std::vector<V3>& values, const Atlas& atlas) {
-    LightMap map(static_cast<size_t>(atlas.width) * atlas.height, V3{0, 0, 0});
+LightMap spread(const ObjectBake& ob, const std::vector<Vec3>& values, const Atlas& atlas) {
+    LightMap map(static_cast<size_t>(atlas.width) * atlas.height, Vec3{0, 0, 0});
     std::vector<uint8_t> written(map.size(), 0);
     for (size_t i = 0; i < ob.samples.size(); ++i) {
         map[ob.samples[i].texel] = values[i];
@@ -98,10 +98,10 @@ float clippingIrradiance() { return -std::log(1.0f - std::pow(254.5f / 255.0f, 1
 // The reference exposure, or the one that clips just kAutoClipped of the
 // covered texels where the reference would clip more, but no darker than
 // kDarkestAutoExposure.
-float automaticExposure(const std::vector<std::vector<V3>>& totals) {
+float automaticExposure(const std::vector<std::vector<Vec3>>& totals) {
     std::vector<float> brightest;
-    for (const std::vector<V3>& t : totals)
-        for (const V3& e : t) brightest.push_back(std::max({e.x, e.y, e.z}));
+    for (const std::vector<Vec3>& t : totals)
+        for (const Vec3& e : t) brightest.push_back(std::max({e.x, e.y, e.z}));
     if (brightest.empty()) return kReferenceExposure;
     const size_t at = std::min(brightest.size() - 1,
                                static_cast<size_t>(static_cast<double>(brightest.size()) * (1.0 - kAutoClipped)));
@@ -145,7 +145,7 @@ void writeDithered(const LightMap& map, const Atlas& atlas, float exposure, Pict
 
 }  // namespace
 
-float ambientLevel(V3 ambient, float exposure) { return toneLevel(std::max({ambient.x, ambient.y, ambient.z}), exposure); }
+float ambientLevel(Vec3 ambient, float exposure) { return toneLevel(std::max({ambient.x, ambient.y, ambient.z}), exposure); }
 
 float toneLevel(float e, float exposure) {
     return std::clamp(std::pow(1.0f - std::exp(-exposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
@@ -171,12 +171,12 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
     for (uint8_t w : written) any = any || w;
     if (!any) return;
     // Ring by ring: each ring reads only texels written before it.
-    std::vector<V3> values;
+    std::vector<Vec3> values;
     while (!ring.empty()) {
-        values.assign(ring.size(), V3{0, 0, 0});
+        values.assign(ring.size(), Vec3{0, 0, 0});
         for (size_t k = 0; k < ring.size(); ++k) {
             const int x = ring[k] % width, y = ring[k] / width;
-            V3 sum{0, 0, 0};
+            Vec3 sum{0, 0, 0};
             float n = 0.0f;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
@@ -216,7 +216,7 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
 
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
-                                   const std::vector<V3>& albedo, const BakeSettings& settings,
+                                   const std::vector<Vec3>& albedo, const BakeSettings& settings,
                                    const std::vector<AlbedoPicture>& pictures) {
     const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
@@ -255,7 +255,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             work.push_back({static_cast<int>(o), static_cast<int>(i)});
     }
     auto perObject = [&]() {
-        std::vector<std::vector<V3>> v(nObj);
+        std::vector<std::vector<Vec3>> v(nObj);
         for (size_t o = 0; o < nObj; ++o) v[o].resize(bakes[o].samples.size());
         return v;
     };
@@ -314,14 +314,14 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     // What the gathering rays read: the light each texel reflects. Objects
     // with a picture carry their reflectance per texel in the map, and
     // their colour in the gathering is white; the others keep their one colour.
-    std::vector<V3> reflectance = albedo;
-    std::vector<std::vector<V3>> perTexel(nObj);
+    std::vector<Vec3> reflectance = albedo;
+    std::vector<std::vector<Vec3>> perTexel(nObj);
     for (size_t o = 0; o < nObj && o < pictures.size(); ++o) {
         if (world.objects[o].emissive || pictures[o].rgb.empty()) continue;
         perTexel[o] = texelAlbedo(scene, bakes[o].samples, pictures[o]);
-        reflectance[o] = V3{1.0f, 1.0f, 1.0f};
+        reflectance[o] = Vec3{1.0f, 1.0f, 1.0f};
     }
-    auto reflected = [&](size_t o, std::vector<V3> light) {
+    auto reflected = [&](size_t o, std::vector<Vec3> light) {
         if (!perTexel[o].empty())
             for (size_t k = 0; k < light.size(); ++k) light[k] = mul(light[k], perTexel[o][k]);
         return spread(bakes[o], light, atlases[o]);
@@ -363,7 +363,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
         const auto smooth = spreadAnchors(bakes[o].samples, firstAt[o], {{false, kFirstRadius}}, settings.threads)[0];
-        std::vector<V3> both(smooth.size());
+        std::vector<Vec3> both(smooth.size());
         for (size_t k = 0; k < both.size(); ++k) both[k] = direct[o][k] + smooth[k];
         source[o] = reflected(o, std::move(both));
     }
@@ -376,20 +376,20 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const Gathered g = gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherSecond,
                                         seedOf(o, s, kPassSecond), settings.aoDistance);
         secondAt[o][a].value = g.light;
-        secondAt[o][a].extra = V3{g.openness, g.contact, g.ambientOcclusion};
+        secondAt[o][a].extra = Vec3{g.openness, g.contact, g.ambientOcclusion};
     });
 
     // Every object's light first: the automatic exposure looks at all of them.
-    std::vector<std::vector<V3>> totals(nObj);
+    std::vector<std::vector<Vec3>> totals(nObj);
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
         const auto spreads = spreadAnchors(bakes[o].samples, secondAt[o],
                                            {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}},
                                            settings.threads);
-        const std::vector<V3>& bounce = spreads[0];
-        const std::vector<V3>& open = spreads[1];
-        const std::vector<V3>& wideOpen = spreads[2];
-        std::vector<V3> total(bounce.size());
+        const std::vector<Vec3>& bounce = spreads[0];
+        const std::vector<Vec3>& open = spreads[1];
+        const std::vector<Vec3>& wideOpen = spreads[2];
+        std::vector<Vec3> total(bounce.size());
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the
             // ratio of near occlusion, sharp over wide, puts them back.
@@ -403,7 +403,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
             const float occlusion = 1.0f - settings.aoStrength * (1.0f - std::clamp(open[k].z, 0.0f, 1.0f));
             // Light from the sky openings is as diffuse as the bounce: near
             // occluders take their share of it too.
-            const V3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
+            const Vec3 sky = skyShare[o][k] * (kSkyContact * (1.0f - near));
             if (settings.aoStrength > 0.0f)
                 total[k] = direct[o][k] - sky + (bounce[k] * contact + settings.ambient * open[k].x) * occlusion;
             else  // summed in this order, the room generator's bake keeps its bytes
@@ -417,9 +417,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     std::vector<Picture> out(nObj);
     for (size_t o = 0; o < nObj; ++o) {
         Picture& pic = out[o];
-        pic.width = atlases[o].width;
-        pic.height = atlases[o].height;
-        pic.rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 255);
+        pic = Picture(atlases[o].width, atlases[o].height, 255);
         if (world.objects[o].emissive) continue;
         const LightMap map = spread(bakes[o], totals[o], atlases[o]);
         if (settings.dither) {

@@ -64,7 +64,7 @@ std::vector<int> enclosedLamps(const BakeScene& world, const SceneTriangles& sce
             // Uniform over the sphere of directions.
             const float z = 1.0f - 2.0f * rng.uniform(), phi = 2.0f * kPi * rng.uniform();
             const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-            const V3 dir{r * std::cos(phi), r * std::sin(phi), z};
+            const Vec3 dir{r * std::cos(phi), r * std::sin(phi), z};
             RayHit hit;
             if (scene.bvh.closestHit(lamp.centre, dir, kEnclosureReach, hit) && hit.backFace) ++back;
         }

@@ -22,15 +22,15 @@ struct BakeObject {
     // Radiance an emissive object sends to the surfaces that see it (zero:
     // it lights nothing, as a lamp's glass whose light comes from a sphere
     // light inside). Shadow rays pass through emissive objects either way.
-    V3 emission;
+    Vec3 emission;
     // Atlas size when the vertices already carry their lightmap texels
     // (coordinates the scene brought); 0 lets packing size and place charts.
     int fixedWidth = 0, fixedHeight = 0;
 };
 
 struct Vertex {
-    V3 pos;
-    V3 normal;
+    Vec3 pos;
+    Vec3 normal;
     V2 uv;     // base texture coordinates
     V2 chart;  // chart coordinates in metres
     V2 lm;     // lightmap coordinates in atlas texels, set by packing
@@ -49,27 +49,27 @@ struct Patch {
 // A sphere lamp: soft shadows come from sampling points on it. A spot
 // narrows it to a cone: full inside cosHotspot, none outside cosFalloff.
 struct SphereLight {
-    V3 centre;
+    Vec3 centre;
     float radius = 0.05f;
-    V3 intensity;  // radiant intensity per colour channel (irradiance x metres squared)
+    Vec3 intensity;  // radiant intensity per colour channel (irradiance x metres squared)
     bool castsShadows = true;
     bool spot = false;
-    V3 spotDirection;  // unit, from the lamp along the cone's axis
+    Vec3 spotDirection;  // unit, from the lamp along the cone's axis
     float cosHotspot = 1.0f, cosFalloff = 1.0f;
 };
 
 // An opening to the sky (window or skylight): a rectangle corner + u + v whose
 // normal cross(u, v) points into the room.
 struct Portal {
-    V3 corner, u, v;
-    V3 radiance;
+    Vec3 corner, u, v;
+    Vec3 radiance;
 };
 
 // A far light: the sun, or any directional light.
 struct Sun {
-    V3 toSun;                  // unit vector towards the sun
+    Vec3 toSun;                  // unit vector towards the sun
     float angularRadius = 0.01f;  // radians; widens the shadow edges
-    V3 irradiance;
+    Vec3 irradiance;
     bool castsShadows = true;
 };
 
@@ -81,7 +81,7 @@ struct BakeScene {
     std::vector<Sun> suns;
     // Radiance of the sky that rays leaving the scene see (zero: none, as in
     // a closed room whose openings are portals).
-    V3 sky;
+    Vec3 sky;
 };
 
 }  // namespace lightbake

@@ -32,9 +32,9 @@ float segmentParam(V2 p, V2 a, V2 b) {
 
 // The point (s, t) of the triangle, moved towards its middle by the inset
 // (at most halfway, for slivers).
-V3 insetPoint(const TriangleCorners& c, float s, float t) {
-    const V3 p = c.a + (c.b - c.a) * s + (c.c - c.a) * t;
-    const V3 toMiddle = (c.a + c.b + c.c) * (1.0f / 3.0f) - p;
+Vec3 insetPoint(const TriangleCorners& c, float s, float t) {
+    const Vec3 p = c.a + (c.b - c.a) * s + (c.c - c.a) * t;
+    const Vec3 toMiddle = (c.a + c.b + c.c) * (1.0f / 3.0f) - p;
     const float d = length(toMiddle);
     if (d <= 0.0f) return p;
     return p + toMiddle * std::min(0.5f, kEdgeInset / d);
@@ -42,14 +42,14 @@ V3 insetPoint(const TriangleCorners& c, float s, float t) {
 
 }  // namespace
 
-V3 footprintStep(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
+Vec3 footprintStep(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
     if (ts.triangle < 0) return {0, 0, 0};
     const float s = ts.baryPerX.x * dx + ts.baryPerY.x * dy, t = ts.baryPerX.y * dx + ts.baryPerY.y * dy;
     const TriangleCorners& c = scene.corners[ts.triangle];
     return (c.b - c.a) * s + (c.c - c.a) * t;
 }
 
-V3 footprintPoint(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
+Vec3 footprintPoint(const SceneTriangles& scene, const TexelSample& ts, float dx, float dy) {
     if (ts.triangle < 0) return ts.pos;
     float s = ts.bary.x + ts.baryPerX.x * dx + ts.baryPerY.x * dy;
     float t = ts.bary.y + ts.baryPerX.y * dx + ts.baryPerY.y * dy;
@@ -135,7 +135,7 @@ std::vector<TexelSample> coverTexels(const BakeScene& world, const SceneTriangle
         ts.patch = scene.patch[ti];
         ts.pos = best[idx] > 0.0f ? insetPoint(c, s, t) : c.a + (c.b - c.a) * s + (c.c - c.a) * t;
         ts.faceNormal = scene.faceNormal[ti];
-        ts.normal = normalize(SceneTriangles::at(scene.normal[ti], s, t));
+        ts.normal = unitByReciprocal(SceneTriangles::at(scene.normal[ti], s, t));
         if (length(ts.normal) < 0.5f) ts.normal = ts.faceNormal;
         ts.triangle = ti;
         ts.bary = {s, t};

@@ -56,7 +56,7 @@ struct BakeSettings {
     // Light that no bounce carries any more (third and later bounces),
     // scaled by how open each texel is to the scene. None by default: a
     // fixed floor of light held every corner up at the same grey.
-    V3 ambient{0.0f, 0.0f, 0.0f};
+    Vec3 ambient{0.0f, 0.0f, 0.0f};
     // The tone curve's exposure (level = 255 (1 - e^(-exposure E))^(1/2.2)
     // for irradiance E); kAutoExposure: the reference exposure, or less
     // where that would clip more than kAutoClipped of the texels to white
@@ -84,7 +84,7 @@ struct BakeSettings {
 // to (1, 1) span it, repeating beyond.
 struct AlbedoPicture {
     int width = 0, height = 0;
-    std::vector<V3> rgb;
+    std::vector<Vec3> rgb;
 };
 
 // Returns one lightmap per object (emissive objects: a white one). Light
@@ -94,7 +94,7 @@ struct AlbedoPicture {
 // beside its red part, not pink light everywhere.
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
                                    const std::vector<Atlas>& atlases,
-                                   const std::vector<V3>& albedo, const BakeSettings& settings,
+                                   const std::vector<Vec3>& albedo, const BakeSettings& settings,
                                    const std::vector<AlbedoPicture>& pictures = {});
 
 // Texel noise per object (0 for emissive ones): the mean distance, in 8-bit
@@ -122,7 +122,7 @@ std::vector<LevelStats> levelStats(const BakeScene& world, const SceneTriangles&
 
 // The 8-bit level of the ambient term in the open at the given exposure:
 // an object whose 99th percentile lies at or below it got no other light.
-float ambientLevel(V3 ambient, float exposure);
+float ambientLevel(Vec3 ambient, float exposure);
 
 // The lamps shut inside geometry: 75 % or more of 64 rays from the lamp's
 // middle meet back faces within 1 m (a lamp inside a closed fixture or a
@@ -136,7 +136,7 @@ std::vector<int> enclosedLamps(const BakeScene& world, const SceneTriangles& sce
 struct TexelSample {
     int texel = 0;      // y * width + x in the atlas
     int patch = 0;
-    V3 pos, normal, faceNormal;
+    Vec3 pos, normal, faceNormal;
     // The texel's footprint: its triangle, the barycentric coordinates of
     // pos in it and how they change per texel along the atlas's x and y.
     int triangle = -1;
@@ -145,10 +145,10 @@ struct TexelSample {
 
 // The point of a sample's triangle at offset (dx, dy) texels from the
 // texel's centre, kept on the triangle.
-V3 footprintPoint(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
+Vec3 footprintPoint(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
 // How far the surface point moves for an offset of (dx, dy) texels, in the
 // plane of the sample's triangle (not kept on it).
-V3 footprintStep(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
+Vec3 footprintStep(const SceneTriangles& scene, const TexelSample& s, float dx, float dy);
 
 // The texels of one object's atlas that its triangles cover, each with its
 // point on the surface (texels near an edge take the nearest surface point).
@@ -164,7 +164,7 @@ bool buried(const SceneTriangles& scene, const TexelSample& s, uint32_t seed);
 float toneLevel(float e, float exposure = kReferenceExposure);
 
 // Colour per texel, RGB.
-using LightMap = std::vector<V3>;
+using LightMap = std::vector<Vec3>;
 
 // Which lights (lamps, then suns, then sky openings; the first
 // kMaskedLights of them) a texel's probes found wholly hidden, and which the
@@ -183,27 +183,27 @@ struct ShadowMask {
 // standard deviation of the estimate (its brightest channel) that the
 // light samples of penumbrae leave. Without `mask` every light the probes
 // find hidden is taken as shadowed.
-V3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, V3* sky = nullptr, float* spread = nullptr, ShadowMask* mask = nullptr);
+Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
+               const BakeSettings& settings, Vec3* sky = nullptr, float* spread = nullptr, ShadowMask* mask = nullptr);
 
 // The cosine-weighted solid angle that a convex polygon (at most six
 // corners), cut at the planes through o of the shading normal n and the
 // face normal, covers as seen from o: the unshadowed irradiance of a
 // uniformly bright opening, per unit of its radiance.
-float polygonCosine(V3 o, V3 n, V3 faceNormal, const V3* corners, int count);
+float polygonCosine(Vec3 o, Vec3 n, Vec3 faceNormal, const Vec3* corners, int count);
 
 // One gathered bounce: the light reflected towards the sample from the
 // surfaces its rays meet, read from `source` (one map per object), the light
 // of emissive surfaces and of the sky its rays see, and the ambient occlusion
 // of the sample (1 open, 0 closed in).
 struct Gathered {
-    V3 light;
+    Vec3 light;
     float openness;
     float contact;  // the same within a short reach: 1 open, 0 touching
     float ambientOcclusion;  // the same within aoReach (BakeSettings::aoDistance)
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
-                      const std::vector<LightMap>& source, const std::vector<V3>& albedo,
+                      const std::vector<LightMap>& source, const std::vector<Vec3>& albedo,
                       const TexelSample& s, int rays, uint32_t seed, float aoReach = kDefaultAoDistance);
 
 // Fills every texel that no sample wrote from its nearest written

@@ -14,8 +14,8 @@ namespace {
 constexpr int kLeafSize = 4;
 constexpr int kBins = 16;
 
-float area(V3 mn, V3 mx) {
-    const V3 d = mx - mn;
+float area(Vec3 mn, Vec3 mx) {
+    const Vec3 d = mx - mn;
     return d.x * d.y + d.y * d.z + d.z * d.x;
 }
 
@@ -29,7 +29,7 @@ void Bvh::build(const std::vector<TriangleCorners>& tris, Tracer tracer) {
         embree_ = std::make_shared<const EmbreeScene>(tris);
         return;
     }
-    std::vector<V3> centroids, mins, maxs;
+    std::vector<Vec3> centroids, mins, maxs;
     for (size_t i = 0; i < tris.size(); ++i) {
         const TriangleCorners& t = tris[i];
         tris_.push_back({t.a, t.b - t.a, t.c - t.a, static_cast<int>(i), t.occluder});
@@ -42,9 +42,9 @@ void Bvh::build(const std::vector<TriangleCorners>& tris, Tracer tracer) {
     if (!tris_.empty()) split(0, 0, static_cast<int>(tris_.size()), centroids, mins, maxs);
 }
 
-void Bvh::split(int node, int begin, int end, std::vector<V3>& centroids, std::vector<V3>& mins,
-                std::vector<V3>& maxs) {
-    V3 mn = mins[begin], mx = maxs[begin], cmn = centroids[begin], cmx = centroids[begin];
+void Bvh::split(int node, int begin, int end, std::vector<Vec3>& centroids, std::vector<Vec3>& mins,
+                std::vector<Vec3>& maxs) {
+    Vec3 mn = mins[begin], mx = maxs[begin], cmn = centroids[begin], cmx = centroids[begin];
     for (int i = begin; i < end; ++i) {
         mn = vmin(mn, mins[i]);
         mx = vmax(mx, maxs[i]);
@@ -63,23 +63,23 @@ void Bvh::split(int node, int begin, int end, std::vector<V3>& centroids, std::v
     float bestCost = std::numeric_limits<float>::max();
     int bestAxis = -1, bestBin = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        const float lo = cmn[axis], hi = cmx[axis];
+        const float lo = component(cmn, axis), hi = component(cmx, axis);
         if (hi - lo < 1e-6f) continue;
-        V3 bmn[kBins], bmx[kBins];
+        Vec3 bmn[kBins], bmx[kBins];
         int cnt[kBins] = {};
         for (int b = 0; b < kBins; ++b) {
-            bmn[b] = V3{1e30f, 1e30f, 1e30f};
-            bmx[b] = V3{-1e30f, -1e30f, -1e30f};
+            bmn[b] = Vec3{1e30f, 1e30f, 1e30f};
+            bmx[b] = Vec3{-1e30f, -1e30f, -1e30f};
         }
         for (int i = begin; i < end; ++i) {
-            int b = static_cast<int>((centroids[i][axis] - lo) / (hi - lo) * kBins);
+            int b = static_cast<int>((component(centroids[i], axis) - lo) / (hi - lo) * kBins);
             b = std::clamp(b, 0, kBins - 1);
             ++cnt[b];
             bmn[b] = vmin(bmn[b], mins[i]);
             bmx[b] = vmax(bmx[b], maxs[i]);
         }
         for (int s = 1; s < kBins; ++s) {
-            V3 lmn{1e30f, 1e30f, 1e30f}, lmx{-1e30f, -1e30f, -1e30f}, rmn = lmn, rmx = lmx;
+            Vec3 lmn{1e30f, 1e30f, 1e30f}, lmx{-1e30f, -1e30f, -1e30f}, rmn = lmn, rmx = lmx;
             int lc = 0, rc = 0;
             for (int b = 0; b < s; ++b)
                 if (cnt[b]) { lmn = vmin(lmn, bmn[b]); lmx = vmax(lmx, bmx[b]); lc += cnt[b]; }
@@ -96,10 +96,10 @@ void Bvh::split(int node, int begin, int end, std::vector<V3>& centroids, std::v
     }
     int mid = begin + n / 2;
     if (bestAxis >= 0) {
-        const float lo = cmn[bestAxis], hi = cmx[bestAxis];
+        const float lo = component(cmn, bestAxis), hi = component(cmx, bestAxis);
         int i = begin, j = end - 1;
         auto binOf = [&](int k) {
-            return std::clamp(static_cast<int>((centroids[k][bestAxis] - lo) / (hi - lo) * kBins), 0,
+            return std::clamp(static_cast<int>((component(centroids[k], bestAxis) - lo) / (hi - lo) * kBins), 0,
                               kBins - 1);
         };
         while (i <= j) {
@@ -126,15 +126,16 @@ void Bvh::split(int node, int begin, int end, std::vector<V3>& centroids, std::v
 }
 
 template <bool AnyHit>
-bool Bvh::traverse(V3 o, V3 d, float tMax, RayHit* hit, bool includeAll) const {
+bool Bvh::traverse(Vec3 o, Vec3 d, float tMax, RayHit* hit, bool includeAll) const {
     if (nodes_.empty() || tris_.empty()) return false;
     // A zero direction component would make 0 * infinity in the slab test.
     auto recip = [](float c) { return 1.0f / (std::fabs(c) > 1e-20f ? c : 1e-20f); };
-    const V3 inv{recip(d.x), recip(d.y), recip(d.z)};
+    const Vec3 inv{recip(d.x), recip(d.y), recip(d.z)};
     auto slab = [&](const Node& nd, float& tEnter) {
         float t0 = 0.0f, t1 = tMax;
         for (int a = 0; a < 3; ++a) {
-            float tn = (nd.mn[a] - o[a]) * inv[a], tf = (nd.mx[a] - o[a]) * inv[a];
+            const float oa = component(o, a), ia = component(inv, a);
+            float tn = (component(nd.mn, a) - oa) * ia, tf = (component(nd.mx, a) - oa) * ia;
             if (tn > tf) std::swap(tn, tf);
             t0 = std::max(t0, tn);
             t1 = std::min(t1, tf);
@@ -154,14 +155,14 @@ bool Bvh::traverse(V3 o, V3 d, float tMax, RayHit* hit, bool includeAll) const {
             for (int i = nd.first; i < nd.first + nd.count; ++i) {
                 const Tri& t = tris_[i];
                 if (!t.occluder && !includeAll) continue;
-                const V3 p = cross(d, t.e2);
+                const Vec3 p = cross(d, t.e2);
                 const float det = dot(t.e1, p);
                 if (std::fabs(det) < 1e-12f) continue;
                 const float invDet = 1.0f / det;
-                const V3 s = o - t.a;
+                const Vec3 s = o - t.a;
                 const float u = dot(s, p) * invDet;
                 if (u < 0.0f || u > 1.0f) continue;
-                const V3 q = cross(s, t.e1);
+                const Vec3 q = cross(s, t.e1);
                 const float v = dot(d, q) * invDet;
                 if (v < 0.0f || u + v > 1.0f) continue;
                 const float tt = dot(t.e2, q) * invDet;
@@ -199,12 +200,12 @@ bool Bvh::traverse(V3 o, V3 d, float tMax, RayHit* hit, bool includeAll) const {
     return found;
 }
 
-bool Bvh::closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool includeAll) const {
+bool Bvh::closestHit(Vec3 origin, Vec3 dir, float tMax, RayHit& hit, bool includeAll) const {
     if (embree_) return embree_->closestHit(origin, dir, tMax, hit, includeAll);
     return traverse<false>(origin, dir, tMax, &hit, includeAll);
 }
 
-bool Bvh::occluded(V3 origin, V3 dir, float tMax) const {
+bool Bvh::occluded(Vec3 origin, Vec3 dir, float tMax) const {
     if (embree_) return embree_->occluded(origin, dir, tMax);
     return traverse<true>(origin, dir, tMax, nullptr, false);
 }

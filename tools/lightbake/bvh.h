@@ -22,7 +22,7 @@
 namespace lightbake {
 
 struct TriangleCorners {
-    V3 a, b, c;
+    Vec3 a, b, c;
     bool occluder = true;
 };
 
@@ -42,25 +42,25 @@ public:
     void build(const std::vector<TriangleCorners>& tris, Tracer tracer = Tracer::embree);
     Tracer tracer() const { return embree_ ? Tracer::embree : Tracer::own; }
     // Nearest hit with t in (0, tMax); includeAll also sees non-occluders.
-    bool closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool includeAll = false) const;
+    bool closestHit(Vec3 origin, Vec3 dir, float tMax, RayHit& hit, bool includeAll = false) const;
     // Any occluding triangle with t in (0, tMax).
-    bool occluded(V3 origin, V3 dir, float tMax) const;
+    bool occluded(Vec3 origin, Vec3 dir, float tMax) const;
 
 private:
     struct Node {
-        V3 mn, mx;
+        Vec3 mn, mx;
         int first = 0;  // leaf: first triangle; inner: left child (right = left + 1)
         int count = 0;  // > 0: leaf
     };
     struct Tri {
-        V3 a, e1, e2;
+        Vec3 a, e1, e2;
         int index;
         bool occluder;
     };
     template <bool AnyHit>
-    bool traverse(V3 origin, V3 dir, float tMax, RayHit* hit, bool includeAll) const;
-    void split(int node, int begin, int end, std::vector<V3>& centroids,
-               std::vector<V3>& mins, std::vector<V3>& maxs);
+    bool traverse(Vec3 origin, Vec3 dir, float tMax, RayHit* hit, bool includeAll) const;
+    void split(int node, int begin, int end, std::vector<Vec3>& centroids,
+               std::vector<Vec3>& mins, std::vector<Vec3>& maxs);
 
     std::vector<Node> nodes_;
     std::vector<Tri> tris_;

@@ -44,7 +44,7 @@ RTCScene buildScene(const std::vector<TriangleCorners>& tris, bool occludersOnly
                                                                  3 * sizeof(unsigned), index.size()));
         for (size_t k = 0; k < index.size(); ++k) {
             const TriangleCorners& c = tris[index[k]];
-            const V3 p[3] = {c.a, c.b, c.c};
+            const Vec3 p[3] = {c.a, c.b, c.c};
             for (int j = 0; j < 3; ++j) {
                 v[9 * k + 3 * j + 0] = p[j].x;
                 v[9 * k + 3 * j + 1] = p[j].y;
@@ -60,7 +60,7 @@ RTCScene buildScene(const std::vector<TriangleCorners>& tris, bool occludersOnly
     return scene;
 }
 
-RTCRay rayOf(V3 o, V3 d, float tMax) {
+RTCRay rayOf(Vec3 o, Vec3 d, float tMax) {
     RTCRay r;
     r.org_x = o.x;
     r.org_y = o.y;
@@ -93,7 +93,7 @@ EmbreeScene::~EmbreeScene() {
     rtcReleaseScene(all_);
 }
 
-bool EmbreeScene::closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool includeAll) const {
+bool EmbreeScene::closestHit(Vec3 origin, Vec3 dir, float tMax, RayHit& hit, bool includeAll) const {
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
     RTCRayHit rh;
@@ -111,7 +111,7 @@ bool EmbreeScene::closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool in
     return true;
 }
 
-bool EmbreeScene::occluded(V3 origin, V3 dir, float tMax) const {
+bool EmbreeScene::occluded(Vec3 origin, Vec3 dir, float tMax) const {
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
     RTCRay r = rayOf(origin, dir, tMax);

@@ -18,15 +18,15 @@ public:
     EmbreeScene(const EmbreeScene&) = delete;
     EmbreeScene& operator=(const EmbreeScene&) = delete;
 
-    bool closestHit(V3 origin, V3 dir, float tMax, RayHit& hit, bool includeAll) const;
-    bool occluded(V3 origin, V3 dir, float tMax) const;
+    bool closestHit(Vec3 origin, Vec3 dir, float tMax, RayHit& hit, bool includeAll) const;
+    bool occluded(Vec3 origin, Vec3 dir, float tMax) const;
 
 private:
     RTCScene occluders_ = nullptr, all_ = nullptr;
     // Per scene, the index in the built list of each of its triangles, and
     // every triangle's normal by that index (for the side a ray strikes).
     std::vector<int> occluderIndex_, allIndex_;
-    std::vector<V3> normal_;
+    std::vector<Vec3> normal_;
 };
 
 }  // namespace lightbake

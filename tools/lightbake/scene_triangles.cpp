@@ -17,7 +17,7 @@ SceneTriangles flattenScene(const BakeScene& world) {
             s.lm.push_back({a.lm, b.lm, c.lm});
             s.uv.push_back({a.uv, b.uv, c.uv});
             s.normal.push_back({a.normal, b.normal, c.normal});
-            s.faceNormal.push_back(normalize(cross(b.pos - a.pos, c.pos - a.pos)));
+            s.faceNormal.push_back(unitByReciprocal(cross(b.pos - a.pos, c.pos - a.pos)));
         }
     }
     s.bvh.build(s.corners);

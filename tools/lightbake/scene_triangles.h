@@ -17,8 +17,8 @@ struct SceneTriangles {
     std::vector<int> patch;
     std::vector<std::array<V2, 3>> lm;   // lightmap texels
     std::vector<std::array<V2, 3>> uv;   // base texture coordinates
-    std::vector<std::array<V3, 3>> normal;
-    std::vector<V3> faceNormal;
+    std::vector<std::array<Vec3, 3>> normal;
+    std::vector<Vec3> faceNormal;
     Bvh bvh;
 
     // Barycentric interpolation of a corner attribute at a hit.

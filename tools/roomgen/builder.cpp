@@ -36,7 +36,7 @@ void Builder::finishFlatUv(Patch& p) const {
     }
     const float s = 1.0f / def.tile;
     for (Vertex& vx : p.verts) {
-        const V3 n = vx.normal, q = vx.pos;
+        const Vec3 n = vx.normal, q = vx.pos;
         const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
         if (ay >= ax && ay >= az) {
             vx.uv = n.y > 0 ? V2{q.x * s, -q.z * s} : V2{q.x * s, q.z * s};
@@ -60,10 +60,10 @@ void Builder::finishFlatUv(Patch& p) const {
     }
 }
 
-void Builder::planar(int obj, V3 o, V3 u, V3 v, const std::vector<std::vector<V2>>& polys) {
+void Builder::planar(int obj, Vec3 o, Vec3 u, Vec3 v, const std::vector<std::vector<V2>>& polys) {
     Patch p;
     p.object = obj;
-    const V3 n = normalize(cross(u, v));
+    const Vec3 n = unitByReciprocal(cross(u, v));
     for (const auto& poly : polys) {
         const int base = static_cast<int>(p.verts.size());
         for (const V2& c : poly) {
@@ -81,28 +81,28 @@ void Builder::planar(int obj, V3 o, V3 u, V3 v, const std::vector<std::vector<V2
     room_.patches.push_back(std::move(p));
 }
 
-void Builder::rect(int obj, V3 o, V3 u, V3 v, float w, float h) {
+void Builder::rect(int obj, Vec3 o, Vec3 u, Vec3 v, float w, float h) {
     planar(obj, o, u, v, {{{0, 0}, {w, 0}, {w, h}, {0, h}}});
 }
 
-void Builder::quad(int obj, V3 a, V3 b, V3 c, V3 d) {
-    const V3 u = normalize(b - a);
-    const V3 n = normalize(cross(b - a, d - a));
-    const V3 v = cross(n, u);
-    auto at = [&](V3 q) { return V2{dot(q - a, u), dot(q - a, v)}; };
+void Builder::quad(int obj, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    const Vec3 u = unitByReciprocal(b - a);
+    const Vec3 n = unitByReciprocal(cross(b - a, d - a));
+    const Vec3 v = cross(n, u);
+    auto at = [&](Vec3 q) { return V2{dot(q - a, u), dot(q - a, v)}; };
     planar(obj, a, u, v, {{at(a), at(b), at(c), at(d)}});
 }
 
-void Builder::triangle(int obj, V3 a, V3 b, V3 c) {
-    const V3 u = normalize(b - a);
-    const V3 n = normalize(cross(b - a, c - a));
-    const V3 v = cross(n, u);
-    auto at = [&](V3 q) { return V2{dot(q - a, u), dot(q - a, v)}; };
+void Builder::triangle(int obj, Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 u = unitByReciprocal(b - a);
+    const Vec3 n = unitByReciprocal(cross(b - a, c - a));
+    const Vec3 v = cross(n, u);
+    auto at = [&](Vec3 q) { return V2{dot(q - a, u), dot(q - a, v)}; };
     planar(obj, a, u, v, {{at(a), at(b), at(c)}});
 }
 
-void Builder::box(int obj, V3 mn, V3 mx, unsigned mask) {
-    const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+void Builder::box(int obj, Vec3 mn, Vec3 mx, unsigned mask) {
+    const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
     const float dx = mx.x - mn.x, dy = mx.y - mn.y, dz = mx.z - mn.z;
     if (mask & kPosX) rect(obj, {mx.x, mn.y, mx.z}, -Z, Y, dz, dy);
     if (mask & kNegX) rect(obj, {mn.x, mn.y, mn.z}, Z, Y, dz, dy);
@@ -112,17 +112,17 @@ void Builder::box(int obj, V3 mn, V3 mx, unsigned mask) {
     if (mask & kNegZ) rect(obj, {mx.x, mn.y, mn.z}, -X, Y, dx, dy);
 }
 
-void Builder::beam(int obj, V3 a, V3 b, float w, float h, bool caps) {
-    const V3 t = normalize(b - a);
-    V3 side = cross(t, V3{0, 1, 0});
-    if (length(side) < 1e-4f) side = V3{1, 0, 0};
-    side = normalize(side);
-    const V3 up = cross(side, t);
-    const V3 sw = side * (w * 0.5f), uh = up * (h * 0.5f);
+void Builder::beam(int obj, Vec3 a, Vec3 b, float w, float h, bool caps) {
+    const Vec3 t = unitByReciprocal(b - a);
+    Vec3 side = cross(t, Vec3{0, 1, 0});
+    if (length(side) < 1e-4f) side = Vec3{1, 0, 0};
+    side = unitByReciprocal(side);
+    const Vec3 up = cross(side, t);
+    const Vec3 sw = side * (w * 0.5f), uh = up * (h * 0.5f);
     // Cross-section corners, counter-clockwise seen looking along t.
-    const V3 c[4] = {-sw - uh, sw - uh, sw + uh, -sw + uh};
+    const Vec3 c[4] = {-sw - uh, sw - uh, sw + uh, -sw + uh};
     for (int i = 0; i < 4; ++i) {
-        const V3 p0 = a + c[i], p1 = a + c[(i + 1) % 4];
+        const Vec3 p0 = a + c[i], p1 = a + c[(i + 1) % 4];
         quad(obj, p1, p0, p0 + (b - a), p1 + (b - a));
     }
     if (caps) {
@@ -131,7 +131,7 @@ void Builder::beam(int obj, V3 a, V3 b, float w, float h, bool caps) {
     }
 }
 
-void Builder::lathe(int obj, V3 centre, const std::vector<RingPoint>& profile, int sides,
+void Builder::lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile, int sides,
                     bool inward) {
     Patch p;
     p.object = obj;
@@ -157,8 +157,8 @@ void Builder::lathe(int obj, V3 centre, const std::vector<RingPoint>& profile, i
                 const float th = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
                 const float c = std::cos(th), sn = std::sin(th);
                 Vertex vx;
-                vx.pos = centre + V3{q.r * c, q.y, -q.r * sn};
-                V3 n{nr * c, ny, -nr * sn};
+                vx.pos = centre + Vec3{q.r * c, q.y, -q.r * sn};
+                Vec3 n{nr * c, ny, -nr * sn};
                 vx.normal = inward ? -n : n;
                 vx.uv = {wraps * static_cast<float>(i) / static_cast<float>(sides),
                          (centre.y + q.y) / def.tile};
@@ -187,7 +187,7 @@ void Builder::lathe(int obj, V3 centre, const std::vector<RingPoint>& profile, i
     room_.patches.push_back(std::move(p));
 }
 
-void Builder::sphere(int obj, V3 centre, float radius, int sides, int rings) {
+void Builder::sphere(int obj, Vec3 centre, float radius, int sides, int rings) {
     std::vector<RingPoint> prof;
     for (int k = 0; k <= rings; ++k) {
         const float a = -0.5f * kPi + kPi * static_cast<float>(k) / static_cast<float>(rings);

@@ -32,24 +32,24 @@ public:
 
     // Polygons (convex, counter-clockwise in (u, v)) on the plane through o
     // spanned by unit axes u and v; the front faces cross(u, v). One chart.
-    void planar(int obj, V3 o, V3 u, V3 v, const std::vector<std::vector<V2>>& polys);
+    void planar(int obj, Vec3 o, Vec3 u, Vec3 v, const std::vector<std::vector<V2>>& polys);
     // The rectangle o + [0, w] u + [0, h] v.
-    void rect(int obj, V3 o, V3 u, V3 v, float w, float h);
+    void rect(int obj, Vec3 o, Vec3 u, Vec3 v, float w, float h);
     // A planar quad given by its corners, counter-clockwise from the front.
-    void quad(int obj, V3 a, V3 b, V3 c, V3 d);
+    void quad(int obj, Vec3 a, Vec3 b, Vec3 c, Vec3 d);
     // A triangle, counter-clockwise from the front.
-    void triangle(int obj, V3 a, V3 b, V3 c);
+    void triangle(int obj, Vec3 a, Vec3 b, Vec3 c);
     // The axis-aligned box [mn, mx], outward faces chosen by mask.
-    void box(int obj, V3 mn, V3 mx, unsigned mask = kAllFaces);
+    void box(int obj, Vec3 mn, Vec3 mx, unsigned mask = kAllFaces);
     // A box of cross-section w x h around the segment a-b; "up" is the side of
     // the cross-section nearest world y. Ends closed when caps is set.
-    void beam(int obj, V3 a, V3 b, float w, float h, bool caps = true);
+    void beam(int obj, Vec3 a, Vec3 b, float w, float h, bool caps = true);
     // A surface of revolution about the vertical axis through centre: the
     // profile runs from bottom to top; outward normals unless inward is set.
-    void lathe(int obj, V3 centre, const std::vector<RingPoint>& profile, int sides,
+    void lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile, int sides,
                bool inward = false);
     // A closed-ish sphere, made as a lathe.
-    void sphere(int obj, V3 centre, float radius, int sides, int rings);
+    void sphere(int obj, Vec3 centre, float radius, int sides, int rings);
 
 private:
     void finishFlatUv(Patch& p) const;

@@ -39,7 +39,7 @@ Room buildRoom() {
     // the far windows onto the gallery, through the left wall's windows and
     // through the side room's window onto its floor.
     Sun sun;
-    sun.toSun = normalize({-0.5f, 0.6f, -0.62f});
+    sun.toSun = unitByReciprocal({-0.5f, 0.6f, -0.62f});
     sun.angularRadius = 0.01f;
     sun.irradiance = {3.6f, 3.2f, 2.6f};
     room.suns.push_back(sun);

@@ -18,10 +18,10 @@ struct Opening {
 
 // A vertical wall face: u runs along t from origin, y up; it faces cross(t, y).
 struct Wall {
-    V3 origin, t;
+    Vec3 origin, t;
     float length;
-    V3 normal() const { return cross(t, V3{0, 1, 0}); }
-    V3 at(float u, float y) const { return origin + t * u + V3{0, y, 0}; }
+    Vec3 normal() const { return cross(t, Vec3{0, 1, 0}); }
+    Vec3 at(float u, float y) const { return origin + t * u + Vec3{0, y, 0}; }
     // An axis-aligned box on the wall: [u0, u1] x [y0, y1], d0..d1 out along
     // the normal; the faces in skip (and the one towards the wall) left out.
     void box(Builder& b, int obj, float u0, float u1, float y0, float y1, float d0, float d1,

@@ -13,21 +13,21 @@ using namespace layout;
 
 namespace {
 
-const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
 
 // Warm light colours (relative intensities; the baker's exposure sets the scale).
-const V3 kLampColour{1.0f, 0.84f, 0.62f};
-const V3 kSconceColour{1.0f, 0.62f, 0.32f};
+const Vec3 kLampColour{1.0f, 0.84f, 0.62f};
+const Vec3 kSconceColour{1.0f, 0.62f, 0.32f};
 
 // A railing along a straight line from a to b (posts standing at a, b and
 // every postStep in between): iron posts, a wooden handrail on top, a middle
 // and a low rail, close enough that the viewer's 1 m sphere cannot pass.
-void railing(Builder& b, const RoomObjects& o, V3 a, V3 bEnd, float height, float postStep) {
-    const V3 d = bEnd - a;
+void railing(Builder& b, const RoomObjects& o, Vec3 a, Vec3 bEnd, float height, float postStep) {
+    const Vec3 d = bEnd - a;
     const float len = length(d);
     const int posts = std::max(1, static_cast<int>(std::ceil(len / postStep)));
     for (int i = 0; i <= posts; ++i) {
-        const V3 p = a + d * (static_cast<float>(i) / static_cast<float>(posts));
+        const Vec3 p = a + d * (static_cast<float>(i) / static_cast<float>(posts));
         b.beam(o.metal, p, p + Y * (height - 0.035f), 0.03f, 0.03f, false);
     }
     b.beam(o.frames, a + Y * (height - 0.0175f), bEnd + Y * (height - 0.0175f), 0.06f, 0.035f);
@@ -37,11 +37,11 @@ void railing(Builder& b, const RoomObjects& o, V3 a, V3 bEnd, float height, floa
 
 // A wall light: a cup open at top and bottom around a small lamp, so it
 // throws light up and down the wall. n is the wall's normal (horizontal).
-void sconce(Builder& b, Room& room, const RoomObjects& o, V3 wallPoint, V3 n, float y, float strength) {
-    const V3 t = cross(Y, n);
+void sconce(Builder& b, Room& room, const RoomObjects& o, Vec3 wallPoint, Vec3 n, float y, float strength) {
+    const Vec3 t = cross(Y, n);
     const float w = 0.2f, d = 0.11f, h = 0.18f, th = 0.01f;
-    const V3 base = wallPoint + Y * (y - h * 0.5f);
-    const V3 hw = t * (w * 0.5f), hwi = t * (w * 0.5f - th);
+    const Vec3 base = wallPoint + Y * (y - h * 0.5f);
+    const Vec3 hw = t * (w * 0.5f), hwi = t * (w * 0.5f - th);
     // The front shows frosted glass lit from within; a metal plate just
     // behind it keeps the light to the openings above and below.
     b.rect(o.glow, base + n * d - hw, t, Y, w, h);                            // front, glass
@@ -79,8 +79,8 @@ void stairs(Builder& b, const RoomObjects& o) {
 
     // Railing on the open side, following the pitch of the steps.
     const float rx = kStairX1 - 0.05f;
-    const V3 a{rx, kStepRise, kStairFootZ - kStepRun * 0.5f};
-    const V3 e{rx, kStepRise * kStepCount, kGalleryFront + kStepRun * 0.5f};
+    const Vec3 a{rx, kStepRise, kStairFootZ - kStepRun * 0.5f};
+    const Vec3 e{rx, kStepRise * kStepCount, kGalleryFront + kStepRun * 0.5f};
     railing(b, o, a, e, kRailHeight, 0.8f);
 }
 
@@ -153,8 +153,8 @@ void pillar(Builder& b, const RoomObjects& o, float x, float z) {
 }
 
 // The pendant lamp over the hall: a shade open below with the bulb inside.
-void pendant(Builder& b, Room& room, const RoomObjects& o, V3 bulb, float strength) {
-    const V3 c{bulb.x, 0, bulb.z};
+void pendant(Builder& b, Room& room, const RoomObjects& o, Vec3 bulb, float strength) {
+    const Vec3 c{bulb.x, 0, bulb.z};
     const float y = bulb.y - 0.08f;
     const std::vector<RingPoint> shade = {
         {0.3f, y}, {0.25f, y + 0.1f}, {0.16f, y + 0.21f}, {0.07f, y + 0.28f}, {0.0f, y + 0.31f}};

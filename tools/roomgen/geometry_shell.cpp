@@ -11,7 +11,7 @@ using namespace layout;
 
 namespace {
 
-const V3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
 
 // Rectangle [u0, u1] x [v0, v1] as a counter-clockwise polygon.
 std::vector<V2> box2(float u0, float v0, float u1, float v1) {
@@ -49,9 +49,9 @@ std::vector<std::vector<V2>> wallAround(float length, float height, const std::v
 // glazing bars, a wooden casing and sill on the room side, and the opening as
 // a sky portal.
 void window(Builder& b, Room& room, const RoomObjects& o, const Wall& wall, const Opening& w, int revealObj) {
-    const V3 n = wall.normal(), t = wall.t;
+    const Vec3 n = wall.normal(), t = wall.t;
     const float d = kRevealDepth, width = w.u1 - w.u0, h = w.y1 - w.y0;
-    const V3 c0 = wall.at(w.u0, w.y0), c1 = wall.at(w.u1, w.y0), top0 = wall.at(w.u0, w.y1);
+    const Vec3 c0 = wall.at(w.u0, w.y0), c1 = wall.at(w.u1, w.y0), top0 = wall.at(w.u0, w.y1);
     b.rect(revealObj, c0, t, -n, width, d);                      // sill
     b.rect(revealObj, top0 - n * d, t, n, width, d);             // head
     b.rect(revealObj, c0, -n, Y, d, h);                          // jamb facing +t
@@ -87,11 +87,11 @@ const Wall kNearWall{{kHallX1, 0, kHallZ1}, {-1, 0, 0}, kHallX1 - kHallX0};
 
 void Wall::box(Builder& b, int obj, float u0, float u1, float y0, float y1, float d0, float d1,
                unsigned skip) const {
-    const V3 p = at(u0, y0) + normal() * d0, q = at(u1, y1) + normal() * d1;
-    const V3 mn{std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)};
-    const V3 mx{std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
+    const Vec3 p = at(u0, y0) + normal() * d0, q = at(u1, y1) + normal() * d1;
+    const Vec3 mn{std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)};
+    const Vec3 mx{std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
     // The face towards the wall is inside it or faces the sky: never seen.
-    const V3 n = normal();
+    const Vec3 n = normal();
     const unsigned back = n.x > 0.5f ? kNegX : n.x < -0.5f ? kPosX : n.z > 0.5f ? kNegZ : kPosZ;
     b.box(obj, mn, mx, kAllFaces & ~(skip | back));
 }
@@ -195,17 +195,17 @@ void buildShell(Builder& b, Room& room, const RoomObjects& o) {
         // A stone buttress against the far wall, waist high to the viewer:
         // its face meets the wall at about 30 degrees, a corner the sphere
         // wedges into.
-        const V3 w1{kSideX1, 0, kWedgeApexZ}, w2{kSideX1, 0, kWedgeBackZ}, q{kWedgeTipX, 0, kWedgeTipZ};
-        const V3 up = Y * kWedgeHeight;
+        const Vec3 w1{kSideX1, 0, kWedgeApexZ}, w2{kSideX1, 0, kWedgeBackZ}, q{kWedgeTipX, 0, kWedgeTipZ};
+        const Vec3 up = Y * kWedgeHeight;
         b.quad(o.trim, q, w1, w1 + up, q + up);  // faces the acute corner
         b.quad(o.trim, w2, q, q + up, w2 + up);  // faces the room
         // A coping along its top, standing out above the sphere's reach.
-        const V3 cap = Y * 0.06f;
-        const V3 side1 = normalize(cross(w1 - q, Y)), side2 = normalize(cross(Y, w2 - q));
+        const Vec3 cap = Y * 0.06f;
+        const Vec3 side1 = unitByReciprocal(cross(w1 - q, Y)), side2 = unitByReciprocal(cross(Y, w2 - q));
         const float out = 0.04f;
-        const V3 a1 = w1 + up + side1 * out, t1 = q + up + side1 * out + normalize(q - w1) * out;
-        const V3 a2 = w2 + up + side2 * out, t2 = q + up + side2 * out + normalize(q - w2) * out;
-        const V3 tip = 0.5f * (t1 + t2);
+        const Vec3 a1 = w1 + up + side1 * out, t1 = q + up + side1 * out + unitByReciprocal(q - w1) * out;
+        const Vec3 a2 = w2 + up + side2 * out, t2 = q + up + side2 * out + unitByReciprocal(q - w2) * out;
+        const Vec3 tip = 0.5f * (t1 + t2);
         b.quad(o.trim, tip, a1, a1 + cap, tip + cap);
         b.quad(o.trim, a2, tip, tip + cap, a2 + cap);
         b.triangle(o.trim, a2 + cap, tip + cap, a1 + cap);

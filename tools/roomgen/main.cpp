@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
 
     const auto tBake = std::chrono::steady_clock::now();
-    std::vector<V3> albedo;
+    std::vector<Vec3> albedo;
     for (const ObjectLook& look : room.looks) albedo.push_back(textures[static_cast<size_t>(look.tex)].albedo);
     lightbake::Progress progress("lumivar-roomgen", false);
     settings.progress = &progress;

@@ -8,7 +8,7 @@ namespace {
 
 constexpr float kVerticalFov = 60.0f * kPi / 180.0f;  // as the program's perspective
 
-V3 sampleRepeat(const Picture& p, V2 uv) {
+Vec3 sampleRepeat(const Picture& p, V2 uv) {
     const float fx = (uv.x - std::floor(uv.x)) * static_cast<float>(p.width) - 0.5f;
     const float fy = (uv.y - std::floor(uv.y)) * static_cast<float>(p.height) - 0.5f;
     const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
@@ -17,14 +17,14 @@ V3 sampleRepeat(const Picture& p, V2 uv) {
         x = ((x % p.width) + p.width) % p.width;
         y = ((y % p.height) + p.height) % p.height;
         const uint8_t* c = p.at(x, y);
-        return V3{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
+        return Vec3{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
     };
-    const V3 a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-    const V3 b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    const Vec3 a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+    const Vec3 b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
     return a + (b - a) * ty;
 }
 
-V3 sampleClamp(const Picture& p, V2 texel) {
+Vec3 sampleClamp(const Picture& p, V2 texel) {
     const float fx = std::clamp(texel.x - 0.5f, 0.0f, static_cast<float>(p.width - 1));
     const float fy = std::clamp(texel.y - 0.5f, 0.0f, static_cast<float>(p.height - 1));
     const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
@@ -32,10 +32,10 @@ V3 sampleClamp(const Picture& p, V2 texel) {
     const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
     auto at = [&](int x, int y) {
         const uint8_t* c = p.at(x, y);
-        return V3{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
+        return Vec3{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
     };
-    const V3 a = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
-    const V3 b = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
+    const Vec3 a = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
+    const Vec3 b = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
     return a + (b - a) * ty;
 }
 
@@ -48,19 +48,19 @@ Picture renderPreview(const Room& room, const SceneTriangles& scene,
     Picture pic(width, height);
     const float cy = std::cos(view.yaw), sy = std::sin(view.yaw);
     const float cp = std::cos(view.pitch), sp = std::sin(view.pitch);
-    const V3 forward{-sy * cp, sp, -cy * cp};
-    const V3 right = normalize(cross(forward, V3{0, 1, 0}));
-    const V3 up = cross(right, forward);
+    const Vec3 forward{-sy * cp, sp, -cy * cp};
+    const Vec3 right = unitByReciprocal(cross(forward, Vec3{0, 1, 0}));
+    const Vec3 up = cross(right, forward);
     const float th = std::tan(kVerticalFov * 0.5f);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const float px = (2.0f * (x + 0.5f) / width - 1.0f) * th * aspect;
             const float py = (2.0f * (y + 0.5f) / height - 1.0f) * th;
-            const V3 dir = normalize(forward + right * px + up * py);
+            const Vec3 dir = unitByReciprocal(forward + right * px + up * py);
             // Back faces are culled, as the program draws: look past them.
             RayHit hit;
-            V3 from = view.eye;
+            Vec3 from = view.eye;
             bool found = false;
             for (int tries = 0; tries < 8; ++tries) {
                 if (!scene.bvh.closestHit(from, dir, 1e4f, hit, true)) break;
@@ -72,11 +72,11 @@ Picture renderPreview(const Room& room, const SceneTriangles& scene,
             }
             if (!found) continue;
             const int obj = scene.object[hit.triangle];
-            const V3 base = sampleRepeat(textures[static_cast<size_t>(room.looks[obj].tex)].pic,
+            const Vec3 base = sampleRepeat(textures[static_cast<size_t>(room.looks[obj].tex)].pic,
                                          SceneTriangles::at(scene.uv[hit.triangle], hit.u, hit.v));
-            const V3 light = sampleClamp(lightmaps[obj],
+            const Vec3 light = sampleClamp(lightmaps[obj],
                                          SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v));
-            V3 c = mode == PreviewMode::BaseOnly ? base
+            Vec3 c = mode == PreviewMode::BaseOnly ? base
                  : mode == PreviewMode::LightmapOnly ? light
                  : mul(base, light);
             uint8_t* out = pic.at(x, y);

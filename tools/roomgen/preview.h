@@ -20,7 +20,7 @@ enum class PreviewMode { Both, BaseOnly, LightmapOnly };
 
 struct PreviewView {
     std::string name;
-    V3 eye;
+    Vec3 eye;
     float yaw = 0.0f;    // radians; 0 looks along -z, positive turns left
     float pitch = 0.0f;  // radians; positive looks up
 };

@@ -17,17 +17,14 @@ namespace roomgen {
 
 using lightbake::BakeObject;
 using lightbake::BakeScene;
-using lightbake::cross;
-using lightbake::dot;
 using lightbake::kPi;
-using lightbake::length;
-using lightbake::normalize;
+using lightbake::mul;
 using lightbake::Patch;
 using lightbake::Portal;
 using lightbake::SphereLight;
 using lightbake::Sun;
+using lightbake::unitByReciprocal;
 using lightbake::V2;
-using lightbake::V3;
 using lightbake::Vertex;
 
 // The base textures; each is made once and shared by every object naming it.

@@ -16,12 +16,10 @@ namespace roomgen {
 
 namespace {
 
-Vec3 vec(V3 v) { return Vec3(v.x, v.y, v.z); }
-
 // The direction a light shines when its node's z axis, in the file's axes,
 // is `fileZ` (it shines along the negative z): the writer turns it back
 // into exactly that axis.
-Vec3 shiningAgainst(V3 fileZ) { return Vec3(-fileZ.x, -fileZ.z, fileZ.y); }
+Vec3 shiningAgainst(Vec3 fileZ) { return Vec3(-fileZ.x, -fileZ.z, fileZ.y); }
 
 void standardFields(Material& m, const std::string& name, float selfIllum) {
     std::snprintf(m.name, sizeof m.name, "%s", name.c_str());
@@ -77,8 +75,8 @@ bool objectMesh(const Room& room, int obj, const Atlas& atlas, Mesh& mesh) {
     }
     std::vector<Vec3> positions, normals, faceNormals;
     for (const Vertex* v : verts) {
-        positions.push_back(vec(v->pos));
-        normals.push_back(vec(v->normal));
+        positions.push_back(v->pos);
+        normals.push_back(v->normal);
     }
     lightbake::TexVertTable base, light;
     std::vector<Face> baseFaces, lightFaces;
@@ -92,7 +90,7 @@ bool objectMesh(const Room& room, int obj, const Atlas& atlas, Mesh& mesh) {
         }
         baseFaces.push_back({static_cast<uint16_t>(b[0]), static_cast<uint16_t>(b[1]), static_cast<uint16_t>(b[2])});
         lightFaces.push_back({static_cast<uint16_t>(l[0]), static_cast<uint16_t>(l[1]), static_cast<uint16_t>(l[2])});
-        faceNormals.push_back(vec(normalize(cross(c[1]->pos - c[0]->pos, c[2]->pos - c[0]->pos))));
+        faceNormals.push_back(unitByReciprocal(cross(c[1]->pos - c[0]->pos, c[2]->pos - c[0]->pos)));
     }
     if (base.verts.size() > 65536 || light.verts.size() > 65536) return false;
     mesh.vertexCount = static_cast<int32_t>(verts.size());
@@ -110,14 +108,14 @@ bool objectMesh(const Room& room, int obj, const Atlas& atlas, Mesh& mesh) {
     return true;
 }
 
-scenefile::SceneLight light(const std::string& name, const char* type, scenefile::SceneLight::Kind kind, V3 pos,
-                            Vec3 direction, V3 power, bool castsShadows) {
+scenefile::SceneLight light(const std::string& name, const char* type, scenefile::SceneLight::Kind kind, Vec3 pos,
+                            Vec3 direction, Vec3 power, bool castsShadows) {
     scenefile::SceneLight l;
     const float m = std::max({power.x, power.y, power.z, 1e-6f});
     l.kind = kind;
     l.name = name;
     l.typeName = type;
-    l.position = vec(pos);
+    l.position = pos;
     l.direction = direction;
     l.colour = Vec3(power.x / m, power.y / m, power.z / m);
     l.intensity = m;
@@ -181,7 +179,7 @@ std::vector<scenefile::SceneLight> roomLights(const Room& room) {
         }
         // The exporter's cone: full angles in degrees.
         auto degrees = [](float cosHalf) { return 2.0f * std::acos(std::clamp(cosHalf, -1.0f, 1.0f)) * 180.0f / kPi; };
-        scenefile::SceneLight l = light(name, "Free", Kind::Spot, lamp.centre, vec(lamp.spotDirection), lamp.intensity,
+        scenefile::SceneLight l = light(name, "Free", Kind::Spot, lamp.centre, lamp.spotDirection, lamp.intensity,
                                         lamp.castsShadows);
         l.hotspotDegrees = degrees(lamp.cosHotspot);
         l.falloffDegrees = degrees(lamp.cosFalloff);
@@ -190,7 +188,7 @@ std::vector<scenefile::SceneLight> roomLights(const Room& room) {
     for (size_t i = 0; i < room.suns.size(); ++i) {
         const Sun& sun = room.suns[i];
         lights.push_back(light("Sun" + std::to_string(i), "Directional", Kind::Directional, sun.toSun * 50.0f,
-                               vec(-sun.toSun), sun.irradiance, sun.castsShadows));
+                               -sun.toSun, sun.irradiance, sun.castsShadows));
     }
     return lights;
 }

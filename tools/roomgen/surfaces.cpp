@@ -37,7 +37,7 @@ float freeFbm(float x, float y, int octaves, uint32_t seed) {
 // between, and only a few percent of broad unevenness, which on a big wall
 // under smooth light would read as stains.
 Surface plaster(float u, float v, float texel) {
-    const V3 base{0.86f, 0.82f, 0.74f};
+    const Vec3 base{0.86f, 0.82f, 0.74f};
     const float broad = turnedFbm(u, v, 3.0f, 3, 11) - 0.5f;
     const float mid = turnedFbm(u, v, 16.0f, 3, 14) - 0.5f;
     // Trowel passes: where the blade's edge lifted it left a soft crease,
@@ -76,7 +76,7 @@ Surface floorTiles(float u, float v, float texel) {
     // Tile-local coordinates moved by the tile's own offset: its own pattern.
     const float px = fu + 37.0f * r0 + 5.0f * static_cast<float>(tx);
     const float py = fv + 41.0f * r1 + 7.0f * static_cast<float>(ty);
-    V3 c;
+    Vec3 c;
     if (((tx + ty) & 1) == 0) {
         const float ang = kPi * r2;
         const float dx = std::cos(ang), dy = std::sin(ang);
@@ -104,19 +104,19 @@ Surface floorTiles(float u, float v, float texel) {
         const float main = vein(1.3f + r1, id + 23, 2.4f) * (0.35f + 0.65f * strength);
         const float fine = vein(3.0f + 2.0f * r0, id + 43, 0.8f) * strength;
         const float cloud = freeFbm(px * 3.0f, py * 3.0f, 4, id + 61);
-        const V3 cream = lerp(V3{0.90f, 0.87f, 0.80f}, V3{0.84f, 0.81f, 0.75f}, cloud);
-        c = lerp(cream, V3{0.55f, 0.54f, 0.53f}, std::clamp(0.6f * main + 0.3f * fine, 0.0f, 1.0f));
+        const Vec3 cream = lerp(Vec3{0.90f, 0.87f, 0.80f}, Vec3{0.84f, 0.81f, 0.75f}, cloud);
+        c = lerp(cream, Vec3{0.55f, 0.54f, 0.53f}, std::clamp(0.6f * main + 0.3f * fine, 0.0f, 1.0f));
         c = c * (0.97f + 0.06f * r2);
     } else {
         const float n = freeFbm(px * 4.0f, py * 4.0f, 5, id + 71);
-        c = lerp(V3{0.63f, 0.31f, 0.20f}, V3{0.47f, 0.22f, 0.14f}, n);
+        c = lerp(Vec3{0.63f, 0.31f, 0.20f}, Vec3{0.47f, 0.22f, 0.14f}, n);
         c = c * (0.93f + 0.12f * r2);
         c = c * (1.0f + 0.05f * scatter(u, v, 160, 0.12f, 0.2f, 0.4f, texel, 80) +
                  0.05f * (freeFbm(px * 24.0f, py * 24.0f, 2, id + 73) - 0.5f));
     }
     const float fineGrain = turnedFbm(u, v, 200.0f, 2, 24) - 0.5f;
     c = c * (1.0f + 0.04f * fineGrain);
-    const V3 groutColour = V3{0.36f, 0.34f, 0.31f} * (0.9f + 0.2f * turnedNoise(u, v, 120, 2, 1, 21));
+    const Vec3 groutColour = Vec3{0.36f, 0.34f, 0.31f} * (0.9f + 0.2f * turnedNoise(u, v, 120, 2, 1, 21));
     Surface s;
     s.albedo = lerp(c * (0.92f + 0.08f * rise), groutColour, grout);
     const float d = 1.0f - rise;
@@ -171,12 +171,12 @@ Surface oak(float u, float v, float texel) {
     const float fleck = fleckHere ? lineCover(fl.d1, fleckR, 320.0f * texel) : 0.0f;
     const float fibre = valueNoise(u * 12.0f, v * 240.0f, 12, 240, 36) - 0.5f;
 
-    V3 c = lerp(V3{0.61f, 0.43f, 0.245f}, V3{0.43f, 0.28f, 0.145f}, 0.8f * early);
+    Vec3 c = lerp(Vec3{0.61f, 0.43f, 0.245f}, Vec3{0.43f, 0.28f, 0.145f}, 0.8f * early);
     c = c * (1.0f - 0.22f * pores * (0.3f + 0.7f * early));
-    c = lerp(c, V3{0.70f, 0.54f, 0.34f}, 0.45f * fleck);
+    c = lerp(c, Vec3{0.70f, 0.54f, 0.34f}, 0.45f * fleck);
     c = c * (1.0f + 0.08f * fibre);
     // Each board its own tone and a little redder or yellower.
-    c = V3{c.x * (1.0f + 0.04f * (r1 - 0.5f)), c.y, c.z * (1.0f - 0.08f * (r1 - 0.5f))} * (0.9f + 0.2f * r0);
+    c = Vec3{c.x * (1.0f + 0.04f * (r1 - 0.5f)), c.y, c.z * (1.0f - 0.08f * (r1 - 0.5f))} * (0.9f + 0.2f * r0);
     // Joints: a hairline gap with eased edges, between rows and board ends.
     const float sideMm = std::min(fv, 1.0f - fv) * widthMm;
     const float endMm = std::min(pu, 1.0f - pu) * lengthMm;
@@ -184,7 +184,7 @@ Surface oak(float u, float v, float texel) {
     const float gap = lineCover(jointMm, 1.1f, texelMm);
     const float ease = smoothstep(1.1f, 4.5f, jointMm);
     Surface s;
-    s.albedo = lerp(c * (0.9f + 0.1f * ease), V3{0.16f, 0.10f, 0.055f}, gap);
+    s.albedo = lerp(c * (0.9f + 0.1f * ease), Vec3{0.16f, 0.10f, 0.055f}, gap);
     s.height = -0.6f * (1.0f - ease) * (1.0f - ease) + 0.03f * fibre;
     return s;
 }
@@ -214,8 +214,8 @@ Surface sandstone(float u, float v, float texel) {
     const float strata = valueNoise(u * 3.0f, v * 40.0f + 3.0f * n, 3, 40, 44);
     const float bedLine = stripeCover(bed * 0.5f + 0.3f * r1, 60.0f * 0.5f * texel * 1.5f + 0.02f, 0.06f);
     const float stain = smoothstep(0.45f, 0.8f, turnedFbm(u, v, 3.0f, 4, 45));
-    V3 c = lerp(V3{0.78f, 0.67f, 0.51f}, V3{0.64f, 0.53f, 0.38f}, 0.45f * n + 0.15f * strata + 0.2f * bedLine);
-    c = lerp(c, V3{0.70f, 0.52f, 0.34f}, 0.3f * stain);
+    Vec3 c = lerp(Vec3{0.78f, 0.67f, 0.51f}, Vec3{0.64f, 0.53f, 0.38f}, 0.45f * n + 0.15f * strata + 0.2f * bedLine);
+    c = lerp(c, Vec3{0.70f, 0.52f, 0.34f}, 0.3f * stain);
     c = c * (0.9f + 0.18f * r1) * (1.0f + 0.05f * (r2 - 0.5f));
     const float grain = turnedFbm(u, v, 400.0f, 2, 46) - 0.5f;
     c = c * (1.0f + 0.06f * grain);
@@ -231,7 +231,7 @@ Surface sandstone(float u, float v, float texel) {
     // The dressed face: broad undulation per block, tool marks finer.
     const float face = 1.5f * (turnedFbm(u + 3.0f * r0, v, 12.0f, 3, 50) - 0.5f);
     Surface s;
-    const V3 mortarColour = V3{0.74f, 0.71f, 0.64f} * (0.92f + 0.1f * turnedNoise(u, v, 60, 2, 1, 41));
+    const Vec3 mortarColour = Vec3{0.74f, 0.71f, 0.64f} * (0.92f + 0.1f * turnedNoise(u, v, 60, 2, 1, 41));
     s.albedo = lerp(c, mortarColour, mortar);
     const float a = 1.0f - arris;
     s.height = -4.0f * a * a + arris * (face - 2.5f * d0 - 1.2f * d1 - 0.5f * d2 + 0.1f * grain);
@@ -243,9 +243,9 @@ float ironLevel(float u, float v) {
     const float blotch = fbm(u, v, 4, 4, 52);
     return std::clamp(0.15f + 0.55f * blotch + 0.3f * brushed, 0.0f, 1.0f);
 }
-V3 ironPalette(int i) {
+Vec3 ironPalette(int i) {
     const float t = static_cast<float>(i) / 255.0f;
-    return lerp(V3{0.09f, 0.085f, 0.08f}, V3{0.52f, 0.49f, 0.45f}, t);
+    return lerp(Vec3{0.09f, 0.085f, 0.08f}, Vec3{0.52f, 0.49f, 0.45f}, t);
 }
 
 // Cast concrete, drawn for a 1.5 m repeat: formwork panels of 0.75 m whose
@@ -281,27 +281,27 @@ Surface concrete(float u, float v, float texel) {
     const float pale = scatter(u, v, 220, 0.3f, 0.2f, 0.45f, texel, 66);
     const float dark = scatter(u, v, 300, 0.25f, 0.2f, 0.45f, texel, 67);
     const float grain = turnedFbm(u, v, 300.0f, 2, 68) - 0.5f;
-    V3 c = V3{0.64f, 0.63f, 0.60f} * (0.85f + 0.3f * n + 0.05f * panelTone);
+    Vec3 c = Vec3{0.64f, 0.63f, 0.60f} * (0.85f + 0.3f * n + 0.05f * panelTone);
     c = c * (1.0f + 0.08f * pale - 0.12f * dark + 0.06f * grain);
     c = c * (1.0f - 0.2f * std::min(1.0f, bug0 + bug1) - 0.15f * fin);
-    c = lerp(c, V3{0.25f, 0.25f, 0.24f}, 0.8f * tie);
+    c = lerp(c, Vec3{0.25f, 0.25f, 0.24f}, 0.8f * tie);
     Surface s;
     s.albedo = c;
     s.height = step * blend + 0.25f * fin - 1.5f * b0 - 0.7f * b1 - 6.0f * tieDepth + 0.05f * grain;
     return s;
 }
 
-V3 sky(float u, float v) {
-    V3 c = lerp(V3{0.85f, 0.89f, 0.95f}, V3{0.30f, 0.50f, 0.88f}, std::pow(v, 0.7f));
+Vec3 sky(float u, float v) {
+    Vec3 c = lerp(Vec3{0.85f, 0.89f, 0.95f}, Vec3{0.30f, 0.50f, 0.88f}, std::pow(v, 0.7f));
     const float cloud = smoothstep(0.52f, 0.75f, fbm(u * 0.75f, v * 0.5f, 3, 6, 71));
-    return lerp(c, V3{0.97f, 0.97f, 0.96f}, cloud * 0.85f);
+    return lerp(c, Vec3{0.97f, 0.97f, 0.96f}, cloud * 0.85f);
 }
 
 // Frosted glass, brightest in the middle; stepped so it compresses into runs.
-V3 lampGlass(float u, float v) {
+Vec3 lampGlass(float u, float v) {
     const float r = std::min(1.0f, 2.0f * std::hypot(u - 0.5f, v - 0.5f));
     const float step = std::floor((1 - r) * 6) / 6;
-    return lerp(V3{1.0f, 0.80f, 0.52f}, V3{1.0f, 0.96f, 0.86f}, step);
+    return lerp(Vec3{1.0f, 0.80f, 0.52f}, Vec3{1.0f, 0.96f, 0.86f}, step);
 }
 
 }  // namespace roomgen

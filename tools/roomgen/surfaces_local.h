@@ -15,11 +15,11 @@ inline float smoothstep(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
-inline V3 lerp(V3 a, V3 b, float t) { return a + (b - a) * t; }
+inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 // A surface with relief: its colour and its height in millimetres.
 struct Surface {
-    V3 albedo;
+    Vec3 albedo;
     float height = 0.0f;
 };
 
@@ -34,9 +34,9 @@ Surface concrete(float u, float v, float texel);
 // The wrought iron: a level 0..1 per point and the colour of each of the
 // 256 levels of its palette.
 float ironLevel(float u, float v);
-V3 ironPalette(int i);
+Vec3 ironPalette(int i);
 
-V3 sky(float u, float v);
-V3 lampGlass(float u, float v);
+Vec3 sky(float u, float v);
+Vec3 lampGlass(float u, float v);
 
 }  // namespace roomgen

@@ -18,9 +18,9 @@ namespace roomgen {
 
 namespace {
 
-using Shader = std::function<V3(float u, float v)>;
+using Shader = std::function<Vec3(float u, float v)>;
 
-float luminance(V3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+float luminance(Vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
 
@@ -40,7 +40,7 @@ Picture render(int w, int h, const Shader& shade) {
     Picture p(w, h);
     forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x) {
-            const V3 c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+            const Vec3 c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
                                (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
             uint8_t* px = p.at(x, y);
             px[0] = toByte(c.x);
@@ -66,7 +66,7 @@ struct Material {
 // out of the surface): on a wall that is from above, like most of the
 // room's light. Shading is relative to a flat face, so flat parts keep
 // their albedo and grooves get a lit and a shadowed side.
-const V3 kReliefLight = normalize(V3{-0.45f, 0.55f, 0.70f});
+const Vec3 kReliefLight = unitByReciprocal(Vec3{-0.45f, 0.55f, 0.70f});
 
 Picture renderRelief(const Material& m, const ReliefShader& shade) {
     const int w = m.width, h = m.height;
@@ -81,7 +81,7 @@ Picture renderRelief(const Material& m, const ReliefShader& shade) {
     // Slopes from the neighbours across the repeat's edges, so the shading
     // tiles like the surface does.
     const float texelMm = m.repeatMetres * 1000.0f / static_cast<float>(w);
-    std::vector<V3> lit(s.size());
+    std::vector<Vec3> lit(s.size());
     forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x) {
             auto hAt = [&](int i, int j) {
@@ -89,18 +89,18 @@ Picture renderRelief(const Material& m, const ReliefShader& shade) {
             };
             const float gx = (hAt(x + 1, y) - hAt(x - 1, y)) / (2.0f * texelMm);
             const float gy = (hAt(x, y + 1) - hAt(x, y - 1)) / (2.0f * texelMm);
-            const V3 n = normalize(V3{-gx, -gy, 1.0f});
+            const Vec3 n = unitByReciprocal(Vec3{-gx, -gy, 1.0f});
             const float k = std::max(0.15f, dot(n, kReliefLight)) / kReliefLight.z;
             lit[static_cast<size_t>(y) * w + x] = s[static_cast<size_t>(y) * w + x].albedo * k;
         }
     });
     double sum = 0.0;
-    for (const V3& c : lit) sum += luminance(c);
+    for (const Vec3& c : lit) sum += luminance(c);
     const float scale = m.meanLuminance / static_cast<float>(sum / static_cast<double>(lit.size()));
     Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const V3 c = lit[static_cast<size_t>(y) * w + x] * scale;
+            const Vec3 c = lit[static_cast<size_t>(y) * w + x] * scale;
             uint8_t* px = p.at(x, y);
             px[0] = toByte(c.x);
             px[1] = toByte(c.y);
@@ -109,7 +109,7 @@ Picture renderRelief(const Material& m, const ReliefShader& shade) {
     return p;
 }
 
-V3 meanColour(const Picture& p) {
+Vec3 meanColour(const Picture& p) {
     double s[3] = {0, 0, 0};
     for (size_t i = 0; i < p.rgb.size(); i += 3)
         for (int k = 0; k < 3; ++k) s[k] += p.rgb[i + k];
@@ -170,7 +170,7 @@ std::vector<BaseTexture> makeTextures() {
         const int n = 256;
         m.palette.resize(256 * 3);
         for (int i = 0; i < 256; ++i) {
-            const V3 c = ironPalette(i);
+            const Vec3 c = ironPalette(i);
             m.palette[i * 3 + 0] = static_cast<uint8_t>(std::lround(c.x * 255));
             m.palette[i * 3 + 1] = static_cast<uint8_t>(std::lround(c.y * 255));
             m.palette[i * 3 + 2] = static_cast<uint8_t>(std::lround(c.z * 255));

@@ -22,7 +22,7 @@ struct BaseTexture {
     Picture pic;             // what the file holds (8-bit: the palette colours)
     std::vector<uint8_t> indices;  // Bmp8 only
     std::vector<uint8_t> palette;  // Bmp8 only
-    V3 albedo;               // mean reflectance, for the bake's bounce light
+    Vec3 albedo;               // mean reflectance, for the bake's bounce light
 };
 
 // Names, bitmap paths and file forms of all textures, indexed by Tex,

@@ -144,3 +144,21 @@ SOAK_FRAMES ?= 100000
 soak: build
 	LUMIVAR_NONINTERACTIVE=1 SDL_VIDEODRIVER=offscreen LUMIVAR_SOAK=1 LUMIVAR_SOAK_FRAMES=$(SOAK_FRAMES) \
 	  ./$(BUILD)/tests/robust/robust_scene_test --gtest_filter='SceneSoak.*:SceneRebuilds.*'
+
+# Habits CI keeps: the code in the layout .clang-format gives it, and
+# clang-tidy's checks (.clang-tidy) clean over src/ with the flags the build
+# uses (its compile_commands.json). clang-format and clang-tidy 14 are
+# Debian's.
+LINT_PACKAGES = clang-format clang-tidy
+.PHONY: format format-check tidy
+format:
+	$(call ensure_packages,$(LINT_PACKAGES))
+	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
+
+format-check:
+	$(call ensure_packages,$(LINT_PACKAGES))
+	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run --Werror
+
+tidy: build
+	$(call ensure_packages,$(LINT_PACKAGES))
+	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 8 clang-tidy -p $(BUILD) --quiet --warnings-as-errors='*' 2>/dev/null

@@ -22,6 +22,7 @@ void benchTimedemo();                                          // bench_timedemo
 void benchBake(const std::string& directory);                  // bench_bake.cpp
 void benchObjLoading(const std::string& directory);            // bench_obj_load.cpp
 void benchGltfLoading(const std::string& directory);           // bench_gltf_load.cpp
+void benchCycles(const std::string& directory);                // bench_cycles.cpp (skipped without blender)
 
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path, int cores);   // bench_load.cpp (cores 0: unpinned)

@@ -1,5 +1,5 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
-// (load collision images draw timedemo bake obj gltf; dense: only the dense
+// (load collision images draw timedemo bake obj gltf cycles; dense: only the dense
 // rooms of collision, the nearly flat floor included; flat: that floor
 // alone), printing one line per figure.
 //
@@ -23,7 +23,7 @@
 namespace {
 
 const char* const kSections[] = {"load", "collision", "dense", "flat", "images", "draw", "timedemo", "bake",
-                                 "obj", "gltf"};
+                                 "obj", "gltf", "cycles"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     if (runs("bake")) bench::benchBake(temp.path());
     if (runs("obj")) bench::benchObjLoading(temp.path());
     if (runs("gltf")) bench::benchGltfLoading(temp.path());
+    if (runs("cycles")) bench::benchCycles(temp.path());
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.0f", bench::now() - t0);
     bench::note(std::string("all benchmarks took ") + seconds + " s");

@@ -8,7 +8,8 @@
 // in the baker's units) and bakes diffuse light, direct and indirect, with
 // as many bounces as the baker gathers, at a ladder of sample counts and at
 // a high one, the reference. Each result's difference from the reference is
-// taken after one fitted exposure factor (cycles_compare.h); the sample
+// taken after one fitted exposure factor, over the texels anyone can see
+// (cycles_compare.h); the sample
 // count at which Cycles' difference equals ours is found between the rungs
 // (the difference falls as a power of the count), and Cycles' time there,
 // between the rungs' times, is what our time is set against.
@@ -243,10 +244,10 @@ void benchCycles(const std::string& directory) {
     double bakingSeconds = 0.0;
     for (const auto& [n, s] : bakeSeconds) bakingSeconds += s;
 
-    auto cyclesMaps = [&](int samples, std::vector<LinearMap>& maps) {
+    auto cyclesMaps = [&](const std::string& bake, std::vector<LinearMap>& maps) {
         maps.assign(targets.size(), {});
         for (size_t o = 0; o < targets.size(); ++o)
-            if (!readCyclesMap(raws + "/" + targets[o].name + "." + std::to_string(samples) + ".raw",
+            if (!readCyclesMap(raws + "/" + targets[o].name + "." + bake + ".raw",
                                targets[o].width, targets[o].height, maps[o]))
                 return false;
         return true;
@@ -258,17 +259,20 @@ void benchCycles(const std::string& directory) {
             return;
         }
     const int referenceSamples = kSamples.back();
-    if (targets.empty() || bakeSeconds.size() != kSamples.size() || !cyclesMaps(referenceSamples, reference)) {
+    std::vector<LinearMap> seen;
+    if (targets.empty() || bakeSeconds.size() != kSamples.size() || !cyclesMaps(std::to_string(referenceSamples), reference) ||
+        !cyclesMaps("seen", seen)) {
         note("cycles: the Blender script gave no complete result");
         return;
     }
+    for (size_t o = 0; o < targets.size(); ++o) dropHidden(reference[o], seen[o]);
     std::vector<Rung> rungs;
     for (size_t i = 0; i + 1 < kSamples.size(); ++i) {
         Rung r;
         r.samples = kSamples[i];
         r.seconds = bakeSeconds[r.samples];
         std::vector<LinearMap> maps;
-        if (!cyclesMaps(r.samples, maps)) {
+        if (!cyclesMaps(std::to_string(r.samples), maps)) {
             note("cycles: the Blender script gave no complete result");
             return;
         }
@@ -279,7 +283,7 @@ void benchCycles(const std::string& directory) {
 
     char line[300];
     std::snprintf(line, sizeof line,
-                  "cycles: the example room, %lld texels; Blender's start, import and writing %.1f s (import %.2f s), "
+                  "cycles: the example room, %lld texels seen; Blender's start, import, visibility bake and writing %.1f s (import %.2f s), "
                   "not counted",
                   static_cast<long long>(reference.empty() ? 0 : mineDifference.texels), run.seconds - bakingSeconds,
                   importSeconds);
@@ -299,6 +303,14 @@ void benchCycles(const std::string& directory) {
     figure(prefix + "matching_samples", samples, "samples");
     figure(prefix + "cycles_at_matching.seconds", cyclesSeconds, "s");
     ratio(prefix + "time_at_matching_difference", "cycles", ourSeconds, cyclesSeconds);
+    std::string perObject = "cycles: our difference per object (each with its own exposure):";
+    for (size_t o = 0; o < targets.size(); ++o) {
+        const Difference d = differenceFrom({mine[o]}, {reference[o]});
+        char part[160];
+        std::snprintf(part, sizeof part, "%s %s %.1f %%", o ? "," : "", targets[o].name.c_str(), d.percent);
+        perObject += part;
+    }
+    note(perObject);
     std::snprintf(line, sizeof line,
                   "cycles: difference = RMS after one fitted exposure, over the mean of the %d-sample reference; "
                   "our fitted exposure %.3f; the matching count lies %s",

@@ -27,6 +27,8 @@
 # does not glow (type DIFFUSE, direct and indirect, no colour, no margin),
 # timed, and each object's image as raw 32-bit floats RGBA, rows bottom up,
 # in OUT_DIR/NAME.SAMPLES.raw. Texels the bake did not cover keep alpha 0.
+# Last, NAME.seen.raw: the share of each texel's hemisphere that meets
+# front faces (see the end).
 # Standard output gets "cycles-bench: ..." lines: the import's time, then
 # "samples N seconds T" per bake, and "object NAME W H LIGHTMAP" per target.
 import json
@@ -210,14 +212,45 @@ for o, _ in targets:
     o.select_set(True)
 bpy.context.view_layer.objects.active = targets[0][0]
 
-for n in sample_counts:
+def bake_into_targets(samples, name):
     for _, target in targets:
         target.pixels.foreach_set(numpy.zeros(len(target.pixels), dtype=numpy.float32))
-    c.samples = n
+    c.samples = samples
     t0 = time.perf_counter()
     bpy.ops.object.bake(type="DIFFUSE", pass_filter={"DIRECT", "INDIRECT"}, margin=0, use_clear=False)
-    say("samples %d seconds %.3f" % (n, time.perf_counter() - t0))
+    seconds = time.perf_counter() - t0
     for o, target in targets:
         pixels = numpy.empty(len(target.pixels), dtype=numpy.float32)
         target.pixels.foreach_get(pixels)
-        pixels.tofile(os.path.join(out_dir, "%s.%d.raw" % (o.name, n)))
+        pixels.tofile(os.path.join(out_dir, "%s.%s.raw" % (o.name, name)))
+    return seconds
+
+
+for n in sample_counts:
+    say("samples %d seconds %.3f" % (n, bake_into_targets(n, str(n))))
+
+# Which texels anyone can see: every surface glows white from its front and
+# the lights are off, so a texel's light is the share of its hemisphere that
+# meets front faces (or the sky beyond the room). Texels inside a solid or
+# under a member laid on the surface see back faces, and no one sees them.
+for o in [o for o in scene.objects if o.type == "LIGHT"]:
+    o.hide_render = True
+for o in [o for o in scene.objects if o.type == "MESH"]:
+    nodes, links = o.active_material.node_tree.nodes, o.active_material.node_tree.links
+    white = nodes.new("ShaderNodeEmission")
+    black = nodes.new("ShaderNodeBsdfDiffuse")
+    black.inputs["Color"].default_value = (0.0, 0.0, 0.0, 1.0)
+    side = nodes.new("ShaderNodeNewGeometry")
+    mix = nodes.new("ShaderNodeMixShader")
+    links.new(side.outputs["Backfacing"], mix.inputs["Fac"])
+    links.new(white.outputs[0], mix.inputs[1])
+    links.new(black.outputs[0], mix.inputs[2])
+    receiving = nodes.new("ShaderNodeBsdfDiffuse")
+    both = nodes.new("ShaderNodeAddShader")
+    links.new(mix.outputs[0], both.inputs[0])
+    links.new(receiving.outputs[0], both.inputs[1])
+    output = [n for n in nodes if n.type == "OUTPUT_MATERIAL"][0]
+    links.new(both.outputs[0], output.inputs["Surface"])
+    o.visible_shadow = True
+c.max_bounces = 0
+bake_into_targets(16, "seen")

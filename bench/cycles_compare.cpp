@@ -1,6 +1,5 @@
 #include "cycles_compare.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +50,13 @@ bool readCyclesMap(const std::string& path, int width, int height, LinearMap& ma
         map.covered[i] = rgba[i * 4 + 3] > 0.0f;
     }
     return true;
+}
+
+void dropHidden(LinearMap& map, const LinearMap& seen) {
+    if (seen.width != map.width || seen.height != map.height) return;
+    if (map.covered.empty()) map.covered.assign(static_cast<size_t>(map.width) * map.height, 1);
+    for (size_t i = 0; i < map.covered.size(); ++i)
+        if (!seen.covered[i] || seen.rgb[i * 3] < 0.5f) map.covered[i] = 0;
 }
 
 bool readOurMap(const std::string& path, LinearMap& map) {

@@ -4,7 +4,8 @@
 // Lightmaps come as lumivar-bake writes them (8-bit images through the
 // bake's tone curve, turned back into irradiance here) or as the Blender
 // script writes Cycles' bakes (raw 32-bit floats RGBA, rows bottom up, alpha
-// 0 where the bake covered nothing). Only texels the reference covers count.
+// 0 where the bake covered nothing). Only texels the reference covers and
+// anyone can see count.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ struct LinearMap {
 // A Cycles bake from the script's raw file; false when it is missing or of
 // another size.
 bool readCyclesMap(const std::string& path, int width, int height, LinearMap& map);
+// Leaves out of `map`'s covered texels those that `seen` (the script's
+// visibility bake) finds hidden: less than half their hemisphere meets front
+// faces.
+void dropHidden(LinearMap& map, const LinearMap& seen);
 // lumivar-bake's lightmap image, back through the tone curve.
 bool readOurMap(const std::string& path, LinearMap& map);
 

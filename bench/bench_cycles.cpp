@@ -1,6 +1,7 @@
-// The bake against Cycles: the example room baked by lumivar-bake and by
-// Blender's Cycles on the CPU, both on two threads pinned to the same two
-// cores, into the same texels.
+// The bake against Cycles: the example room (or, asked for by name, the
+// shipped room, whose reference alone takes Cycles a quarter of an hour)
+// baked by lumivar-bake and by Blender's Cycles on the CPU, both on two
+// threads pinned to the same two cores, into the same texels.
 //
 // lumivar-bake bakes first and writes glTF (its lightmap layout as
 // TEXCOORD_1); the Blender script (cycles_bake.py) imports that, gives it
@@ -38,6 +39,9 @@
 #ifndef LUMIVAR_BAKE
 #define LUMIVAR_BAKE "lumivar-bake"
 #endif
+#ifndef LUMIVAR_ROOMGEN
+#define LUMIVAR_ROOMGEN "lumivar-roomgen"
+#endif
 #ifndef LUMIVAR_CYCLES_SCRIPT
 #define LUMIVAR_CYCLES_SCRIPT "bench/cycles_bake.py"
 #endif
@@ -55,7 +59,7 @@ std::string lastLine(const std::string& path) {
     return last;
 }
 
-const char* const kScene = "data/examples/lit_room/lit_room.ase";
+const char* const kExample = "data/examples/lit_room/lit_room.ase";
 const char* const kThreads = "2";
 const char* const kCores = "0,1";
 // The baker's two gathered bounces; Cycles is asked for as many.
@@ -90,10 +94,10 @@ bool meanColour(const char* path, double mean[3]) {
 // The script's LIGHTS.txt: the scene's lights as the baker takes them, and
 // each object's reflectance as a factor on its base texture (the baker's
 // albedo over the texture's mean) with its self-illumination.
-bool writeLights(const std::string& path, std::string& error) {
+bool writeLights(const std::string& scene, const std::string& path, std::string& error) {
     Model model;
     scenefile::SceneInfo info;
-    if (!scenefile::readScene(kScene, scenefile::ReadOptions{}, model, info)) {
+    if (!scenefile::readScene(scene.c_str(), scenefile::ReadOptions{}, model, info)) {
         error = model.lastError;
         return false;
     }
@@ -173,20 +177,36 @@ void matching(const std::vector<Rung>& rungs, double target, double& samples, do
 
 }  // namespace
 
-void benchCycles(const std::string& directory) {
+void benchCycles(const std::string& directory, bool shippedRoom) {
     const std::string blender = findOnPath("blender");
     if (blender.empty()) {
         note("cycles: no blender on PATH: skipped");
         return;
     }
     const std::string log = directory + "/cycles.log";
+    // The shipped room as the bake section bakes it: written with its lights
+    // as light objects (not timed), charted by the baker at its texel.
+    std::string scene = kExample, name = "lit_room", label = "the example room";
+    std::vector<std::string> bakeOptions = {"--format", "gltf", "--threads", kThreads};
+    if (shippedRoom) {
+        const std::string roomDir = directory + "/cycles_room";
+        if (!runChild({LUMIVAR_ROOMGEN, roomDir, "--light-objects", "--threads", "4"}, "", log).ok) {
+            note("cycles: lumivar-roomgen failed: " + lastLine(log));
+            return;
+        }
+        scene = roomDir + "/room.ase";
+        name = "room";
+        label = "the shipped room";
+        bakeOptions.insert(bakeOptions.begin(), {"--unwrap", "--texel", "0.0625"});
+    }
     const std::string ours = directory + "/cycles_ours";
     std::vector<double> seconds;
     for (int i = 0; i < kOurRuns; ++i) {
         std::error_code ignored;
         std::filesystem::remove_all(ours, ignored);
-        const ChildRun run =
-            runChild(pinned({LUMIVAR_BAKE, kScene, ours, "--format", "gltf", "--threads", kThreads}), "", log);
+        std::vector<std::string> argv = {LUMIVAR_BAKE, scene, ours};
+        argv.insert(argv.end(), bakeOptions.begin(), bakeOptions.end());
+        const ChildRun run = runChild(pinned(argv), "", log);
         if (!run.ok) {
             note("cycles: lumivar-bake failed: " + lastLine(log));
             return;
@@ -197,7 +217,7 @@ void benchCycles(const std::string& directory) {
 
     const std::string lights = directory + "/cycles_lights.txt";
     std::string error;
-    if (!writeLights(lights, error)) {
+    if (!writeLights(scene, lights, error)) {
         note("cycles: " + error);
         return;
     }
@@ -206,7 +226,7 @@ void benchCycles(const std::string& directory) {
     std::string counts;
     for (int n : kSamples) counts += (counts.empty() ? "" : ",") + std::to_string(n);
     const ChildRun run = runChild(pinned({blender, "-b", "--factory-startup", "-P", LUMIVAR_CYCLES_SCRIPT, "--",
-                                          ours + "/lit_room.gltf", lights, raws, kThreads, kBounces, counts}),
+                                          ours + "/" + name + ".gltf", lights, raws, kThreads, kBounces, counts}),
                                   "", log);
     if (!run.ok) {
         note("cycles: blender failed: " + lastLine(log));
@@ -283,12 +303,12 @@ void benchCycles(const std::string& directory) {
 
     char line[300];
     std::snprintf(line, sizeof line,
-                  "cycles: the example room, %lld texels seen; Blender's start, import, visibility bake and writing %.1f s (import %.2f s), "
+                  "cycles: %s, %lld texels seen; Blender's start, import, visibility bake and writing %.1f s (import %.2f s), "
                   "not counted",
-                  static_cast<long long>(reference.empty() ? 0 : mineDifference.texels), run.seconds - bakingSeconds,
+                  label.c_str(), static_cast<long long>(reference.empty() ? 0 : mineDifference.texels), run.seconds - bakingSeconds,
                   importSeconds);
     note(line);
-    const std::string prefix = "cycles.lit_room.";
+    const std::string prefix = "cycles." + name + ".";
     figure(prefix + "ours.seconds", ourSeconds, "s");
     figure(prefix + "ours.difference", mineDifference.percent, "%");
     for (const Rung& r : rungs) {

@@ -12,8 +12,7 @@ namespace bench {
 namespace {
 
 // The irradiance the tone curve gives `level` for (bisection: the curve
-// rises). The top level stands for everything from 254.5 up: the clipped
-// texels count at the least light they could have had.
+// rises).
 float irradianceOf(float level) {
     float lo = 0.0f, hi = 1.0f;
     while (lightbake::toneLevel(hi) < level && hi < 1e6f) hi *= 2.0f;
@@ -27,7 +26,7 @@ float irradianceOf(float level) {
 const std::vector<float>& levelTable() {
     static const std::vector<float> table = [] {
         std::vector<float> t(256);
-        for (int l = 1; l < 256; ++l) t[l] = irradianceOf(l == 255 ? 254.5f : static_cast<float>(l));
+        for (int l = 1; l < 256; ++l) t[l] = irradianceOf(static_cast<float>(l));
         return t;
     }();
     return table;
@@ -70,10 +69,13 @@ bool readOurMap(const std::string& path, LinearMap& map) {
     map.width = image.width;
     map.height = image.height;
     map.rgb.resize(texels * 3);
-    map.covered.clear();
+    map.covered.assign(texels, 1);
     for (size_t i = 0; i < texels; ++i)
-        for (int k = 0; k < 3; ++k)
-            map.rgb[i * 3 + k] = table[image.pixels[i * image.bytesPerPixel + (image.bgrOrder ? 2 - k : k)]];
+        for (int k = 0; k < 3; ++k) {
+            const unsigned char level = image.pixels[i * image.bytesPerPixel + (image.bgrOrder ? 2 - k : k)];
+            map.rgb[i * 3 + k] = table[level];
+            if (level == 255) map.covered[i] = 0;
+        }
     std::free(image.pixels);
     return true;
 }

@@ -27,7 +27,9 @@ bool readCyclesMap(const std::string& path, int width, int height, LinearMap& ma
 // visibility bake) finds hidden: less than half their hemisphere meets front
 // faces.
 void dropHidden(LinearMap& map, const LinearMap& seen);
-// lumivar-bake's lightmap image, back through the tone curve.
+// lumivar-bake's lightmap image, back through the tone curve. Texels
+// clipped to 255 in a channel say only that the light was at least that
+// much: they are left out (as not covered).
 bool readOurMap(const std::string& path, LinearMap& map);
 
 // The difference of `maps` from `reference` (one per object, the same sizes):

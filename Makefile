@@ -27,6 +27,9 @@ FUZZ_PACKAGES  = clang libclang-rt-14-dev zlib1g-dev
 # tinygltf (with the nlohmann-json it parses with) is the loading benchmark's peer.
 PACKAGES += libsimdjson-dev libdraco-dev
 BENCH_PACKAGES += libtinygltf-dev nlohmann-json3-dev
+# Blender's glTF importer needs numpy: the bake benchmark hands Cycles its scene
+# that way (the section is skipped where blender itself is not installed).
+BENCH_PACKAGES += python3-numpy
 
 all: build
 

@@ -22,6 +22,8 @@ void benchTimedemo();                                          // bench_timedemo
 void benchBake(const std::string& directory);                  // bench_bake.cpp
 void benchObjLoading(const std::string& directory);            // bench_obj_load.cpp
 void benchGltfLoading(const std::string& directory);           // bench_gltf_load.cpp
+// The example room; with shippedRoom the shipped room instead (skipped without blender).
+void benchCycles(const std::string& directory, bool shippedRoom);  // bench_cycles.cpp
 
 // Child modes: each returns the process's exit code.
 int childLoad(const char* who, const char* path, int cores);   // bench_load.cpp (cores 0: unpinned)

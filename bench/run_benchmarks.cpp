@@ -1,7 +1,8 @@
 // run-benchmarks [SECTION...]: every benchmark, or the named sections
-// (load collision images draw timedemo bake obj gltf; dense: only the dense
+// (load collision images draw timedemo bake obj gltf cycles; dense: only the dense
 // rooms of collision, the nearly flat floor included; flat: that floor
-// alone), printing one line per figure.
+// alone; cycles-room, only when named: the cycles section on the shipped
+// room, about 25 minutes), printing one line per figure.
 //
 // Run from the repository root: the shipped room in data/ is the source of
 // the generated scenes, the drawing benchmark and the timedemo. Generated
@@ -23,7 +24,7 @@
 namespace {
 
 const char* const kSections[] = {"load", "collision", "dense", "flat", "images", "draw", "timedemo", "bake",
-                                 "obj", "gltf"};
+                                 "obj", "gltf", "cycles", "cycles-room"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
     const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     if (runs("bake")) bench::benchBake(temp.path());
     if (runs("obj")) bench::benchObjLoading(temp.path());
     if (runs("gltf")) bench::benchGltfLoading(temp.path());
+    if (runs("cycles")) bench::benchCycles(temp.path(), false);
+    if (wanted.count("cycles-room") > 0) bench::benchCycles(temp.path(), true);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.0f", bench::now() - t0);
     bench::note(std::string("all benchmarks took ") + seconds + " s");

@@ -128,7 +128,7 @@ bool writeLights(const std::string& scene, const std::string& path, std::string&
         }
         out << line << "\n";
     }
-    const std::vector<lightbake::V3> albedo = bake::objectAlbedo(model);
+    const std::vector<Vec3> albedo = bake::objectAlbedo(model);
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const Material* m = bake::baseMaterial(model, model.objects[i]);
         double mean[3] = {1, 1, 1};

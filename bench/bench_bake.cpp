@@ -88,7 +88,7 @@ void benchRays() {
             for (int k = 0; k < kGatherRays; ++k) {
                 const float r = std::sqrt(rng.uniform()), phi = 2.0f * kPi * rng.uniform();
                 const Vec3 d = unitByReciprocal(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) +
-                                       s.normal * std::sqrt(std::max(0.0f, 1.0f - r * r)));
+                                                s.normal * std::sqrt(std::max(0.0f, 1.0f - r * r)));
                 gather.push_back({p, d, 1e4f});
             }
             for (const SphereLight& lamp : room.lamps) {
@@ -113,7 +113,8 @@ void benchRays() {
         figure(std::string("rays.") + name + ".embree", median(e) / 1e6, "Mrays/s");
         figure(std::string("rays.") + name + ".own_tree", median(m) / 1e6, "Mrays/s");
         char line[200];
-        std::snprintf(line, sizeof line, "rays: %zu %s rays of the shipped room on one thread, hits %ld (Embree) %ld (own tree)",
+        std::snprintf(line, sizeof line,
+                      "rays: %zu %s rays of the shipped room on one thread, hits %ld (Embree) %ld (own tree)",
                       rays.size(), name, he, hm);
         note(line);
     }
@@ -131,8 +132,9 @@ void benchBake(const std::string& directory) {
         return;
     }
     char line[160];
-    std::snprintf(line, sizeof line, "bake: the room with light objects written by lumivar-roomgen in %.1f s on %s threads",
-                  made.seconds, kRoomgenThreads);
+    std::snprintf(line, sizeof line,
+                  "bake: the room with light objects written by lumivar-roomgen in %.1f s on %s threads", made.seconds,
+                  kRoomgenThreads);
     note(line);
 
     std::vector<double> seconds;
@@ -141,9 +143,9 @@ void benchBake(const std::string& directory) {
         // A folder not there yet each time, so every repetition moves its
         // result into place as the first one did.
         const std::string out = directory + "/baked_" + std::to_string(i);
-        const ChildRun run = runChild({LUMIVAR_BAKE, roomDir + "/room.ase", out, "--unwrap", "--texel", "0.0625",
-                                       "--threads", kBakeThreads},
-                                      "", log);
+        const ChildRun run = runChild(
+            {LUMIVAR_BAKE, roomDir + "/room.ase", out, "--unwrap", "--texel", "0.0625", "--threads", kBakeThreads}, "",
+            log);
         if (!run.ok) {
             note("bake: lumivar-bake failed: " + lastLine(log));
             return;

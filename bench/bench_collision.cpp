@@ -67,7 +67,8 @@ void prepare(Scene& scene, const std::string& path) {
         gatherTriangles(model, check, f.centre, f.radius);
         gathered += scene.list.size();
         if (scene.list.size() != check.size() ||
-            (!check.empty() && std::memcmp(scene.list.data(), check.data(), check.size() * sizeof(CollisionTriangle)) != 0))
+            (!check.empty() &&
+             std::memcmp(scene.list.data(), check.data(), check.size() * sizeof(CollisionTriangle)) != 0))
             ++mismatches;
         scene.sampled.push_back(f);
     }
@@ -78,8 +79,9 @@ void prepare(Scene& scene, const std::string& path) {
     for (size_t i = 0; i < scene.frames.size(); ++i)
         gatherTriangles(model, scene.index, scene.lists[i], scene.frames[i].centre, scene.frames[i].radius);
     scene.linear = medianSeconds([&] {
-        for (const WalkFrame& f : scene.sampled) collideFrame(model, nullptr, f, scene.list);
-    }) / scene.sampled.size();
+                       for (const WalkFrame& f : scene.sampled) collideFrame(model, nullptr, f, scene.list);
+                   }) /
+                   scene.sampled.size();
 
     fillMesh(model, scene.bullet);
     scene.bulletBuild = medianSeconds([&] { buildBullet(scene.bullet); }, scene.timeBuilds ? kRepetitions : 1);
@@ -114,13 +116,15 @@ void measure(Scene& scene) {
         for (size_t i = 0; i < frames.size(); ++i) {
             const auto& list = scene.lists[i];
             const Vec3 p = sweepSphere(list, frames[i].destination, frames[i].start, kWalkRadius);
-            sink = sink + (isOnGround(list, p, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1.0f : 0.0f);
+            sink =
+                sink + (isOnGround(list, p, kWalkRadius, kSteepestWalkable, kWalkRadius * kGroundProbe) ? 1.0f : 0.0f);
         }
     });
     time(scene.bulletSweep, [&] {
         btSphereShape sphere(kWalkRadius);
         for (const WalkFrame& f : frames) {
-            const btVector3 from(f.start.x, f.start.y, f.start.z), to(f.destination.x, f.destination.y, f.destination.z);
+            const btVector3 from(f.start.x, f.start.y, f.start.z),
+                to(f.destination.x, f.destination.y, f.destination.z);
             if (sweepOnce(scene.bullet, sphere, from, to)) sink = sink + 1.0f;
         }
     });

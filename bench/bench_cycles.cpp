@@ -117,8 +117,8 @@ bool writeLights(const std::string& scene, const std::string& path, std::string&
                           defaults.lightRadius);
         } else if (l.kind == scenefile::SceneLight::Kind::Spot) {
             const float falloff = std::max(l.falloffDegrees, l.hotspotDegrees + 0.5f);
-            std::snprintf(line, sizeof line, "spot %g %g %g %g %g %g %g %g %g %g %g %g", p.x, p.y, p.z, c.x, c.y,
-                          c.z, defaults.lightRadius, d.x, d.y, d.z, std::cos(0.5f * l.hotspotDegrees * degrees),
+            std::snprintf(line, sizeof line, "spot %g %g %g %g %g %g %g %g %g %g %g %g", p.x, p.y, p.z, c.x, c.y, c.z,
+                          defaults.lightRadius, d.x, d.y, d.z, std::cos(0.5f * l.hotspotDegrees * degrees),
                           std::cos(0.5f * falloff * degrees));
         } else if (l.kind == scenefile::SceneLight::Kind::Directional) {
             std::snprintf(line, sizeof line, "sun %g %g %g %g %g %g %g", d.x, d.y, d.z, c.x, c.y, c.z,
@@ -168,8 +168,8 @@ void matching(const std::vector<Rung>& rungs, double target, double& samples, do
     while (i + 1 < rungs.size() && rungs[i].difference.percent > target) ++i;
     const Rung &a = rungs[i - 1], &b = rungs[i];
     if (b.difference.percent > target) where = "beyond the highest rung (extrapolated)";
-    const double slope = std::log(b.difference.percent / a.difference.percent) /
-                         std::log(static_cast<double>(b.samples) / a.samples);
+    const double slope =
+        std::log(b.difference.percent / a.difference.percent) / std::log(static_cast<double>(b.samples) / a.samples);
     samples = a.samples * std::exp(std::log(target / a.difference.percent) / slope);
     const double f = (samples - a.samples) / (b.samples - a.samples);
     seconds = a.seconds + f * (b.seconds - a.seconds);
@@ -267,8 +267,8 @@ void benchCycles(const std::string& directory, bool shippedRoom) {
     auto cyclesMaps = [&](const std::string& bake, std::vector<LinearMap>& maps) {
         maps.assign(targets.size(), {});
         for (size_t o = 0; o < targets.size(); ++o)
-            if (!readCyclesMap(raws + "/" + targets[o].name + "." + bake + ".raw",
-                               targets[o].width, targets[o].height, maps[o]))
+            if (!readCyclesMap(raws + "/" + targets[o].name + "." + bake + ".raw", targets[o].width, targets[o].height,
+                               maps[o]))
                 return false;
         return true;
     };
@@ -280,8 +280,8 @@ void benchCycles(const std::string& directory, bool shippedRoom) {
         }
     const int referenceSamples = kSamples.back();
     std::vector<LinearMap> seen;
-    if (targets.empty() || bakeSeconds.size() != kSamples.size() || !cyclesMaps(std::to_string(referenceSamples), reference) ||
-        !cyclesMaps("seen", seen)) {
+    if (targets.empty() || bakeSeconds.size() != kSamples.size() ||
+        !cyclesMaps(std::to_string(referenceSamples), reference) || !cyclesMaps("seen", seen)) {
         note("cycles: the Blender script gave no complete result");
         return;
     }
@@ -302,11 +302,12 @@ void benchCycles(const std::string& directory, bool shippedRoom) {
     const Difference mineDifference = differenceFrom(mine, reference);
 
     char line[300];
-    std::snprintf(line, sizeof line,
-                  "cycles: %s, %lld texels seen; Blender's start, import, visibility bake and writing %.1f s (import %.2f s), "
-                  "not counted",
-                  label.c_str(), static_cast<long long>(reference.empty() ? 0 : mineDifference.texels), run.seconds - bakingSeconds,
-                  importSeconds);
+    std::snprintf(
+        line, sizeof line,
+        "cycles: %s, %lld texels seen; Blender's start, import, visibility bake and writing %.1f s (import %.2f s), "
+        "not counted",
+        label.c_str(), static_cast<long long>(reference.empty() ? 0 : mineDifference.texels),
+        run.seconds - bakingSeconds, importSeconds);
     note(line);
     const std::string prefix = "cycles." + name + ".";
     figure(prefix + "ours.seconds", ourSeconds, "s");
@@ -315,8 +316,8 @@ void benchCycles(const std::string& directory, bool shippedRoom) {
         figure(prefix + "samples_" + std::to_string(r.samples) + ".seconds", r.seconds, "s");
         figure(prefix + "samples_" + std::to_string(r.samples) + ".difference", r.difference.percent, "%");
     }
-    figure(prefix + "reference_samples_" + std::to_string(referenceSamples) + ".seconds",
-           bakeSeconds[referenceSamples], "s");
+    figure(prefix + "reference_samples_" + std::to_string(referenceSamples) + ".seconds", bakeSeconds[referenceSamples],
+           "s");
     double samples = 0.0, cyclesSeconds = 0.0;
     std::string where;
     matching(rungs, mineDifference.percent, samples, cyclesSeconds, where);

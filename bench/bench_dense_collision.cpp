@@ -63,8 +63,7 @@ struct Room {
 
 // The program's frame: collideViewer with the frame's ground state, by the
 // fast route (as the program runs it) or the plain one.
-Vec3 ourFrame(Room& room, const denseroom::Frame& f, std::vector<CollisionTriangle>& candidates,
-              FrameCollision* fast) {
+Vec3 ourFrame(Room& room, const denseroom::Frame& f, std::vector<CollisionTriangle>& candidates, FrameCollision* fast) {
     ViewerCollision settings;
     settings.radius = f.radius;
     PhysicsState state;
@@ -173,9 +172,9 @@ void countInstructions(const std::string& directory, const std::string& density,
         return;
     }
     const std::string out = directory + "/callgrind.dense." + density;
-    const ChildRun run = runChild({valgrind, "-q", "--tool=callgrind", "--instr-atstart=no",
-                                   "--callgrind-out-file=" + out, selfPath(), "--child-dense-counts", density,
-                                   std::to_string(kSizes[0])});
+    const ChildRun run =
+        runChild({valgrind, "-q", "--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + out, selfPath(),
+                  "--child-dense-counts", density, std::to_string(kSizes[0])});
     const double frames = field(run.output, "frames");
     if (!run.ok || !(frames > 0)) {
         note(base + ": the counting child failed");

@@ -27,8 +27,8 @@
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;  // the shipped configuration's window
-constexpr int kWarmFrames = 3;    // the recording frame and the driver's first-use work
-constexpr int kTimedFrames = 20;  // frames per timed repetition
+constexpr int kWarmFrames = 3;               // the recording frame and the driver's first-use work
+constexpr int kTimedFrames = 20;             // frames per timed repetition
 
 struct DrawSetup {
     Model* model = nullptr;
@@ -118,8 +118,9 @@ int childDraw(const char* mode, const char* configuration) {
         if (!scenefile::loadScene(ScenePaths{}.model.c_str(), scenefile::ReadOptions{}, 2, model, info)) return 1;
         VisibleObjects visible;
         const bool culled = std::strcmp(mode, "culled") == 0;
-        DrawSetup setup{&model, &cache, &visible, culled || std::strcmp(mode, "cached") == 0, culled,
-                        std::strcmp(configuration, "two_pass") == 0};
+        DrawSetup setup{&model,   &cache,
+                        &visible, culled || std::strcmp(mode, "cached") == 0,
+                        culled,   std::strcmp(configuration, "two_pass") == 0};
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

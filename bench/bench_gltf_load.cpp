@@ -43,8 +43,8 @@ struct Blob {
 
     int add(const void* data, size_t size, const std::string& accessor) {
         while (bytes.size() % 4) bytes.push_back(0);
-        views.push_back("{\"buffer\":0,\"byteOffset\":" + std::to_string(bytes.size()) + ",\"byteLength\":" +
-                        std::to_string(size) + "}");
+        views.push_back("{\"buffer\":0,\"byteOffset\":" + std::to_string(bytes.size()) +
+                        ",\"byteLength\":" + std::to_string(size) + "}");
         const unsigned char* p = static_cast<const unsigned char*>(data);
         bytes.insert(bytes.end(), p, p + size);
         accessors.push_back("{\"bufferView\":" + std::to_string(views.size() - 1) + "," + accessor + "}");
@@ -71,7 +71,8 @@ std::string panel(Blob& blob, int n) {
             const float p[3] = {x, y, z};
             for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], p[k]), hi[k] = std::fmax(hi[k], p[k]);
             pos.insert(pos.end(), {x, y, z});
-            const float dx = -0.15f * std::cos(x * 3.0f) * std::cos(z * 2.0f), dz = 0.1f * std::sin(x * 3.0f) * std::sin(z * 2.0f);
+            const float dx = -0.15f * std::cos(x * 3.0f) * std::cos(z * 2.0f),
+                        dz = 0.1f * std::sin(x * 3.0f) * std::sin(z * 2.0f);
             const float len = std::sqrt(dx * dx + 1 + dz * dz);
             nrm.insert(nrm.end(), {dx / len, 1 / len, dz / len});
             uv0.insert(uv0.end(), {x, z});
@@ -80,7 +81,8 @@ std::string panel(Blob& blob, int n) {
     const size_t vertices = static_cast<size_t>(side) * side;
     const std::string count = "\"count\":" + std::to_string(vertices);
     char bounds[160];
-    std::snprintf(bounds, sizeof bounds, ",\"min\":[%g,%g,%g],\"max\":[%g,%g,%g]", lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    std::snprintf(bounds, sizeof bounds, ",\"min\":[%g,%g,%g],\"max\":[%g,%g,%g]", lo[0], lo[1], lo[2], hi[0], hi[1],
+                  hi[2]);
     const int p = blob.add(pos.data(), pos.size() * 4, "\"componentType\":5126,\"type\":\"VEC3\"," + count + bounds);
     const int nm = blob.add(nrm.data(), nrm.size() * 4, "\"componentType\":5126,\"type\":\"VEC3\"," + count);
     const int t0 = blob.add(uv0.data(), uv0.size() * 4, "\"componentType\":5126,\"type\":\"VEC2\"," + count);
@@ -101,8 +103,8 @@ std::string panel(Blob& blob, int n) {
         ind = blob.add(idx.data(), idx.size() * 4, "\"componentType\":5125,\"type\":\"SCALAR\"," + icount);
     }
     return "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"NORMAL\":" + std::to_string(nm) +
-           ",\"TEXCOORD_0\":" + std::to_string(t0) + ",\"TEXCOORD_1\":" + std::to_string(t1) + "},\"indices\":" +
-           std::to_string(ind) + ",\"material\":" + std::to_string(rand() % 4) + "}]}";
+           ",\"TEXCOORD_0\":" + std::to_string(t0) + ",\"TEXCOORD_1\":" + std::to_string(t1) +
+           "},\"indices\":" + std::to_string(ind) + ",\"material\":" + std::to_string(rand() % 4) + "}]}";
 }
 
 bool writeAll(const std::string& path, const void* data, size_t size) {
@@ -125,9 +127,10 @@ long generate(const std::string& stem, int small, int large, bool glb) {
     for (int k = 0; k < small + large; ++k) {
         meshes.push_back(panel(blob, k < small ? 100 : 300));
         char node[200];
-        std::snprintf(node, sizeof node, "{\"name\":\"panel %d\",\"mesh\":%d,\"translation\":[%d,%d,%d],"
-                      "\"rotation\":[0,%g,0,%g]}", k, k, (k % 5) * 5, k / 25, ((k / 5) % 5) * 5,
-                      std::sin(0.1 * k), std::cos(0.1 * k));
+        std::snprintf(node, sizeof node,
+                      "{\"name\":\"panel %d\",\"mesh\":%d,\"translation\":[%d,%d,%d],"
+                      "\"rotation\":[0,%g,0,%g]}",
+                      k, k, (k % 5) * 5, k / 25, ((k / 5) % 5) * 5, std::sin(0.1 * k), std::cos(0.1 * k));
         nodes.push_back(node);
     }
     std::string scene;
@@ -137,11 +140,12 @@ long generate(const std::string& stem, int small, int large, bool glb) {
         materials += std::string(m ? "," : "") + "{\"name\":\"m" + std::to_string(m) +
                      "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.8,0.7,0.6,1],\"metallicFactor\":0}}";
     const std::string name = stem.substr(stem.find_last_of('/') + 1);
-    std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"lumivar bench\"},\"scene\":0,\"scenes\":[{\"nodes\":[" +
-                       scene + "]}],\"nodes\":[" + join(nodes) + "],\"meshes\":[" + join(meshes) + "],\"materials\":[" +
-                       materials + "],\"buffers\":[{\"byteLength\":" + std::to_string(blob.bytes.size()) +
-                       (glb ? "" : ",\"uri\":\"" + name + ".bin\"") + "}],\"bufferViews\":[" + join(blob.views) +
-                       "],\"accessors\":[" + join(blob.accessors) + "]}";
+    std::string json =
+        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"lumivar bench\"},\"scene\":0,\"scenes\":[{\"nodes\":[" +
+        scene + "]}],\"nodes\":[" + join(nodes) + "],\"meshes\":[" + join(meshes) + "],\"materials\":[" + materials +
+        "],\"buffers\":[{\"byteLength\":" + std::to_string(blob.bytes.size()) +
+        (glb ? "" : ",\"uri\":\"" + name + ".bin\"") + "}],\"bufferViews\":[" + join(blob.views) + "],\"accessors\":[" +
+        join(blob.accessors) + "]}";
     bool ok;
     if (glb) {
         while (json.size() % 4) json += ' ';

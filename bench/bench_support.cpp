@@ -78,7 +78,8 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopA
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
         run.output.append(buffer, static_cast<size_t>(n));
         if (stopAfter.empty() || stopped) continue;
-        const size_t at = run.output.rfind("\n" + stopAfter) != std::string::npos ? run.output.rfind("\n" + stopAfter) + 1
+        const size_t at = run.output.rfind("\n" + stopAfter) != std::string::npos
+                              ? run.output.rfind("\n" + stopAfter) + 1
                           : run.output.compare(0, stopAfter.size(), stopAfter) == 0 ? 0
                                                                                     : std::string::npos;
         if (at != std::string::npos && run.output.find('\n', at) != std::string::npos) {

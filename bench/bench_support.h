@@ -37,10 +37,10 @@ void ratio(const std::string& name, const char* peer, double ours, double theirs
 void note(const std::string& text);
 
 struct ChildRun {
-    bool ok = false;          // exited with status 0
-    long peakKilobytes = 0;   // the child's maximum resident set
-    double seconds = 0.0;     // wall time from fork to exit
-    std::string output;       // its standard output
+    bool ok = false;         // exited with status 0
+    long peakKilobytes = 0;  // the child's maximum resident set
+    double seconds = 0.0;    // wall time from fork to exit
+    std::string output;      // its standard output
 };
 
 // Runs a program (argv[0] is its path) with standard output captured and

@@ -23,10 +23,9 @@ void fillMesh(const Model& model, BulletWorld& w) {
 }
 
 void buildBullet(BulletWorld& w) {
-    w.mesh = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(w.indices.size() / 3), w.indices.data(),
-                                                          3 * static_cast<int>(sizeof(int)),
-                                                          static_cast<int>(w.positions.size() / 3), w.positions.data(),
-                                                          3 * static_cast<int>(sizeof(float)));
+    w.mesh = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(w.indices.size() / 3), w.indices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(w.positions.size() / 3), w.positions.data(), 3 * static_cast<int>(sizeof(float)));
     w.shape = std::make_unique<btBvhTriangleMeshShape>(w.mesh.get(), true);
 }
 

@@ -23,11 +23,12 @@
 
 namespace {
 
-const char* const kSections[] = {"load", "collision", "dense", "flat", "images", "draw", "timedemo", "bake",
-                                 "obj", "gltf", "cycles", "cycles-room"};
+const char* const kSections[] = {"load",     "collision", "dense", "flat", "images", "draw",
+                                 "timedemo", "bake",      "obj",   "gltf", "cycles", "cycles-room"};
 
 bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
-    const bench::ChildRun run = bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
+    const bench::ChildRun run =
+        bench::runChild({LUMIVAR_BENCHGEN, ScenePaths{}.model, directory, "10000", "200000", "2000000"});
     if (!run.ok) return false;
     scenes.small = directory + "/scene_10000.ase";
     scenes.medium = directory + "/scene_200000.ase";
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
         return bench::childLoad(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
     if (argc == 4 && std::strcmp(argv[1], "--child-obj-load") == 0) return bench::childObjLoad(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-draw") == 0) return bench::childDraw(argv[2], argv[3]);
-    if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0) return bench::childDenseCounts(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0)
+        return bench::childDenseCounts(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-gltf") == 0) return bench::childGltfLoad(argv[2], argv[3]);
 
     std::set<std::string> wanted;
@@ -78,8 +80,10 @@ int main(int argc, char** argv) {
     }
     if (runs("load")) bench::benchLoading(scenes);
     if (runs("collision")) bench::benchCollision(scenes);
-    if (runs("collision") || runs("dense")) bench::benchDenseCollision(temp.path());
-    else if (runs("flat")) bench::benchFlatFloorCollision(temp.path());
+    if (runs("collision") || runs("dense"))
+        bench::benchDenseCollision(temp.path());
+    else if (runs("flat"))
+        bench::benchFlatFloorCollision(temp.path());
     if (runs("images")) bench::benchImages(temp.path());
     if (runs("draw")) bench::benchDrawing(temp.path());
     if (runs("timedemo")) bench::benchTimedemo();

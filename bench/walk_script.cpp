@@ -12,9 +12,9 @@ namespace bench {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr float kWalkSpeed = 3.0f;       // m/s, the camera's walking pace
-constexpr int kJumpEvery = 240;          // frames between jumps
-constexpr int kStrafeEvery = 500;        // frames between strafing spells
+constexpr float kWalkSpeed = 3.0f;  // m/s, the camera's walking pace
+constexpr int kJumpEvery = 240;     // frames between jumps
+constexpr int kStrafeEvery = 500;   // frames between strafing spells
 constexpr int kStrafeFrames = 90;
 
 }  // namespace

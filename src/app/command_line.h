@@ -17,7 +17,7 @@ struct CommandLine {
     Action action = Action::Run;
     std::string scene;  // as given, relative to the working directory
     bool watch = false;
-    bool zUp = false;   // --up z: OBJ files written z up
+    bool zUp = false;  // --up z: OBJ files written z up
     std::string problem;
 };
 

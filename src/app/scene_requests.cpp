@@ -42,7 +42,8 @@ void watchFilesOf(const Scene& shown, const Model* attempt = nullptr) {
     if (attempt)
         for (const char* name : attempt->textureNames) names.push_back(name);
     if (!fileWatch().watch(names))
-        std::fprintf(stderr, "lumivar: --watch: the folders of %s cannot be watched here\n", shown.files().model.c_str());
+        std::fprintf(stderr, "lumivar: --watch: the folders of %s cannot be watched here\n",
+                     shown.files().model.c_str());
 }
 
 void reloadScene() {
@@ -63,7 +64,6 @@ void tellAboutDrop(const std::string& english, const std::string& slovak) {
     platform::messageBox({english.c_str(), slovak.c_str()}, {kWindowTitle, kWindowTitle}, isEnglish,
                          platform::Icon::Information, line.c_str());
 }
-
 
 // The hot keys of both menus, by item: the same driver gives the same items.
 struct HotKeys {
@@ -100,9 +100,12 @@ bool openScene(const std::string& path) {
     std::string why;
     if (scenefile::detectFormat(path.c_str(), why) == scenefile::Format::Unknown && !why.empty()) {
         // Slovak in Windows-1250: "... nie je súbor scény (čítajú sa ...); nič sa nemení".
-        tellAboutDrop(path + " is not a scene file (the formats read are " + scenefile::formatsRead() + "); nothing changes",
-                      path + " nie je s\xFA" "bor sc\xE9ny (\xE8\xEDtaj\xFA sa " + scenefile::formatsRead() +
-                          "); ni\xE8 sa nemen\xED");
+        tellAboutDrop(
+            path + " is not a scene file (the formats read are " + scenefile::formatsRead() + "); nothing changes",
+            path +
+                " nie je s\xFA"
+                "bor sc\xE9ny (\xE8\xEDtaj\xFA sa " +
+                scenefile::formatsRead() + "); ni\xE8 sa nemen\xED");
         return true;
     }
     HotKeys hotKeys;

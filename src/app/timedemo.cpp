@@ -46,10 +46,10 @@ struct Segment {
     bool jump;  // Space on the segment's first frame (a jump needs a new press)
 };
 const std::vector<Segment>& script() {
-    static const std::vector<Segment> s = {
-        {45, {kW}, false},     {25, {kW, kLeft}, false}, {30, {kW}, true},          {45, {kW, kD}, false},
-        {30, {kRight}, false}, {45, {kW}, false},        {20, {kPageUp}, false},    {20, {kPageDown}, false},
-        {30, {kS, kA}, false}, {20, {kW, kRight}, true}};
+    static const std::vector<Segment> s = {{45, {kW}, false},       {25, {kW, kLeft}, false}, {30, {kW}, true},
+                                           {45, {kW, kD}, false},   {30, {kRight}, false},    {45, {kW}, false},
+                                           {20, {kPageUp}, false},  {20, {kPageDown}, false}, {30, {kS, kA}, false},
+                                           {20, {kW, kRight}, true}};
     return s;
 }
 
@@ -233,7 +233,8 @@ int timedemoMain() {
     platform::setClock(&clock);
     if (readStartupConfig()) fullscreen = 0;
     int exitCode = 1;
-    if (openDisplay() && createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen, ScenePaths{})) {
+    if (openDisplay() &&
+        createWindow(kWindowTitle, configWidth, configHeight, configColorBits, fullscreen, ScenePaths{})) {
         const double t0 = now();
         runLoopIteration();  // the first frame
         const double firstFrame = now() - t0;

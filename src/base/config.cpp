@@ -249,9 +249,14 @@ int readStartupConfigFile(const char* path, std::vector<ConfigNote>* notes) {
             configColorBits = windowSetting(written, value, kColorBits, said);
         } else if (std::strcmp(key, "fullscreen") == 0) {
             switch (value[0]) {
-                case 'A': case 'a': case 'Y': case 'y': fullscreen = 1; break;  // "Ano" is Slovak for yes
-                case 'N': case 'n': fullscreen = 0; break;
-                case 'M': case 'm': ask = 1; break;  // "maybe": ask at start
+                case 'A':
+                case 'a':
+                case 'Y':
+                case 'y': fullscreen = 1; break;  // "Ano" is Slovak for yes
+                case 'N':
+                case 'n': fullscreen = 0; break;
+                case 'M':
+                case 'm': ask = 1; break;  // "maybe": ask at start
                 default: said.unused(written, value, "not Y (or A), N or M: no effect"); break;
             }
         } else if (std::strcmp(key, "language") == 0) {

@@ -30,9 +30,9 @@ constexpr int kMaxColorBits = 32;
 
 // Something in the file that was not taken as written.
 struct ConfigNote {
-    int line = 0;           // from 1
-    bool atStart = false;   // the program says it at start-up; the rest only the inspector
-    std::string text;       // "width = -800: not a window size (1 to 16384 pixels); 800 is used"
+    int line = 0;          // from 1
+    bool atStart = false;  // the program says it at start-up; the rest only the inspector
+    std::string text;      // "width = -800: not a window size (1 to 16384 pixels); 800 is used"
 };
 
 // Reads one line into `line` and splits it into `key` and `value` (each
@@ -40,8 +40,7 @@ struct ConfigNote {
 // the file, with `line` emptied. A line longer than size - 1 characters is
 // read to its end; when more than blanks and a comment lie beyond them, its
 // key and value are empty and `skipped` (if given) is set.
-int readConfigLine(FILE* file, char* line, char* key, char* value, int size = kConfigLineSize,
-                   bool* skipped = nullptr);
+int readConfigLine(FILE* file, char* line, char* key, char* value, int size = kConfigLineSize, bool* skipped = nullptr);
 
 // Display and language settings from data/init.txt into configWidth,
 // configHeight, configColorBits, fullscreen and isEnglish. 1 when the

@@ -13,13 +13,13 @@ struct Context;
 }  // namespace platform
 
 extern unsigned char keys[256];
-extern int isEnglish;             // 1 English, 0 Slovak
-extern unsigned char fullscreen;  // 1 full-screen display mode, 0 windowed
+extern int isEnglish;               // 1 English, 0 Slovak
+extern unsigned char fullscreen;    // 1 full-screen display mode, 0 windowed
 extern unsigned char windowActive;  // 1 while the window is not minimised
 extern int configWidth, configHeight, configColorBits;
 extern int windowWidth, windowHeight;  // current client size, set by Scene::resize
-extern platform::Window* mainWindow;  // the one window; null while none exists
-extern platform::Context* mainRC;     // its OpenGL rendering context
+extern platform::Window* mainWindow;   // the one window; null while none exists
+extern platform::Context* mainRC;      // its OpenGL rendering context
 extern Scene* scene;
 extern int sceneFailed;  // set by any failing step of Scene construction; never cleared
 // Set by a step of start-up or of Scene construction that failed because

@@ -19,11 +19,11 @@ public:
     long double elapsed() const;  // seconds since the last restart (or construction)
     void restart();
 
-    int64_t frequency;      // ticks per second; 1000 without a performance counter
-    float secondsPerTick;   // 1 / frequency
-    uint32_t startMillis;   // millisecond reading at the last restart; 0 with the counter
-    bool highResolution;    // the performance counter is in use
-    int64_t startCount;     // counter reading at the last restart; 0 without it
+    int64_t frequency;     // ticks per second; 1000 without a performance counter
+    float secondsPerTick;  // 1 / frequency
+    uint32_t startMillis;  // millisecond reading at the last restart; 0 with the counter
+    bool highResolution;   // the performance counter is in use
+    int64_t startCount;    // counter reading at the last restart; 0 without it
 
 private:
     platform::Clock* clock_;

@@ -21,18 +21,18 @@ constexpr float kRadiansPerPixel = 0.005f;
 constexpr int kButtonSlot = 1;
 
 const uint8_t kDefaultBindings[Camera::ActionCount][Camera::kSlots] = {
-    {vk::letter('R'), 255, 255},              // Reset
-    {vk::Up, 255, vk::letter('W')},           // Forward (middle slot: left button with mouse look)
-    {vk::Down, 255, vk::letter('S')},         // Backward (middle slot: right button with mouse look)
-    {vk::Home, 255, 255},                     // Rise
-    {vk::End, 255, 255},                      // Sink
-    {vk::Insert, vk::letter('D'), 255},       // StrafeRight
-    {vk::Delete, vk::letter('A'), 255},       // StrafeLeft
-    {vk::Left, 255, 255},                     // TurnLeft
-    {vk::Right, 255, 255},                    // TurnRight
-    {vk::PageUp, 255, 255},                   // LookUp
-    {vk::PageDown, 255, 255},                 // LookDown
-    {vk::Shift, 255, 255},                    // Slow
+    {vk::letter('R'), 255, 255},         // Reset
+    {vk::Up, 255, vk::letter('W')},      // Forward (middle slot: left button with mouse look)
+    {vk::Down, 255, vk::letter('S')},    // Backward (middle slot: right button with mouse look)
+    {vk::Home, 255, 255},                // Rise
+    {vk::End, 255, 255},                 // Sink
+    {vk::Insert, vk::letter('D'), 255},  // StrafeRight
+    {vk::Delete, vk::letter('A'), 255},  // StrafeLeft
+    {vk::Left, 255, 255},                // TurnLeft
+    {vk::Right, 255, 255},               // TurnRight
+    {vk::PageUp, 255, 255},              // LookUp
+    {vk::PageDown, 255, 255},            // LookDown
+    {vk::Shift, 255, 255},               // Slow
 };
 
 platform::Point screenCentre() { return platform::Point{configWidth / 2, configHeight / 2}; }

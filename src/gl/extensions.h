@@ -47,8 +47,8 @@ extern int canRenderToTexture;  // pbuffer, pixel format and render texture toge
 
 // Driver limits and the current anisotropy.
 extern int maxTextureSize;
-extern int maxAnisotropy;   // 1 without anisotropic filtering
-extern int anisotropyLevel; // what model drawing applies to every texture it binds; starts at 1
+extern int maxAnisotropy;    // 1 without anisotropic filtering
+extern int anisotropyLevel;  // what model drawing applies to every texture it binds; starts at 1
 extern int entryPointMissing;
 
 // Multitexture entry points (loaded when hasMultitexture).

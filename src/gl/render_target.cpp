@@ -49,30 +49,37 @@ int RenderTarget::create(int width_, int height_, int alphaBits, int stencilBits
     if (!windowRC) return fail("Error: unable to get GL Render Context");
 
     const int attributes[] = {
-        WGL_SUPPORT_OPENGL_ARB, 1,
-        WGL_DRAW_TO_PBUFFER_ARB, 1,
-        WGL_BIND_TO_TEXTURE_RGBA_ARB, 1,
-        WGL_RED_BITS_ARB, kColorChannelBits,
-        WGL_GREEN_BITS_ARB, kColorChannelBits,
-        WGL_BLUE_BITS_ARB, kColorChannelBits,
-        WGL_ALPHA_BITS_ARB, alphaBits,
-        WGL_DEPTH_BITS_ARB, kDepthBits,
-        WGL_STENCIL_BITS_ARB, stencilBits,
-        WGL_DOUBLE_BUFFER_ARB, 0,
+        WGL_SUPPORT_OPENGL_ARB,
+        1,
+        WGL_DRAW_TO_PBUFFER_ARB,
+        1,
+        WGL_BIND_TO_TEXTURE_RGBA_ARB,
+        1,
+        WGL_RED_BITS_ARB,
+        kColorChannelBits,
+        WGL_GREEN_BITS_ARB,
+        kColorChannelBits,
+        WGL_BLUE_BITS_ARB,
+        kColorChannelBits,
+        WGL_ALPHA_BITS_ARB,
+        alphaBits,
+        WGL_DEPTH_BITS_ARB,
+        kDepthBits,
+        WGL_STENCIL_BITS_ARB,
+        stencilBits,
+        WGL_DOUBLE_BUFFER_ARB,
+        0,
         0,
     };
     int format = 0;
     UINT formatCount = 0;
     if (!ext::wglChoosePixelFormatARB ||
-        !ext::wglChoosePixelFormatARB(windowDC, attributes, nullptr, 1, &format, &formatCount) ||
-        formatCount == 0) {
+        !ext::wglChoosePixelFormatARB(windowDC, attributes, nullptr, 1, &format, &formatCount) || formatCount == 0) {
         return fail("P-buffer Error: Unable to find an acceptable pixel format");
     }
 
     const int pbufferAttributes[] = {
-        WGL_TEXTURE_FORMAT_ARB, WGL_TEXTURE_RGBA_ARB,
-        WGL_TEXTURE_TARGET_ARB, WGL_TEXTURE_2D_ARB,
-        0,
+        WGL_TEXTURE_FORMAT_ARB, WGL_TEXTURE_RGBA_ARB, WGL_TEXTURE_TARGET_ARB, WGL_TEXTURE_2D_ARB, 0,
     };
     pbuffer = ext::wglCreatePbufferARB ? ext::wglCreatePbufferARB(windowDC, format, width, height, pbufferAttributes)
                                        : nullptr;

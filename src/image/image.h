@@ -46,47 +46,47 @@ bool imageSizeAcceptable(long long width, long long height, int bytesPerPixel);
 enum class ImageFault {
     None,
     // Any file
-    NotFound,          // value: errno
-    CannotOpen,        // value: errno
+    NotFound,    // value: errno
+    CannotOpen,  // value: errno
     NotRegularFile,
     UnknownExtension,
-    ShortHeader,       // the file ends inside its header
-    SidesTooLarge,     // width x height
-    TooManyBytes,      // width x height x bytesPerPixel
+    ShortHeader,    // the file ends inside its header
+    SidesTooLarge,  // width x height
+    TooManyBytes,   // width x height x bytesPerPixel
     OutOfMemory,
-    NoPixels,          // sides below 1 or bytes per pixel outside 1 to 4
+    NoPixels,  // sides below 1 or bytes per pixel outside 1 to 4
     // BMP
     NotBmp,
     BmpRle8,
     BmpRle4,
     BmpBitFields,
-    BmpCompression,    // value: the compression field
-    BmpHeaderSize,     // value: the information header's size
+    BmpCompression,  // value: the compression field
+    BmpHeaderSize,   // value: the information header's size
     BmpTopDown,
-    BmpNoPixels,       // width or height 0 or negative width
+    BmpNoPixels,  // width or height 0 or negative width
     Bmp16Bit,
-    BmpBitCount,       // value: bits per pixel
+    BmpBitCount,  // value: bits per pixel
     BmpColourTableShort,
-    BmpPixelOffset,    // the pixel-data offset points into the headers
+    BmpPixelOffset,  // the pixel-data offset points into the headers
     BmpPixelsShort,
     // TGA
-    TgaColourMapped,   // value: the image type (1 or 9)
-    TgaGrey,           // value: the image type (3 or 11)
-    TgaRunLengthDepth, // value: bits per pixel
-    TgaDepth,          // value: bits per pixel
+    TgaColourMapped,    // value: the image type (1 or 9)
+    TgaGrey,            // value: the image type (3 or 11)
+    TgaRunLengthDepth,  // value: bits per pixel
+    TgaDepth,           // value: bits per pixel
     TgaNoPixels,
     TgaPixelsMissing,  // the header claims far more than the file holds
     // JPEG
-    JpegDecoder,       // message: the decoder's words
+    JpegDecoder,  // message: the decoder's words
     JpegTooManyScans,
     // PNG
-    PngDecoder,        // message: the decoder's words; value: its error number
+    PngDecoder,  // message: the decoder's words; value: its error number
     // Formats not read, told by their first bytes
     UnreadFormat,      // message: the format's name ("DDS", "WebP")
     UnknownSignature,  // bytes in memory that carry no signature the readers know
     // Texture size and upload
-    NoTextureSize,     // value: the driver's limit
-    UploadFormat,      // value: bytes per pixel
+    NoTextureSize,  // value: the driver's limit
+    UploadFormat,   // value: bytes per pixel
 };
 
 // What went wrong, with the numbers that say it (those that apply).

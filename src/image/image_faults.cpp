@@ -24,8 +24,7 @@ const FaultWords kFaults[] = {
     {ImageFault::UnknownExtension, "unknown-extension",
      "neither a BMP, JPEG or PNG by its first bytes nor a .bmp, .tga, .jpg, .jpeg or .png name"},
     {ImageFault::ShortHeader, "short-header", "the file ends inside its header"},
-    {ImageFault::SidesTooLarge, "too-large",
-     "%lld " TIMES " %lld: larger than %d " TIMES " %d"},
+    {ImageFault::SidesTooLarge, "too-large", "%lld " TIMES " %lld: larger than %d " TIMES " %d"},
     {ImageFault::TooManyBytes, "too-many-bytes",
      "%lld " TIMES " %lld with %d bytes a pixel: more than the %d MiB an image may take"},
     {ImageFault::OutOfMemory, "out-of-memory", "out of memory"},
@@ -52,8 +51,7 @@ const FaultWords kFaults[] = {
      "run-length TGA of %lld bits is not read: save it as 24 or 32 bits"},
     {ImageFault::TgaDepth, "tga-depth", "%lld-bit TGA is not read: save it as 24 or 32 bits"},
     {ImageFault::TgaNoPixels, "tga-no-pixels", "TGA of no pixels (its width or height is 0)"},
-    {ImageFault::TgaPixelsMissing, "tga-pixels-missing",
-     "TGA header claims far more pixels than the file holds"},
+    {ImageFault::TgaPixelsMissing, "tga-pixels-missing", "TGA header claims far more pixels than the file holds"},
     {ImageFault::JpegDecoder, "jpeg-error", "JPEG decoding error: %s"},
     {ImageFault::JpegTooManyScans, "jpeg-too-many-scans", "progressive JPEG of more than 100 scans is refused"},
     {ImageFault::PngDecoder, "png-decoder", "PNG decoding error: %s"},
@@ -80,9 +78,7 @@ void describeImageStatus(const ImageStatus& s, char* text, std::size_t size) {
     if (size == 0) return;
     const char* format = wordsFor(s.fault).words;
     switch (s.fault) {
-        case ImageFault::CannotOpen:
-            std::snprintf(text, size, format, std::strerror(static_cast<int>(s.value)));
-            break;
+        case ImageFault::CannotOpen: std::snprintf(text, size, format, std::strerror(static_cast<int>(s.value))); break;
         case ImageFault::SidesTooLarge:
             std::snprintf(text, size, format, s.width, s.height, kMaxImageSide, kMaxImageSide);
             break;
@@ -91,9 +87,7 @@ void describeImageStatus(const ImageStatus& s, char* text, std::size_t size) {
                           static_cast<int>(kMaxImageBytes >> 20));
             break;
         case ImageFault::JpegDecoder:
-        case ImageFault::PngDecoder:
-            std::snprintf(text, size, format, s.message);
-            break;
+        case ImageFault::PngDecoder: std::snprintf(text, size, format, s.message); break;
         case ImageFault::UnreadFormat:
             std::snprintf(text, size, format, std::strchr("AEIOU", s.message[0]) && s.message[0] ? "an" : "a",
                           s.message);
@@ -106,11 +100,7 @@ void describeImageStatus(const ImageStatus& s, char* text, std::size_t size) {
         case ImageFault::TgaRunLengthDepth:
         case ImageFault::TgaDepth:
         case ImageFault::NoTextureSize:
-        case ImageFault::UploadFormat:
-            std::snprintf(text, size, format, s.value);
-            break;
-        default:
-            std::snprintf(text, size, "%s", format);
-            break;
+        case ImageFault::UploadFormat: std::snprintf(text, size, format, s.value); break;
+        default: std::snprintf(text, size, "%s", format); break;
     }
 }

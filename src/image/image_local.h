@@ -97,7 +97,7 @@ Image readPngMemory(const unsigned char* bytes, std::size_t size, ImageStatus* s
 // Signatures (image_signature.cpp)
 
 enum class Signature {
-    None,    // nothing known: the extension decides
+    None,  // nothing known: the extension decides
     Bmp,
     Jpeg,
     Png,

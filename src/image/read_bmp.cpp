@@ -14,7 +14,7 @@ using namespace image_detail;
 namespace {
 
 constexpr int kFileHeaderBytes = 14;
-constexpr int kInfoHeaderBytes = 40;  // the fields we use all lie in the first 40 bytes
+constexpr int kInfoHeaderBytes = 40;     // the fields we use all lie in the first 40 bytes
 constexpr uint16_t kSignature = 0x4D42;  // "BM"
 // Information header sizes whose first 40 bytes have the common layout:
 // BITMAPINFOHEADER, and the V4 and V5 headers current tools write.
@@ -88,14 +88,11 @@ Image refuseCompression(ImageStatus* status, uint32_t compression) {
 
 }  // namespace
 
-Image readBmp(const char* fileName, ImageStatus* status) {
-    return readNamedFile(fileName, status, readBmpStream);
-}
+Image readBmp(const char* fileName, ImageStatus* status) { return readNamedFile(fileName, status, readBmpStream); }
 
 namespace image_detail {
 
 Image readBmpStream(std::FILE* file, ImageStatus* status) {
-
     unsigned char header[kFileHeaderBytes + kInfoHeaderBytes] = {};
     const std::size_t got = std::fread(header, 1, sizeof header, file);
     // Even a file too short for the headers may show that it is no BMP.
@@ -120,7 +117,8 @@ Image readBmpStream(std::FILE* file, ImageStatus* status) {
     if (bits == 16) return refuse(status, ImageFault::Bmp16Bit);
     if (!palette && bits != 24 && bits != 32) return refuse(status, ImageFault::BmpBitCount, bits);
     const int outBytesPerPixel = palette ? 3 : bits / 8;
-    if (!imageSizeAcceptable(width, height, outBytesPerPixel)) return refuseSize(status, width, height, outBytesPerPixel);
+    if (!imageSizeAcceptable(width, height, outBytesPerPixel))
+        return refuseSize(status, width, height, outBytesPerPixel);
 
     const long long tableStart = kFileHeaderBytes + static_cast<long long>(headerSize);
     if (std::fseek(file, static_cast<long>(tableStart), SEEK_SET) != 0) return refuse(status, ImageFault::ShortHeader);
@@ -145,7 +143,8 @@ Image readBmpStream(std::FILE* file, ImageStatus* status) {
 
     const long long rowBytes = fileRowBytes(width, bits);
     const long long blockBytes = rowBytes * height;
-    if (std::fseek(file, static_cast<long>(pixelOffset), SEEK_SET) != 0) return refuse(status, ImageFault::BmpPixelsShort);
+    if (std::fseek(file, static_cast<long>(pixelOffset), SEEK_SET) != 0)
+        return refuse(status, ImageFault::BmpPixelsShort);
     // The pixel block must be in the file before we allocate room for it.
     const long long available = bytesRemaining(file);
     if (available < 0 || blockBytes > available) return refuse(status, ImageFault::BmpPixelsShort);

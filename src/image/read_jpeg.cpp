@@ -151,9 +151,7 @@ Image decode(std::FILE* file, const unsigned char* bytes, std::size_t size, Imag
 
 }  // namespace
 
-Image readJpeg(const char* fileName, ImageStatus* status) {
-    return readNamedFile(fileName, status, readJpegStream);
-}
+Image readJpeg(const char* fileName, ImageStatus* status) { return readNamedFile(fileName, status, readJpegStream); }
 
 namespace image_detail {
 

@@ -93,9 +93,7 @@ Image decode(spng_ctx* ctx, const unsigned char* header, std::size_t headerSize,
 
 }  // namespace
 
-Image readPng(const char* fileName, ImageStatus* status) {
-    return readNamedFile(fileName, status, readPngStream);
-}
+Image readPng(const char* fileName, ImageStatus* status) { return readNamedFile(fileName, status, readPngStream); }
 
 namespace image_detail {
 

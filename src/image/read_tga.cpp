@@ -13,7 +13,7 @@ constexpr int kTypeGrey = 3;
 constexpr int kTypeRunLengthColourMapped = 9;
 constexpr int kTypeRunLength = 10;
 constexpr int kTypeRunLengthGrey = 11;
-constexpr int kMaxPacketPixels = 128;  // a packet's count is its low seven bits plus one
+constexpr int kMaxPacketPixels = 128;         // a packet's count is its low seven bits plus one
 constexpr unsigned char kRightOrigin = 0x10;  // descriptor: rows stored right to left
 constexpr unsigned char kTopOrigin = 0x20;    // descriptor: top row stored first
 // A truncated file still gives an image (the missing pixels zero), but the
@@ -124,14 +124,11 @@ ImageFault depthFault(int type, int depth) {
 
 }  // namespace
 
-Image readTga(const char* fileName, ImageStatus* status) {
-    return readNamedFile(fileName, status, readTgaStream);
-}
+Image readTga(const char* fileName, ImageStatus* status) { return readNamedFile(fileName, status, readTgaStream); }
 
 namespace image_detail {
 
 Image readTgaStream(std::FILE* file, ImageStatus* status) {
-
     unsigned char header[kHeaderBytes];
     if (std::fread(header, 1, sizeof header, file) != sizeof header) return refuse(status, ImageFault::ShortHeader);
     const int idLength = header[0];
@@ -145,7 +142,8 @@ Image readTgaStream(std::FILE* file, ImageStatus* status) {
     if (width < 1 || height < 1) return refuse(status, ImageFault::TgaNoPixels);
     const ImageFault unread = depthFault(type, depth);
     if (unread != ImageFault::None)
-        return refuse(status, unread, unread == ImageFault::TgaColourMapped || unread == ImageFault::TgaGrey ? type : depth);
+        return refuse(status, unread,
+                      unread == ImageFault::TgaColourMapped || unread == ImageFault::TgaGrey ? type : depth);
     const int bytesPerPixel = depth == 16 ? 3 : depth / 8;
     if (!imageSizeAcceptable(width, height, bytesPerPixel)) return refuseSize(status, width, height, bytesPerPixel);
     if (!fileCanHold(file, width, height)) return refuse(status, ImageFault::TgaPixelsMissing);

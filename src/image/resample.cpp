@@ -214,7 +214,8 @@ private:
 // takes it).
 unsigned char* allocateTexture(int width, int height, int bytesPerPixel) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
-    return static_cast<unsigned char*>(std::malloc(rowBytesOf(width, bytesPerPixel) * static_cast<std::size_t>(height)));
+    return static_cast<unsigned char*>(
+        std::malloc(rowBytesOf(width, bytesPerPixel) * static_cast<std::size_t>(height)));
 }
 
 // Stretches `source` to width x height a row at a time into the chain;

@@ -15,7 +15,9 @@
 namespace {
 
 // "Nenájdený súbor" ("file not found") in Windows-1250, shown in both languages.
-const char kMissingFileCaption[] = "Nen\xE1jden\xFD s\xFA" "bor";
+const char kMissingFileCaption[] =
+    "Nen\xE1jden\xFD s\xFA"
+    "bor";
 // The model's own boxes carry this caption too.
 const char kFaultCaption[] = "Error";
 

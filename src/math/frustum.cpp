@@ -61,8 +61,8 @@ Frustum frustumFromMatrix(const float m[16]) {
 BoxSide classify(const Frustum& frustum, const Box& box) {
     if (box.isEmpty()) return BoxSide::Outside;
     const float size = std::max({box.hi[0] - box.lo[0], box.hi[1] - box.lo[1], box.hi[2] - box.lo[2],
-                                 std::fabs(box.lo[0]), std::fabs(box.lo[1]), std::fabs(box.lo[2]),
-                                 std::fabs(box.hi[0]), std::fabs(box.hi[1]), std::fabs(box.hi[2])});
+                                 std::fabs(box.lo[0]), std::fabs(box.lo[1]), std::fabs(box.lo[2]), std::fabs(box.hi[0]),
+                                 std::fabs(box.hi[1]), std::fabs(box.hi[2])});
     bool inside = true;
     for (const Plane& p : frustum.planes) {
         // The corners farthest along the plane's normal and against it.
@@ -77,4 +77,3 @@ BoxSide classify(const Frustum& frustum, const Box& box) {
     }
     return inside ? BoxSide::Inside : BoxSide::Straddles;
 }
-

@@ -32,4 +32,3 @@ Frustum frustumFromMatrix(const float clipFromWorld[16]);
 
 // An empty box is Outside.
 BoxSide classify(const Frustum& frustum, const Box& box);
-

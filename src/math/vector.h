@@ -39,9 +39,7 @@ inline Vec3 divide(const Vec3& a, float s) {
 inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // The same with every component widened first, for the tests that solve
 // quadratics in double.
-inline double dotd(const Vec3& a, const Vec3& b) {
-    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-}
+inline double dotd(const Vec3& a, const Vec3& b) { return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z; }
 inline float lengthSquared(const Vec3& a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
 inline float length(const Vec3& a) { return std::sqrt(lengthSquared(a)); }
 

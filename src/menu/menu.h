@@ -77,17 +77,17 @@ struct MenuPointer {
     bool moved = false;   // the cursor differs from lastCursor
     float column = 0.0f;  // text cell under the cursor, not yet truncated
     float row = 0.0f;
-    int dx = 0;           // cursor x - lastCursor x, screen pixels
+    int dx = 0;  // cursor x - lastCursor x, screen pixels
 };
 
 // Cell layout of one frame.
 struct MenuLayout {
-    int items = 0;      // n
-    int maxLen = 0;     // longest label (a Choice counts with its longest entry)
-    int maxSuffix = 0;  // widest value column
-    int width = 0;      // w = maxLen + maxSuffix, at most 70
-    int column = 0;     // C: label column
-    int firstRow = 0;   // R0: row of item 0
+    int items = 0;        // n
+    int maxLen = 0;       // longest label (a Choice counts with its longest entry)
+    int maxSuffix = 0;    // widest value column
+    int width = 0;        // w = maxLen + maxSuffix, at most 70
+    int column = 0;       // C: label column
+    int firstRow = 0;     // R0: row of item 0
     int valueColumn = 0;  // X = C + maxLen
 };
 
@@ -108,16 +108,16 @@ public:
     // ---- Building (menu_build.cpp). Each appends one item, except addChoice
     // and selectChoice, which work on the last item. Over-long texts are cut.
     void addTitle(const char* text);
-    void addHold(const char* text, int hotKey, int* target);      // clears keys[hotKey], target = 0
+    void addHold(const char* text, int hotKey, int* target);  // clears keys[hotKey], target = 0
     void addToggle(const char* text, int hotKey, int* target, int initialValue);
     void addChoiceList(const char* text, int hotKey, int* target);  // target not written
-    void addChoice(const char* text, const int* value);  // null value counts as 0
-    void selectChoice(int index);                         // clamped to the entries
+    void addChoice(const char* text, const int* value);             // null value counts as 0
+    void selectChoice(int index);                                   // clamped to the entries
     void addSlider(const char* text, int hotKey, float* target, float minValue, float maxValue,
                    float position);  // position clamped to 0..1; target not written
     void addSliderValue(const char* text, int hotKey, float* target, float minValue, float maxValue,
-                        float currentValue);  // target = currentValue
-    void addTrigger(const char* text, int hotKey, int* target);   // like addHold
+                        float currentValue);                     // target = currentValue
+    void addTrigger(const char* text, int hotKey, int* target);  // like addHold
 
     // ---- Per frame.
     // Shown: one frame of interaction and drawing (menu_run.cpp, GL).

@@ -24,9 +24,7 @@ Menu::Menu(Font* font) : font(font) {
 
 Menu::~Menu() = default;
 
-void Menu::addTitle(const char* text) {
-    items.push_back(makeItem(ItemKind::Title, text, kLongLabel, -1, nullptr));
-}
+void Menu::addTitle(const char* text) { items.push_back(makeItem(ItemKind::Title, text, kLongLabel, -1, nullptr)); }
 
 void Menu::addResetItem(ItemKind kind, const char* text, int hotKey, int* target) {
     items.push_back(makeItem(kind, text, kShortLabel, hotKey, target));
@@ -71,8 +69,7 @@ void Menu::selectChoice(int index) {
     if (int* target = item->intTarget()) *target = item->choices[static_cast<std::size_t>(index)].value;
 }
 
-void Menu::addSlider(const char* text, int hotKey, float* target, float minValue, float maxValue,
-                     float position) {
+void Menu::addSlider(const char* text, int hotKey, float* target, float minValue, float maxValue, float position) {
     MenuItem item = makeItem(ItemKind::Slider, text, kShortLabel, hotKey, target);
     item.minValue = minValue;
     item.maxValue = maxValue;

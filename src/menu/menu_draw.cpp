@@ -27,9 +27,7 @@ constexpr char kUnbound[] = ": !!! !";  // an item built without a variable to a
 void drawItem(Font& font, const MenuItem& item, int row, int C, int X) {
     const char hotKey[2] = {hotKeyCharacter(item.hotKey), '\0'};
     switch (item.kind) {
-        case ItemKind::Title:
-            font.printText(C, row, item.label, kTextSet);
-            break;
+        case ItemKind::Title: font.printText(C, row, item.label, kTextSet); break;
         case ItemKind::Hold:
         case ItemKind::Trigger:
             if (!item.target) {
@@ -51,7 +49,8 @@ void drawItem(Font& font, const MenuItem& item, int row, int C, int X) {
             break;
         case ItemKind::Choice: {
             const bool hasEntry = item.choiceIndex >= 0 && item.choiceIndex < static_cast<int>(item.choices.size());
-            font.printText(C, row, hasEntry ? item.choices[static_cast<std::size_t>(item.choiceIndex)].label : item.label,
+            font.printText(C, row,
+                           hasEntry ? item.choices[static_cast<std::size_t>(item.choiceIndex)].label : item.label,
                            kTextSet);
             font.printText(X, row, ":", kTextSet);
             font.printText(X + 2, row, hotKey, kTextSet);

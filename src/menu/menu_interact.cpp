@@ -27,9 +27,7 @@ int truncateCell(float value) {
 }
 
 // Letters the camera uses (move and reset), so they can never become hot keys.
-bool reservedForCamera(int key) {
-    return key == 'A' || key == 'D' || key == 'R' || key == 'S' || key == 'W';
-}
+bool reservedForCamera(int key) { return key == 'A' || key == 'D' || key == 'R' || key == 'S' || key == 'W'; }
 
 void actOnToggle(MenuItem& item, bool click) {
     int* target = item.intTarget();

@@ -31,11 +31,11 @@ int labelLength(const MenuItem& item) {
 
 int valueColumnWidth(const MenuItem& item) {
     switch (item.kind) {
-        case ItemKind::Toggle: return 7;   // ": OFF" and the hot key
+        case ItemKind::Toggle: return 7;  // ": OFF" and the hot key
         case ItemKind::Hold:
-        case ItemKind::Trigger: return 3;  // ":" and the hot key
+        case ItemKind::Trigger: return 3;                   // ":" and the hot key
         case ItemKind::Choice: return item.target ? 3 : 7;  // ": !!! " when unbound
-        case ItemKind::Slider: return 11;  // ": " 7-character value, the hot key
+        case ItemKind::Slider: return 11;                   // ": " 7-character value, the hot key
         case ItemKind::Title: return 7;
     }
     return 0;

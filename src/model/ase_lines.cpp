@@ -81,7 +81,8 @@ bool LineSource::refill() {
     begin_ = 0;
     end_ = rest;
     while (end_ < kBlockBytes) {
-        const ssize_t got = ::pread(fd_, block_.get() + end_, kBlockBytes - end_, blockStart_ + static_cast<long>(end_));
+        const ssize_t got =
+            ::pread(fd_, block_.get() + end_, kBlockBytes - end_, blockStart_ + static_cast<long>(end_));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             atEnd_ = true;

@@ -85,8 +85,8 @@ int Reader::readFaceList(int32_t count, Face*& faces, bool geometry) {
                 return fail(lineNumber_, "%s %d: index %ld does not fit 16 bits", geometry ? "face" : "texture face",
                             stored, c);
         }
-        faces[stored++] = Face{static_cast<uint16_t>(corner[0]), static_cast<uint16_t>(corner[1]),
-                               static_cast<uint16_t>(corner[2])};
+        faces[stored++] =
+            Face{static_cast<uint16_t>(corner[0]), static_cast<uint16_t>(corner[1]), static_cast<uint16_t>(corner[2])};
         return 1;
     });
 }

@@ -27,14 +27,33 @@ const Key kMaterialListKeys[] = {key("*MATERIAL ")};
 const Block kMaterialList = {"*MATERIAL_LIST", kMaterialListKeys, countOf(kMaterialListKeys), true, true};
 
 enum MaterialKey {
-    kName, kAmbient, kDiffuse, kSpecular, kShine, kShineStrength, kTransparency, kWireSize,
-    kSelfIllum, kMapDiffuse, kMapGeneric, kNumSubMaterials, kSubMaterial
+    kName,
+    kAmbient,
+    kDiffuse,
+    kSpecular,
+    kShine,
+    kShineStrength,
+    kTransparency,
+    kWireSize,
+    kSelfIllum,
+    kMapDiffuse,
+    kMapGeneric,
+    kNumSubMaterials,
+    kSubMaterial
 };
-const Key kMaterialKeys[] = {
-    key("*MATERIAL_NAME "),         key("*MATERIAL_AMBIENT "),      key("*MATERIAL_DIFFUSE "),  key("*MATERIAL_SPECULAR "),
-    key("*MATERIAL_SHINE "),        key("*MATERIAL_SHINESTRENGTH "), key("*MATERIAL_TRANSPARENCY "), key("*MATERIAL_WIRESIZE "),
-    key("*MATERIAL_SELFILLUM "),    key("*MAP_DIFFUSE "),           key("*MAP_GENERIC "),
-    key("*NUMSUBMTLS "),            key("*SUBMATERIAL ")};
+const Key kMaterialKeys[] = {key("*MATERIAL_NAME "),
+                             key("*MATERIAL_AMBIENT "),
+                             key("*MATERIAL_DIFFUSE "),
+                             key("*MATERIAL_SPECULAR "),
+                             key("*MATERIAL_SHINE "),
+                             key("*MATERIAL_SHINESTRENGTH "),
+                             key("*MATERIAL_TRANSPARENCY "),
+                             key("*MATERIAL_WIRESIZE "),
+                             key("*MATERIAL_SELFILLUM "),
+                             key("*MAP_DIFFUSE "),
+                             key("*MAP_GENERIC "),
+                             key("*NUMSUBMTLS "),
+                             key("*SUBMATERIAL ")};
 const Block kMaterial = {"*MATERIAL", kMaterialKeys, countOf(kMaterialKeys), true, false};
 // A sub-material knows the keywords up to the maps, and no sub-materials.
 const Block kSubMaterialBlock = {"*SUBMATERIAL", kMaterialKeys, kMapGeneric + 1, true, false};
@@ -139,9 +158,7 @@ int Reader::readMaterialField(int key, const char* line, Material& m, int slot, 
         case kTransparency: m.transparency = readFloat(line); return 1;
         case kWireSize: m.wireSize = readFloat(line); return 1;
         case kSelfIllum: m.selfIllum = readFloat(line); return 1;
-        case kMapDiffuse:
-            maps.diffuseRead = true;
-            return readMapDiffuse(m, slot);
+        case kMapDiffuse: maps.diffuseRead = true; return readMapDiffuse(m, slot);
         case kMapGeneric: return readMapGeneric(maps);
         default: return 1;
     }

@@ -30,9 +30,9 @@ const Block kNodeTmBlock = {"*NODE_TM", kNodeTmKeys, countOf(kNodeTmKeys), true,
 // The channel keywords come in the same order in both blocks that hold them.
 enum ChannelKey { kNumTVertex, kTVertList, kTFaceList };
 enum MeshKey { kNumVertex, kNumFaces, kVertexList, kFaceList, kChannel0, kNormals = kChannel0 + 3, kMappingChannel };
-const Key kMeshKeys[] = {key("*MESH_NUMVERTEX "), key("*MESH_NUMFACES "),  key("*MESH_VERTEX_LIST "),
-                                 key("*MESH_FACE_LIST "), key("*MESH_NUMTVERTEX "), key("*MESH_TVERTLIST "),
-                                 key("*MESH_TFACELIST "), key("*MESH_NORMALS "),   key("*MESH_MAPPINGCHANNEL 3 ")};
+const Key kMeshKeys[] = {key("*MESH_NUMVERTEX "), key("*MESH_NUMFACES "),   key("*MESH_VERTEX_LIST "),
+                         key("*MESH_FACE_LIST "), key("*MESH_NUMTVERTEX "), key("*MESH_TVERTLIST "),
+                         key("*MESH_TFACELIST "), key("*MESH_NORMALS "),    key("*MESH_MAPPINGCHANNEL 3 ")};
 const Block kMeshBlock = {"*MESH", kMeshKeys, countOf(kMeshKeys), true, false};
 const Block kMappingChannelBlock = {"*MESH_MAPPINGCHANNEL 3", kMeshKeys + kChannel0, 3, true, false};
 
@@ -79,8 +79,7 @@ int Reader::checkObject(const GeomObject& object, const ObjectLines& lines) {
     const Mesh& m = object.mesh;
     if (m.faceCount == 0) return 1;
     if (!m.faces)
-        return fail(lines.object, "object \"%s\" counts %d faces but has no *MESH_FACE_LIST", object.name,
-                    m.faceCount);
+        return fail(lines.object, "object \"%s\" counts %d faces but has no *MESH_FACE_LIST", object.name, m.faceCount);
     if (!m.vertices || m.vertexCount == 0)
         return fail(lines.object, "object \"%s\" has faces but no vertices", object.name);
     for (int32_t f = 0; f < m.faceCount; ++f) {
@@ -97,9 +96,9 @@ int Reader::checkObject(const GeomObject& object, const ObjectLines& lines) {
         long line;
         const char* what;
     };
-    const Channel channels[] = {{m.tverts0, m.tvertCount0, m.tfaces0, lines.tfaceList0, "texture face"},
-                                {m.tverts1, m.tvertCount1, m.tfaces1, lines.tfaceList1,
-                                 "mapping channel 3 texture face"}};
+    const Channel channels[] = {
+        {m.tverts0, m.tvertCount0, m.tfaces0, lines.tfaceList0, "texture face"},
+        {m.tverts1, m.tvertCount1, m.tfaces1, lines.tfaceList1, "mapping channel 3 texture face"}};
     for (const Channel& c : channels) {
         if (!c.tverts || !c.tfaces) continue;  // the channel is absent: nothing is looked up
         for (int32_t f = 0; f < m.faceCount; ++f) {
@@ -152,13 +151,12 @@ int Reader::readMesh(GeomObject& object, ObjectLines& lines) {
                 m.faceCount = n;
                 return 1;
             case kVertexList: return readVertexList(m);
-            case kFaceList:
-                lines.faceList = lineNumber_;
-                return readFaceList(m.faceCount, m.faces, true);
+            case kFaceList: lines.faceList = lineNumber_; return readFaceList(m.faceCount, m.faces, true);
             case kNormals: return readNormals(object);
             case kMappingChannel: return readMappingChannel(m, lines);
             default:
-                return readChannelField(key - kChannel0, line, m, {m.tverts0, m.tvertCount0, m.tfaces0, lines.tfaceList0});
+                return readChannelField(key - kChannel0, line, m,
+                                        {m.tverts0, m.tvertCount0, m.tfaces0, lines.tfaceList0});
         }
     });
 }
@@ -180,9 +178,7 @@ int Reader::readChannelField(int key, const char* line, Mesh& m, TexChannel c) {
             return 1;
         }
         case kTVertList: return readTVertList(c.count, c.tverts);
-        default:
-            c.tfaceLine = lineNumber_;
-            return readFaceList(m.faceCount, c.tfaces, false);
+        default: c.tfaceLine = lineNumber_; return readFaceList(m.faceCount, c.tfaces, false);
     }
 }
 

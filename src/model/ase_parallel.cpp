@@ -55,7 +55,8 @@ long cutAfter(int fd, long from, long limit) {
         const long start = at - 1;
         const ssize_t got = ::pread(fd, window.data(), window.size(), start);
         if (got < static_cast<ssize_t>(kCutLength)) return -1;
-        const char* hit = static_cast<const char*>(memmem(window.data(), static_cast<size_t>(got), kCutBefore, kCutLength));
+        const char* hit =
+            static_cast<const char*>(memmem(window.data(), static_cast<size_t>(got), kCutBefore, kCutLength));
         if (hit) {
             const long cut = start + (hit - window.data()) + 1;
             return cut < limit ? cut : -1;
@@ -79,7 +80,7 @@ struct Reader::Speculation {
     long lines = 0;  // line breaks read
     long long claimed = 0;
     std::vector<TopLevelLines::Line> noted;  // line numbers counted from the piece's start
-    bool sameTopLevel = true;  // within the piece, which ended at depth 0
+    bool sameTopLevel = true;                // within the piece, which ended at depth 0
     long braceLinesAtDepth0 = 0;
     long topLinesWithBraces = 0;
     // Only for reading the piece.
@@ -125,7 +126,8 @@ bool Reader::adopt(Speculation& piece) {
         sameTopLevel_ = sameTopLevel_ && piece.sameTopLevel && lines_.braceDepth() == 0;
         adoptedBraceLinesAtDepth0_ += piece.braceLinesAtDepth0;
         topLinesWithBraces_ += piece.topLinesWithBraces;
-        for (TopLevelLines::Line line : piece.noted) noted_.push_back({line.offset, line.number + nextLineNumber_ - 1, line.keyword});
+        for (TopLevelLines::Line line : piece.noted)
+            noted_.push_back({line.offset, line.number + nextLineNumber_ - 1, line.keyword});
     }
     model_.objects.insert(model_.objects.end(), objects.begin(), objects.end());
     objects.clear();  // now owned by model_
@@ -183,8 +185,10 @@ int Reader::readAll() {
         for (std::thread& helper : helpers) helper.join();
         throw;
     }
-    if (ok) work();
-    else next = ahead.size();
+    if (ok)
+        work();
+    else
+        next = ahead.size();
     for (std::thread& helper : helpers) helper.join();
 
     // Pieces in file order: take over each that starts where the top level

@@ -11,10 +11,10 @@ FILE* openRegularFile(const char* path, long& size);
 
 // How a texture that a scene file names was found (findTextureFile).
 enum class TextureFound {
-    AsNamed,      // where the name points: an absolute path as it is, a relative one in the scene's folder
+    AsNamed,         // where the name points: an absolute path as it is, a relative one in the scene's folder
     AfterBackslash,  // the scene's folder + the part after the last backslash (a Windows export's path)
-    ByOwnName,    // the scene's folder + the file's own name, after the last '/' or '\'
-    Nowhere,      // none of these is a regular file; `path` is the one messages name
+    ByOwnName,       // the scene's folder + the file's own name, after the last '/' or '\'
+    Nowhere,         // none of these is a regular file; `path` is the one messages name
 };
 
 struct TextureLookup {

@@ -100,8 +100,9 @@ int Reader::endOfFile(long opened, const Block& block) {
     }
     // The innermost block names the place; the blocks around it close with it.
     if (!endWarned_)
-        warn(opened, "the file ends inside the %s block that opens here; everything in it is whole, so it is "
-                     "taken as closed at the end of the file",
+        warn(opened,
+             "the file ends inside the %s block that opens here; everything in it is whole, so it is "
+             "taken as closed at the end of the file",
              block.name);
     endWarned_ = true;
     return 1;

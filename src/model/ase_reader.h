@@ -83,7 +83,11 @@ void setParallelReading(const ParallelReading& reading);
 class Reader {
 public:
     Reader(Model& model, int fd, const char* path, long fileSize, std::string directory, long begin = 0)
-        : model_(model), fd_(fd), lines_(fd, begin), path_(path), fileSize_(fileSize),
+        : model_(model),
+          fd_(fd),
+          lines_(fd, begin),
+          path_(path),
+          fileSize_(fileSize),
           directory_(std::move(directory)) {}
 
     // Top-level lines to note while reading (Model::readFile's `wanted`).
@@ -161,11 +165,11 @@ private:
     long fileSize_;
     std::string directory_;  // whole, even where Model::directory had to cut it
     LineFacts facts_ = {};
-    long lineNumber_ = 0;    // physical line where the last read began
+    long lineNumber_ = 0;  // physical line where the last read began
     long nextLineNumber_ = 1;
     bool failed_ = false;
     bool endWarned_ = false;  // the blocks the end of the file closed: told once
-    long long claimed_ = 0;  // bytes of arrays allocated from counts so far
+    long long claimed_ = 0;   // bytes of arrays allocated from counts so far
     long stopAt_ = LONG_MAX;
     bool reachedEnd_ = false;
     // A piece read ahead on another thread: it tells no one of failures and
@@ -190,7 +194,6 @@ private:
     long topLinesWithBraces_ = 0;
     long adoptedBraceLinesAtDepth0_ = 0;  // of the pieces taken over
 };
-
 
 template <typename Action>
 int Reader::readBlock(const Block& block, Action action) {

@@ -31,7 +31,9 @@ template <size_t N>
 constexpr Key key(const char (&text)[N]) {
     static_assert(N - 1 >= 1 && N - 1 <= 24, "keywords are 1 to 24 characters");
     const size_t tail = (N - 1) % 8;
-    return {text, N - 1, {keyWord(text, N - 1, 0), keyWord(text, N - 1, 1), keyWord(text, N - 1, 2)},
+    return {text,
+            N - 1,
+            {keyWord(text, N - 1, 0), keyWord(text, N - 1, 1), keyWord(text, N - 1, 2)},
             tail == 0 ? ~uint64_t(0) : (uint64_t(1) << (8 * tail)) - 1};
 }
 

@@ -58,7 +58,7 @@ struct Material {
     int32_t textureIndex = -1;   // into textureNames / textures; -1 none
     int32_t subMaterialCount = 0;
     Material* subMaterials = nullptr;  // owned; sub-material 0 base texture, 1 lightmap
-    int32_t doubleSided = 0;     // 1: drawn from both sides whatever face culling says (glTF)
+    int32_t doubleSided = 0;           // 1: drawn from both sides whatever face culling says (glTF)
     // 1: the scene carries no lightmap for it (sub-material 1 has no texture,
     // a scene of the layer's other formats): every path draws it as the
     // base-texture-only view does, the lightmap counting as white.
@@ -83,7 +83,7 @@ struct Mesh {
 struct GeomObject {
     char name[128] = {};
     Mesh mesh;
-    int32_t materialRef = 0;  // outside 0 .. materials-1: no material
+    int32_t materialRef = 0;                          // outside 0 .. materials-1: no material
     float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // turns file normals into world space
 };
 
@@ -192,7 +192,7 @@ public:
     // buffer views and data URIs); empty: textureNames[i] is read from disk.
     // Either empty or one entry per texture name.
     std::vector<std::vector<unsigned char>> textureData;
-    Texture* textures = nullptr;      // owned array, one per texture name, or null
+    Texture* textures = nullptr;  // owned array, one per texture name, or null
     // The rule for textures that cannot be read: a setting of whoever holds
     // the Model, which clear and swap leave as it is.
     TextureFaults textureFaults = TextureFaults::EndLoad;

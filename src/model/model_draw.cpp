@@ -60,8 +60,8 @@ void applyMaterial(const Material& m, const SavedColours& saved) {
         // the lit alpha from the diffuse colour alone, so 1 (its default) serves.
         const GLfloat specular[4] = {m.specular[0] * m.shineStrength, m.specular[1] * m.shineStrength,
                                      m.specular[2] * m.shineStrength, 1.0f};
-        const GLfloat emission[4] = {m.diffuse[0] * m.selfIllum, m.diffuse[1] * m.selfIllum,
-                                     m.diffuse[2] * m.selfIllum, 1.0f};
+        const GLfloat emission[4] = {m.diffuse[0] * m.selfIllum, m.diffuse[1] * m.selfIllum, m.diffuse[2] * m.selfIllum,
+                                     1.0f};
         glMaterialfv(GL_FRONT, GL_AMBIENT, m.ambient);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, m.diffuse);
         glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
@@ -238,8 +238,7 @@ void drawObjectMultitextured(const Model& model, const GeomObject& object, int a
         if (baseName && use0) {
             glEnable(GL_TEXTURE_2D);
             bindTexture(baseName);
-            emitSided(mesh, sides, flatNormals, wireFrame,
-                      [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
+            emitSided(mesh, sides, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
         } else {
             glDisable(GL_TEXTURE_2D);
             emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
@@ -290,8 +289,7 @@ void drawObjectMultitextured(const Model& model, const GeomObject& object, int a
         emitSided(mesh, sides, flatNormals, wireFrame, [](int32_t, int) {});
     } else {
         glEnable(GL_TEXTURE_2D);
-        emitSided(mesh, sides, flatNormals, wireFrame,
-                  [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
+        emitSided(mesh, sides, flatNormals, wireFrame, [&](int32_t f, int k) { glTexCoord2fv(tex0(mesh, f, k)); });
     }
 }
 

@@ -205,7 +205,8 @@ void ModelDrawCache::draw(Model& model, int mode, int applyMaterial, int channel
     put(key_, static_cast<uint32_t>(flatNormals != 0));
     put(key_, static_cast<uint32_t>(wireFrame != 0));
     putDrawingState(key_, applyMaterial);
-    replay(model, key_, [&](const int32_t*, size_t) { model.draw(mode, applyMaterial, channel, flatNormals, wireFrame); });
+    replay(model, key_,
+           [&](const int32_t*, size_t) { model.draw(mode, applyMaterial, channel, flatNormals, wireFrame); });
 }
 
 void ModelDrawCache::drawMultitextured(Model& model, int mode, int applyMaterial, int flatNormals, int wireFrame) {
@@ -224,8 +225,8 @@ void ModelDrawCache::drawMultitextured(Model& model, int mode, int applyMaterial
            [&](const int32_t*, size_t) { model.drawMultitextured(mode, applyMaterial, flatNormals, wireFrame); });
 }
 
-void ModelDrawCache::drawObjects(Model& model, int mode, int applyMaterial, int channel, int flatNormals,
-                                 int wireFrame, const std::vector<int32_t>& order) {
+void ModelDrawCache::drawObjects(Model& model, int mode, int applyMaterial, int channel, int flatNormals, int wireFrame,
+                                 const std::vector<int32_t>& order) {
     if (!recordable(applyMaterial)) {
         model.drawObjects(mode, applyMaterial, channel, flatNormals, wireFrame, order.data(), order.size());
         return;
@@ -243,8 +244,8 @@ void ModelDrawCache::drawObjects(Model& model, int mode, int applyMaterial, int 
     });
 }
 
-void ModelDrawCache::drawMultitexturedObjects(Model& model, int mode, int applyMaterial, int flatNormals,
-                                              int wireFrame, const std::vector<int32_t>& order) {
+void ModelDrawCache::drawMultitexturedObjects(Model& model, int mode, int applyMaterial, int flatNormals, int wireFrame,
+                                              const std::vector<int32_t>& order) {
     if (!recordable(applyMaterial)) {
         model.drawMultitexturedObjects(mode, applyMaterial, flatNormals, wireFrame, order.data(), order.size());
         return;

@@ -35,8 +35,8 @@ bool loadQuietly(Texture& texture, const char* name, const std::vector<unsigned 
         }
     }
     texture.status = ImageStatus{};
-    texture.image = bytes ? readImageMemory(bytes->data(), bytes->size(), name, &texture.status)
-                          : readImage(name, &texture.status);
+    texture.image =
+        bytes ? readImageMemory(bytes->data(), bytes->size(), name, &texture.status) : readImage(name, &texture.status);
     if (!texture.image.pixels || !fitTextureSize(texture, ext::maxTextureSize) ||
         !texture.upload(kRepeat, filterType, kNoCompression)) {
         std::free(texture.image.pixels);

@@ -149,7 +149,8 @@ void CollisionIndex::buildAll(const Model& model) {
                 alwaysTested_.push_back(ref);
                 continue;
             }
-            const float longest = std::sqrt(std::max(lengthSquared(B - A), std::max(lengthSquared(C - B), lengthSquared(A - C))));
+            const float longest =
+                std::sqrt(std::max(lengthSquared(B - A), std::max(lengthSquared(C - B), lengthSquared(A - C))));
             const float size = std::max(maxAbs(A), std::max(maxAbs(B), maxAbs(C)));
             const bool inPlane = mesh.faceNormals && lengthSquared(mesh.faceNormals[j]) != 0.0f &&
                                  alongCorners(mesh.faceNormals[j], A, B, C);
@@ -316,9 +317,7 @@ void CollisionIndex::boundingSphere(const Box& box, double c[3], double& half) {
     half = 0.5 * std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
 }
 
-bool CollisionIndex::boxNearPath(const PathQuery& q, const Box& box) {
-    return box.gapSquared(q.box) <= q.reach2;
-}
+bool CollisionIndex::boxNearPath(const PathQuery& q, const Box& box) { return box.gapSquared(q.box) <= q.reach2; }
 
 bool CollisionIndex::alongPath(const PathQuery& q, const double c[3], double half) {
     // Faces are kept by their box's bounding sphere against the segment's
@@ -374,8 +373,7 @@ bool CollisionIndex::collectInBox(const Vec3& centre, float gatherReach, const B
         if (node.count > 0) {
             for (uint32_t i = node.start; i < node.start + node.count; ++i) {
                 const Box& face = boxes_[i];
-                if ((!regular_[i] || box.meets(face)) && face.distanceSquared(centre) <= gather2)
-                    out.push_back(i);
+                if ((!regular_[i] || box.meets(face)) && face.distanceSquared(centre) <= gather2) out.push_back(i);
             }
             if (out.size() > limit) return false;
             continue;
@@ -414,7 +412,8 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         // Objects without face normals sit this call out, as in the linear scan.
         const Vec3* normals = model.objects[ref.object].mesh.faceNormals;
         if (!normals) return;
-        if (faceHit(normals[ref.face], A, B, C, centre, r, r)) hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
+        if (faceHit(normals[ref.face], A, B, C, centre, r, r))
+            hits.push_back(static_cast<uint64_t>(ref.object) << 32 | ref.face);
     };
 
     std::vector<uint32_t>& near = index.near_;
@@ -437,6 +436,7 @@ void gatherTriangles(Model& model, const CollisionIndex& index, std::vector<Coll
         const Mesh& mesh = model.objects[key >> 32].mesh;
         const uint32_t j = static_cast<uint32_t>(key & 0xffffffffu);
         const Face& f = mesh.faces[j];
-        list.push_back(CollisionTriangle{mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c], mesh.faceNormals[j]});
+        list.push_back(
+            CollisionTriangle{mesh.vertices[f.a], mesh.vertices[f.b], mesh.vertices[f.c], mesh.faceNormals[j]});
     }
 }

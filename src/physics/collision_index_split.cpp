@@ -68,4 +68,3 @@ uint32_t CollisionIndex::areaSplit(std::vector<Item>& items, uint32_t begin, uin
     });
     return static_cast<uint32_t>(split - items.begin());
 }
-

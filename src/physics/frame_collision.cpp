@@ -161,13 +161,12 @@ bool FrameCollision::collectPass(const Vec3& S, const Vec3& V, float R, PassReac
 
 void FrameCollision::sortPass() {
     for (uint32_t face : near_) pass_.emplace_back(key(face), face);
-    for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j) pass_.emplace_back(key(kAlwaysTested | j), kAlwaysTested | j);
+    for (uint32_t j = 0; j < index_->alwaysTested_.size(); ++j)
+        pass_.emplace_back(key(kAlwaysTested | j), kAlwaysTested | j);
     std::sort(pass_.begin(), pass_.end());
 }
 
-const Box* FrameCollision::box(uint32_t face) const {
-    return face & kAlwaysTested ? nullptr : &index_->boxes_[face];
-}
+const Box* FrameCollision::box(uint32_t face) const { return face & kAlwaysTested ? nullptr : &index_->boxes_[face]; }
 
 CollisionTriangle FrameCollision::triangle(uint32_t face) const {
     const uint64_t k = key(face);

@@ -97,7 +97,7 @@ private:
     struct Cached {
         uint64_t key;
         uint32_t face;
-        bool regular;  // else tested by every pass
+        bool regular;            // else tested by every pass
         double centre[3], half;  // its box's bounding sphere
         bool operator<(const Cached& other) const { return key < other.key; }
     };

@@ -72,8 +72,8 @@ void touchEdge(const Vec3& S, const Vec3& V, float R, const Vec3& A, const Vec3&
     const double u = (ed + tau * ev) / ee;
     if (!(u > 0.0 && u < 1.0)) return;
     best.tau = tau;
-    best.point = Vec3(static_cast<float>(A.x + u * e.x), static_cast<float>(A.y + u * e.y),
-                      static_cast<float>(A.z + u * e.z));
+    best.point =
+        Vec3(static_cast<float>(A.x + u * e.x), static_cast<float>(A.y + u * e.y), static_cast<float>(A.z + u * e.z));
 }
 
 // Where a sphere clear of the triangle's edges first touches one of them
@@ -162,8 +162,7 @@ bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3
         // The same outcome, without the edge tests where the corners are
         // out of reach: of the centre, and of the whole path.
         const bool touches = !cornersBeyond(A0, A1, A2, S, reach->nearCentre2) && sphereTouchesEdge(S, R, A0, A1, A2);
-        if (!touches)
-            return !cornersOutside(A0, A1, A2, reach->box) && firstRimTouch(S, V, R, A0, A1, A2, contact);
+        if (!touches) return !cornersOutside(A0, A1, A2, reach->box) && firstRimTouch(S, V, R, A0, A1, A2, contact);
     } else if (!sphereTouchesEdge(S, R, A0, A1, A2)) {
         return firstRimTouch(S, V, R, A0, A1, A2, contact);
     }
@@ -185,7 +184,7 @@ bool triangleContactWithin(const CollisionTriangle& t, const Vec3& S, const Vec3
     if (intersectRaySphere(P, V, S, R, t1, t2) == 0) return false;
     double tt;
     if (t1 > 0.0) {
-        if (t2 >= 0.0) return false;  // moving away from P
+        if (t2 >= 0.0) return false;                    // moving away from P
         tt = std::fabs(t1) >= std::fabs(t2) ? t2 : t1;  // P is inside: the smaller move
     } else {
         if (t2 >= 0.0) return false;

@@ -59,8 +59,8 @@ struct PassReach {
 // contact `nearest`: an embedded contact lies within the nearer of R and
 // sqrt(nearest) of S, a shorter travel within R of the path up to that
 // travel (either way along it).
-inline bool mayRecord(const PassReach& pass, const Box& box, const Vec3& S, const Vec3& V, float R,
-                      const Vec3& best, float nearest) {
+inline bool mayRecord(const PassReach& pass, const Box& box, const Vec3& S, const Vec3& V, float R, const Vec3& best,
+                      float nearest) {
     if (!(R > 0.0f)) return true;
     const float s[3] = {S.x, S.y, S.z}, v[3] = {V.x, V.y, V.z};
     const float grow = pass.reach / R;

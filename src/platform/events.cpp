@@ -40,11 +40,8 @@ Message translateWindowEvent(const SDL_WindowEvent& event) {
             message.kind = MessageKind::Activate;
             message.minimised = isMinimised(mainWindow());
             break;
-        case SDL_WINDOWEVENT_CLOSE:
-            message.kind = MessageKind::Close;
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_CLOSE: message.kind = MessageKind::Close; break;
+        default: break;
     }
     return message;
 }

@@ -68,9 +68,7 @@ Context* createSharedContext(Window* window, Context* shareWith) {
     return reinterpret_cast<Context*>(shared);
 }
 
-bool makeCurrent(Window* window, Context* context) {
-    return SDL_GL_MakeCurrent(sdl(window), sdl(context)) == 0;
-}
+bool makeCurrent(Window* window, Context* context) { return SDL_GL_MakeCurrent(sdl(window), sdl(context)) == 0; }
 
 void deleteContext(Context* context) {
     if (!context) return;

@@ -44,8 +44,7 @@ bool messageBoxesUnattended() {
 
 namespace {
 // The box itself, once its line is on standard error.
-Answer showBox(const std::string& body, const std::string& title, Icon icon, Buttons buttons,
-              Answer unattendedAnswer);
+Answer showBox(const std::string& body, const std::string& title, Icon icon, Buttons buttons, Answer unattendedAnswer);
 }  // namespace
 
 Answer messageBox(const char* text, const char* caption, Icon icon, Buttons buttons, Answer unattendedAnswer) {
@@ -73,8 +72,7 @@ Answer messageBox(const Words& text, const Words& caption, int english, Icon ico
 
 namespace {
 
-Answer showBox(const std::string& body, const std::string& title, Icon icon, Buttons buttons,
-              Answer unattendedAnswer) {
+Answer showBox(const std::string& body, const std::string& title, Icon icon, Buttons buttons, Answer unattendedAnswer) {
     if (messageBoxesUnattended()) return unattendedAnswer;
 
     const SDL_MessageBoxButtonData okButton[] = {

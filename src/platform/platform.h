@@ -25,8 +25,8 @@ enum class Answer { Ok, Yes, No };
 // "CAPTION: TEXT" as one line to standard error.
 // Unattended (no display can show a box, or LUMIVAR_NONINTERACTIVE=1) it never
 // blocks and answers `unattended`.
-Answer messageBox(const char* text, const char* caption, Icon icon,
-                  Buttons buttons = Buttons::Ok, Answer unattended = Answer::Ok);
+Answer messageBox(const char* text, const char* caption, Icon icon, Buttons buttons = Buttons::Ok,
+                  Answer unattended = Answer::Ok);
 
 // One text in both of the program's languages (Slovak in Windows-1250).
 struct Words {

@@ -51,44 +51,44 @@ int maxSurfaceSide() {
 // does not know.
 bool attributeValue(const PixelFormat& format, int attribute, int& value) {
     switch (attribute) {
-    case WGL_NUMBER_PIXEL_FORMATS_ARB: value = kPixelFormatCount; return true;
-    case WGL_DRAW_TO_WINDOW_ARB: value = 0; return true;
-    case WGL_ACCELERATION_ARB: value = WGL_FULL_ACCELERATION_ARB; return true;
-    case WGL_SUPPORT_OPENGL_ARB: value = 1; return true;
-    case WGL_DOUBLE_BUFFER_ARB: value = 0; return true;
-    case WGL_PIXEL_TYPE_ARB: value = WGL_TYPE_RGBA_ARB; return true;
-    case WGL_COLOR_BITS_ARB: value = 3 * kColorChannelBits; return true;
-    case WGL_RED_BITS_ARB:
-    case WGL_GREEN_BITS_ARB:
-    case WGL_BLUE_BITS_ARB: value = kColorChannelBits; return true;
-    case WGL_ALPHA_BITS_ARB: value = format.alphaBits; return true;
-    case WGL_DEPTH_BITS_ARB: value = format.depthBits; return true;
-    case WGL_STENCIL_BITS_ARB: value = format.stencilBits; return true;
-    case WGL_DRAW_TO_PBUFFER_ARB: value = 1; return true;
-    case WGL_BIND_TO_TEXTURE_RGB_ARB:
-    case WGL_BIND_TO_TEXTURE_RGBA_ARB: value = 1; return true;
-    case WGL_MAX_PBUFFER_WIDTH_ARB:
-    case WGL_MAX_PBUFFER_HEIGHT_ARB: value = SDL_GL_GetCurrentContext() ? maxSurfaceSide() : 0; return true;
-    case WGL_MAX_PBUFFER_PIXELS_ARB: {
-        long long side = SDL_GL_GetCurrentContext() ? maxSurfaceSide() : 0;
-        value = static_cast<int>(std::min<long long>(side * side, INT_MAX));
-        return true;
-    }
-    default: return false;
+        case WGL_NUMBER_PIXEL_FORMATS_ARB: value = kPixelFormatCount; return true;
+        case WGL_DRAW_TO_WINDOW_ARB: value = 0; return true;
+        case WGL_ACCELERATION_ARB: value = WGL_FULL_ACCELERATION_ARB; return true;
+        case WGL_SUPPORT_OPENGL_ARB: value = 1; return true;
+        case WGL_DOUBLE_BUFFER_ARB: value = 0; return true;
+        case WGL_PIXEL_TYPE_ARB: value = WGL_TYPE_RGBA_ARB; return true;
+        case WGL_COLOR_BITS_ARB: value = 3 * kColorChannelBits; return true;
+        case WGL_RED_BITS_ARB:
+        case WGL_GREEN_BITS_ARB:
+        case WGL_BLUE_BITS_ARB: value = kColorChannelBits; return true;
+        case WGL_ALPHA_BITS_ARB: value = format.alphaBits; return true;
+        case WGL_DEPTH_BITS_ARB: value = format.depthBits; return true;
+        case WGL_STENCIL_BITS_ARB: value = format.stencilBits; return true;
+        case WGL_DRAW_TO_PBUFFER_ARB: value = 1; return true;
+        case WGL_BIND_TO_TEXTURE_RGB_ARB:
+        case WGL_BIND_TO_TEXTURE_RGBA_ARB: value = 1; return true;
+        case WGL_MAX_PBUFFER_WIDTH_ARB:
+        case WGL_MAX_PBUFFER_HEIGHT_ARB: value = SDL_GL_GetCurrentContext() ? maxSurfaceSide() : 0; return true;
+        case WGL_MAX_PBUFFER_PIXELS_ARB: {
+            long long side = SDL_GL_GetCurrentContext() ? maxSurfaceSide() : 0;
+            value = static_cast<int>(std::min<long long>(side * side, INT_MAX));
+            return true;
+        }
+        default: return false;
     }
 }
 
 // Bit counts ask for at least the value; every other attribute for exactly it.
 bool isMinimumAttribute(int attribute) {
     switch (attribute) {
-    case WGL_COLOR_BITS_ARB:
-    case WGL_RED_BITS_ARB:
-    case WGL_GREEN_BITS_ARB:
-    case WGL_BLUE_BITS_ARB:
-    case WGL_ALPHA_BITS_ARB:
-    case WGL_DEPTH_BITS_ARB:
-    case WGL_STENCIL_BITS_ARB: return true;
-    default: return false;
+        case WGL_COLOR_BITS_ARB:
+        case WGL_RED_BITS_ARB:
+        case WGL_GREEN_BITS_ARB:
+        case WGL_BLUE_BITS_ARB:
+        case WGL_ALPHA_BITS_ARB:
+        case WGL_DEPTH_BITS_ARB:
+        case WGL_STENCIL_BITS_ARB: return true;
+        default: return false;
     }
 }
 
@@ -189,14 +189,14 @@ GLuint pbufferFramebuffer(WglPbuffer* pbuffer, SDL_GLContext context) {
 void forgetContextFramebuffers(SDL_GLContext context) {
     for (auto& entry : livePbuffers()) {
         auto& list = entry.second->framebuffers;
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [context](const auto& entry) { return entry.first == context; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [context](const auto& entry) { return entry.first == context; }),
+            list.end());
     }
 }
 
-BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes,
-                             UINT maxFormats, int* formats, UINT* formatCount) {
+BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes, UINT maxFormats,
+                             int* formats, UINT* formatCount) {
     if (!formatCount) return 0;
     *formatCount = 0;
     if (!dc) return 0;
@@ -215,8 +215,7 @@ BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floa
     return 1;
 }
 
-BOOL wglGetPixelFormatAttribivARB(HDC dc, int number, int layerPlane, UINT count, const int* attributes,
-                                  int* values) {
+BOOL wglGetPixelFormatAttribivARB(HDC dc, int number, int layerPlane, UINT count, const int* attributes, int* values) {
     if (!dc || layerPlane != 0 || (count && (!attributes || !values))) return 0;
     const PixelFormat* format = pixelFormat(number);
     for (UINT i = 0; i < count; ++i) {
@@ -247,19 +246,19 @@ HPBUFFERARB wglCreatePbufferARB(HDC dc, int number, int width, int height, const
     int textureFormat = WGL_NO_TEXTURE_ARB;
     for (const int* pair = attributes; pair && pair[0] != 0; pair += 2) {
         switch (pair[0]) {
-        case WGL_TEXTURE_FORMAT_ARB:
-            if (pair[1] != WGL_TEXTURE_RGBA_ARB && pair[1] != WGL_TEXTURE_RGB_ARB && pair[1] != WGL_NO_TEXTURE_ARB)
-                return nullptr;
-            textureFormat = pair[1];
-            break;
-        case WGL_TEXTURE_TARGET_ARB:
-            if (pair[1] != WGL_TEXTURE_2D_ARB && pair[1] != WGL_NO_TEXTURE_ARB) return nullptr;
-            break;
-        case WGL_MIPMAP_TEXTURE_ARB:
-            if (pair[1] != 0) return nullptr;  // the colour texture has one level
-            break;
-        case WGL_PBUFFER_LARGEST_ARB: break;   // the exact size is always made
-        default: return nullptr;
+            case WGL_TEXTURE_FORMAT_ARB:
+                if (pair[1] != WGL_TEXTURE_RGBA_ARB && pair[1] != WGL_TEXTURE_RGB_ARB && pair[1] != WGL_NO_TEXTURE_ARB)
+                    return nullptr;
+                textureFormat = pair[1];
+                break;
+            case WGL_TEXTURE_TARGET_ARB:
+                if (pair[1] != WGL_TEXTURE_2D_ARB && pair[1] != WGL_NO_TEXTURE_ARB) return nullptr;
+                break;
+            case WGL_MIPMAP_TEXTURE_ARB:
+                if (pair[1] != 0) return nullptr;  // the colour texture has one level
+                break;
+            case WGL_PBUFFER_LARGEST_ARB: break;  // the exact size is always made
+            default: return nullptr;
         }
     }
     if (isSurfaceSizeRefused(width, height)) return nullptr;
@@ -284,8 +283,8 @@ HPBUFFERARB wglCreatePbufferARB(HDC dc, int number, int width, int height, const
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
     f.genRenderbuffers(1, &pbuffer->depthRenderbuffer);
     f.bindRenderbuffer(GL_RENDERBUFFER, pbuffer->depthRenderbuffer);
-    f.renderbufferStorage(GL_RENDERBUFFER, format->stencilBits ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
-                          width, height);
+    f.renderbufferStorage(GL_RENDERBUFFER, format->stencilBits ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, width,
+                          height);
     f.bindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
     bool allocated = pbuffer->colorTexture != 0 && glGetError() == GL_NO_ERROR;
 
@@ -323,15 +322,15 @@ BOOL wglQueryPbufferARB(HPBUFFERARB handle, int attribute, int* value) {
     WglPbuffer* pbuffer = live(handle);
     if (!pbuffer || !value) return 0;
     switch (attribute) {
-    case WGL_PBUFFER_WIDTH_ARB: *value = pbuffer->width; return 1;
-    case WGL_PBUFFER_HEIGHT_ARB: *value = pbuffer->height; return 1;
-    case WGL_PBUFFER_LOST_ARB: *value = pbuffer->lost ? 1 : 0; return 1;
-    case WGL_TEXTURE_FORMAT_ARB: *value = pbuffer->textureFormat; return 1;
-    case WGL_TEXTURE_TARGET_ARB:
-        *value = pbuffer->textureFormat == WGL_NO_TEXTURE_ARB ? WGL_NO_TEXTURE_ARB : WGL_TEXTURE_2D_ARB;
-        return 1;
-    case WGL_MIPMAP_TEXTURE_ARB: *value = 0; return 1;
-    default: return 0;
+        case WGL_PBUFFER_WIDTH_ARB: *value = pbuffer->width; return 1;
+        case WGL_PBUFFER_HEIGHT_ARB: *value = pbuffer->height; return 1;
+        case WGL_PBUFFER_LOST_ARB: *value = pbuffer->lost ? 1 : 0; return 1;
+        case WGL_TEXTURE_FORMAT_ARB: *value = pbuffer->textureFormat; return 1;
+        case WGL_TEXTURE_TARGET_ARB:
+            *value = pbuffer->textureFormat == WGL_NO_TEXTURE_ARB ? WGL_NO_TEXTURE_ARB : WGL_TEXTURE_2D_ARB;
+            return 1;
+        case WGL_MIPMAP_TEXTURE_ARB: *value = 0; return 1;
+        default: return 0;
     }
 }
 

@@ -84,8 +84,7 @@ GLuint makeColorTexture(GLenum internalFormat, GLenum type, int width, int heigh
 // A framebuffer object that draws into and reads from `texture`, with
 // `depthRenderbuffer` (when not 0) at `depthAttachment`; the framebuffer
 // bindings stay as they were. 0 when it is not complete.
-GLuint makeColorFramebuffer(GLuint texture, GLenum depthAttachment = GL_DEPTH_ATTACHMENT,
-                            GLuint depthRenderbuffer = 0);
+GLuint makeColorFramebuffer(GLuint texture, GLenum depthAttachment = GL_DEPTH_ATTACHMENT, GLuint depthRenderbuffer = 0);
 
 // The framebuffer object of `pbuffer` in `context`, made on first use; 0 when
 // it cannot be made complete there (a context outside the share group).
@@ -116,12 +115,12 @@ HDC wglGetPbufferDCARB(HPBUFFERARB pbuffer);
 int wglReleasePbufferDCARB(HPBUFFERARB pbuffer, HDC dc);
 BOOL wglDestroyPbufferARB(HPBUFFERARB pbuffer);
 BOOL wglQueryPbufferARB(HPBUFFERARB pbuffer, int attribute, int* value);
-BOOL wglGetPixelFormatAttribivARB(HDC dc, int pixelFormat, int layerPlane, UINT count,
-                                  const int* attributes, int* values);
-BOOL wglGetPixelFormatAttribfvARB(HDC dc, int pixelFormat, int layerPlane, UINT count,
-                                  const int* attributes, FLOAT* values);
-BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes,
-                             UINT maxFormats, int* formats, UINT* formatCount);
+BOOL wglGetPixelFormatAttribivARB(HDC dc, int pixelFormat, int layerPlane, UINT count, const int* attributes,
+                                  int* values);
+BOOL wglGetPixelFormatAttribfvARB(HDC dc, int pixelFormat, int layerPlane, UINT count, const int* attributes,
+                                  FLOAT* values);
+BOOL wglChoosePixelFormatARB(HDC dc, const int* intAttributes, const FLOAT* floatAttributes, UINT maxFormats,
+                             int* formats, UINT* formatCount);
 BOOL wglMakeContextCurrentARB(HDC drawDC, HDC readDC, HGLRC rc);
 HDC wglGetCurrentReadDCARB();
 BOOL wglBindTexImageARB(HPBUFFERARB pbuffer, int buffer);

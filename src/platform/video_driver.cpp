@@ -46,7 +46,8 @@ std::string waylandRefusal() {
         return display.empty() ? "no Wayland compositor" : "XDG_RUNTIME_DIR is not set for WAYLAND_DISPLAY=" + display;
     wl_display* connection = wl_display_connect(nullptr);
     if (!connection)
-        return display.empty() ? "no Wayland compositor" : "no Wayland compositor answers at WAYLAND_DISPLAY=" + display;
+        return display.empty() ? "no Wayland compositor"
+                               : "no Wayland compositor answers at WAYLAND_DISPLAY=" + display;
     bool seat = false;
     wl_registry* registry = wl_display_get_registry(connection);
     wl_registry_add_listener(registry, &kRegistryListener, &seat);
@@ -87,8 +88,8 @@ namespace internal {
 bool openVideoDriver() {
     failure.clear();
     const std::string requested = environment("SDL_VIDEODRIVER");
-    std::vector<std::string> drivers = requested.empty() ? std::vector<std::string>{"x11", "wayland"}
-                                                         : requestedDrivers(requested);
+    std::vector<std::string> drivers =
+        requested.empty() ? std::vector<std::string>{"x11", "wayland"} : requestedDrivers(requested);
     std::string reasons;
     for (const std::string& driver : drivers) {
         std::string refusal;

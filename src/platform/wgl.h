@@ -94,13 +94,12 @@ using PFNWGLGETPBUFFERDCARBPROC = HDC (*)(HPBUFFERARB pbuffer);
 using PFNWGLRELEASEPBUFFERDCARBPROC = int (*)(HPBUFFERARB pbuffer, HDC dc);
 using PFNWGLDESTROYPBUFFERARBPROC = BOOL (*)(HPBUFFERARB pbuffer);
 using PFNWGLQUERYPBUFFERARBPROC = BOOL (*)(HPBUFFERARB pbuffer, int attribute, int* value);
-using PFNWGLGETPIXELFORMATATTRIBIVARBPROC = BOOL (*)(HDC dc, int pixelFormat, int layerPlane,
-                                                     UINT count, const int* attributes, int* values);
-using PFNWGLGETPIXELFORMATATTRIBFVARBPROC = BOOL (*)(HDC dc, int pixelFormat, int layerPlane,
-                                                     UINT count, const int* attributes, FLOAT* values);
-using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL (*)(HDC dc, const int* intAttributes,
-                                                const FLOAT* floatAttributes, UINT maxFormats,
-                                                int* formats, UINT* formatCount);
+using PFNWGLGETPIXELFORMATATTRIBIVARBPROC = BOOL (*)(HDC dc, int pixelFormat, int layerPlane, UINT count,
+                                                     const int* attributes, int* values);
+using PFNWGLGETPIXELFORMATATTRIBFVARBPROC = BOOL (*)(HDC dc, int pixelFormat, int layerPlane, UINT count,
+                                                     const int* attributes, FLOAT* values);
+using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL (*)(HDC dc, const int* intAttributes, const FLOAT* floatAttributes,
+                                                UINT maxFormats, int* formats, UINT* formatCount);
 using PFNWGLMAKECONTEXTCURRENTARBPROC = BOOL (*)(HDC drawDC, HDC readDC, HGLRC rc);
 using PFNWGLGETCURRENTREADDCARBPROC = HDC (*)();
 using PFNWGLBINDTEXIMAGEARBPROC = BOOL (*)(HPBUFFERARB pbuffer, int buffer);

@@ -49,9 +49,9 @@ const FboFunctions& fbo() {
     load(f.getFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameteriv");
     load(f.isFramebuffer, "glIsFramebuffer");
     f.ready = f.genFramebuffers && f.deleteFramebuffers && f.bindFramebuffer && f.framebufferTexture2D &&
-              f.framebufferRenderbuffer && f.checkFramebufferStatus && f.genRenderbuffers &&
-              f.deleteRenderbuffers && f.bindRenderbuffer && f.renderbufferStorage && f.blitFramebuffer &&
-              f.clearBufferfv && f.activeTexture && f.getFramebufferAttachmentParameteriv && f.isFramebuffer;
+              f.framebufferRenderbuffer && f.checkFramebufferStatus && f.genRenderbuffers && f.deleteRenderbuffers &&
+              f.bindRenderbuffer && f.renderbufferStorage && f.blitFramebuffer && f.clearBufferfv && f.activeTexture &&
+              f.getFramebufferAttachmentParameteriv && f.isFramebuffer;
     return functions;
 }
 

@@ -62,8 +62,8 @@ SDL_GLContext shareRoot(SDL_GLContext context) {
     // A share chain is at most as long as the list of made contexts.
     for (size_t step = 0; step <= sharedContexts().size(); ++step) {
         auto& made = sharedContexts();
-        auto found = std::find_if(made.begin(), made.end(),
-                                  [context](const auto& entry) { return entry.first == context; });
+        auto found =
+            std::find_if(made.begin(), made.end(), [context](const auto& entry) { return entry.first == context; });
         if (found == made.end()) return context;
         context = found->second;
     }
@@ -152,8 +152,8 @@ HGLRC wglCreateContext(HDC dc) {
     SDL_GLContext shareWith = SDL_GL_GetCurrentContext();
     const WglDeviceContext* surface = internal::deviceContext(dc);
     if (!surface || !surface->window || !shareWith) return nullptr;
-    Context* made = createSharedContext(reinterpret_cast<Window*>(surface->window),
-                                        reinterpret_cast<Context*>(shareWith));
+    Context* made =
+        createSharedContext(reinterpret_cast<Window*>(surface->window), reinterpret_cast<Context*>(shareWith));
     if (!made) return nullptr;
     SDL_GLContext context = reinterpret_cast<SDL_GLContext>(made);
     sharedContexts().emplace_back(context, shareWith);
@@ -171,9 +171,9 @@ BOOL wglDeleteContext(HGLRC rc) {
     for (auto& entry : made) {
         if (entry.second == context) entry.second = parent;
     }
-    made.erase(std::remove_if(made.begin(), made.end(),
-                              [context](const auto& entry) { return entry.first == context; }),
-               made.end());
+    made.erase(
+        std::remove_if(made.begin(), made.end(), [context](const auto& entry) { return entry.first == context; }),
+        made.end());
     deleteContext(reinterpret_cast<Context*>(context));
     return 1;
 }

@@ -112,9 +112,7 @@ void windowSize(Window* window, int& width, int& height) {
     if (window) SDL_GetWindowSize(sdl(window), &width, &height);
 }
 
-bool isMinimised(Window* window) {
-    return window && (SDL_GetWindowFlags(sdl(window)) & SDL_WINDOW_MINIMIZED) != 0;
-}
+bool isMinimised(Window* window) { return window && (SDL_GetWindowFlags(sdl(window)) & SDL_WINDOW_MINIMIZED) != 0; }
 
 namespace internal {
 

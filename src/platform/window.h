@@ -51,9 +51,9 @@ Window* createWindow(const char* title, int width, int height, int colorBits, bo
 // file that cannot be read leaves the desktop's default icon.
 void setWindowIconFile(const char* path);
 void showWindow(Window* window);
-void destroyWindow(Window* window);  // null is ignored
-Window* mainWindow();                // null while no window exists
-void windowSize(Window* window, int& width, int& height);    // client size in screen units
+void destroyWindow(Window* window);                        // null is ignored
+Window* mainWindow();                                      // null while no window exists
+void windowSize(Window* window, int& width, int& height);  // client size in screen units
 bool isMinimised(Window* window);
 
 // ---------------------------------------------------------------------------
@@ -88,9 +88,9 @@ enum class MessageKind {
     SystemKey,   // a key pressed with Alt held (not AltGr), Alt alone, or F10: not for the key table
     ButtonDown,  // key: 1 left, 2 right mouse button
     ButtonUp,
-    Quit,        // posted by postQuitMessage: exitCode
-    DropFile,    // a file was dropped on the window: path (UTF-8, valid until the next peekMessage)
-    Other,       // anything else (pointer motion, unmapped keys, ...)
+    Quit,      // posted by postQuitMessage: exitCode
+    DropFile,  // a file was dropped on the window: path (UTF-8, valid until the next peekMessage)
+    Other,     // anything else (pointer motion, unmapped keys, ...)
 };
 
 struct Message {

@@ -46,8 +46,7 @@ void clientPixels(SDL_Window* window, int& width, int& height) {
 }
 
 bool isCurrent() {
-    return image.exists && image.context == SDL_GL_GetCurrentContext() &&
-           image.window == SDL_GL_GetCurrentWindow();
+    return image.exists && image.context == SDL_GL_GetCurrentContext() && image.window == SDL_GL_GetCurrentWindow();
 }
 
 // A black colour surface of the given size in the given format; false when
@@ -91,8 +90,8 @@ bool namesStillValid() {
     saved.save();
     f.bindFramebuffer(GL_FRAMEBUFFER, image.framebuffer);
     GLint attached = 0;
-    f.getFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    f.getFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &attached);
     saved.restore();
     return static_cast<GLuint>(attached) == image.texture;
 }
@@ -117,8 +116,8 @@ void followClientSize() {
     f.bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     WriteState write;
     write.open();
-    f.blitFramebuffer(0, image.height - keepHeight, keepWidth, image.height, 0, height - keepHeight, keepWidth,
-                      height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    f.blitFramebuffer(0, image.height - keepHeight, keepWidth, image.height, 0, height - keepHeight, keepWidth, height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     write.close();
     if (saved.draw == static_cast<GLint>(image.framebuffer)) saved.draw = static_cast<GLint>(framebuffer);
     if (saved.read == static_cast<GLint>(image.framebuffer)) saved.read = static_cast<GLint>(framebuffer);

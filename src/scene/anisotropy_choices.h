@@ -5,7 +5,7 @@
 constexpr int kMaxAnisotropyChoices = 6;
 
 struct AnisotropyChoice {
-    int level;                // handed to the extension layer; 1 is off
+    int level;  // handed to the extension layer; 1 is off
     const char* english;
     const char* slovak;
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kMenuStep = 0.02f;       // slider step factor of the menu and its hot keys
+constexpr float kMenuStep = 0.02f;  // slider step factor of the menu and its hot keys
 
 }  // namespace
 

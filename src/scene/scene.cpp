@@ -42,8 +42,8 @@ bool saysOutOfMemory(const char* reason) { return std::strstr(reason, "out of me
 // What walking a room needs besides the room, built before it is walked in:
 // the collision index and the collision step's scratch. False when memory
 // ran out, with the reason in `why` (the index is then empty).
-bool buildCollision(const Model& model, const char* path, CollisionIndex& index, FrameCollision& scratch,
-                    char* why, size_t size) {
+bool buildCollision(const Model& model, const char* path, CollisionIndex& index, FrameCollision& scratch, char* why,
+                    size_t size) {
     if (index.build(model) && scratch.reserve(index.indexedFaces() + index.alwaysTestedFaces())) return true;
     index.clear();
     std::snprintf(why, size, "%s: out of memory for the collision data of its %zu faces", path, faceCount(model));

@@ -123,13 +123,13 @@ public:
     std::unique_ptr<Camera> camera;
     Model model;
     scenefile::SceneInfo sceneInfo;  // the room's lights, cameras, bounds and the files it was read from
-    float frameRate = 200.0f;  // 1 / frameTime: what the camera speed is divided by
-    float frameTime = 0.005f;  // seconds the previous frame took: the physics step
-    float fpsTime = 0.0f;      // averaging state of the frame-rate display
+    float frameRate = 200.0f;        // 1 / frameTime: what the camera speed is divided by
+    float frameTime = 0.005f;        // seconds the previous frame took: the physics step
+    float fpsTime = 0.0f;            // averaging state of the frame-rate display
     float fpsFrames = 0.0f;
     float fpsShown = 0.0f;
-    float farPlane = 100.0f;  // far clipping distance, metres
-    int textureFilter = 2;    // 0..3, handed to model loading
+    float farPlane = 100.0f;                            // far clipping distance, metres
+    int textureFilter = 2;                              // 0..3, handed to model loading
     std::vector<CollisionTriangle> candidateTriangles;  // near the viewer, refilled every frame
     CollisionIndex collisionIndex;  // for the gathering; built with the room, before it is walked in
     FrameCollision frameCollision;  // the collision step's scratch: its fast route
@@ -159,10 +159,10 @@ public:
     int moveWhileFlying = 0;
     int jumpWhileFlying = 0;
     int switchLanguage = 0;
-    float gravity = 9.81f;     // m/s^2
-    float jumpHeight = 1.5f;   // m
-    float sphereRadius = 0.5f; // m
-    float motionBlur = 0.18f;  // opacity of the new frame over the old picture
+    float gravity = 9.81f;      // m/s^2
+    float jumpHeight = 1.5f;    // m
+    float sphereRadius = 0.5f;  // m
+    float motionBlur = 0.18f;   // opacity of the new frame over the old picture
     int anisotropy = 1;
 
     int appliedAnisotropy = 1;  // the level last handed to the extension layer
@@ -183,18 +183,18 @@ private:
     void leaveGravityOnlyOverGround(const char* view);
 
     // Frame stages, in frame order.
-    void beginRenderTarget();          // frame_render.cpp
-    void switchLanguageIfAsked();      // frame_update.cpp
+    void beginRenderTarget();      // frame_render.cpp
+    void switchLanguageIfAsked();  // frame_update.cpp
     void toggleMenuIfAsked();
     void applyAnisotropy();
     void frameSceneIfAsked();
     void moveViewer();
     void collide();
-    void drawRoom();                   // frame_render.cpp
+    void drawRoom();  // frame_render.cpp
     void composite();
-    void printLiveVariables();         // scene_text.cpp
-    void measureFrameTime();           // frame_update.cpp
-    void printFrameRate();             // scene_text.cpp
+    void printLiveVariables();  // scene_text.cpp
+    void measureFrameTime();    // frame_update.cpp
+    void printFrameRate();      // scene_text.cpp
     void printHelpPage();
 
     ScenePaths paths_;

@@ -42,8 +42,7 @@ const MenuRow kMenu[] = {
     {S, "Radius of collision sphere", "Polomer kolidujucej gule", kNone, nullptr, &Scene::sphereRadius, 0.2f, 1.0f,
      0.5f, Only::Always},
     {T, "Gravitation", "Gravitacia", 'G', &Scene::gravitation, nullptr, 1, 0, 0, Only::Always},
-    {S, "Gravitation in m/s2", "Gravitacia v m/s2", kNone, nullptr, &Scene::gravity, 0.0f, 100.0f, 9.81f,
-     Only::Always},
+    {S, "Gravitation in m/s2", "Gravitacia v m/s2", kNone, nullptr, &Scene::gravity, 0.0f, 100.0f, 9.81f, Only::Always},
     {S, "Height of jump in m", "Vyska skoku v m", kNone, nullptr, &Scene::jumpHeight, 0.0f, 8.0f, 1.5f, Only::Always},
     {T, "Jump during flying", "Skok pocas letu", kNone, &Scene::jumpWhileFlying, nullptr, 0, 0, 0, Only::Always},
     {T, "Moving during flying", "Pohyb pocas letu", kNone, &Scene::moveWhileFlying, nullptr, 0, 0, 0, Only::Always},
@@ -88,21 +87,13 @@ void Scene::buildMenu(Menu& menu, bool english) {
         if (row.only == Only::WithAnisotropy && !ext::hasAnisotropic) continue;
 
         switch (row.kind) {
-            case ItemKind::Title:
-                menu.addTitle(text);
-                break;
-            case ItemKind::Hold:
-                menu.addHold(text, row.hotKey, intTarget);
-                break;
-            case ItemKind::Toggle:
-                menu.addToggle(text, row.hotKey, intTarget, static_cast<int>(row.first));
-                break;
+            case ItemKind::Title: menu.addTitle(text); break;
+            case ItemKind::Hold: menu.addHold(text, row.hotKey, intTarget); break;
+            case ItemKind::Toggle: menu.addToggle(text, row.hotKey, intTarget, static_cast<int>(row.first)); break;
             case ItemKind::Slider:
                 menu.addSliderValue(text, row.hotKey, floatTarget, row.first, row.second, row.third);
                 break;
-            case ItemKind::Trigger:
-                menu.addTrigger(text, row.hotKey, intTarget);
-                break;
+            case ItemKind::Trigger: menu.addTrigger(text, row.hotKey, intTarget); break;
             case ItemKind::Choice: {
                 menu.addChoiceList(text, row.hotKey, intTarget);
                 AnisotropyChoice choices[kMaxAnisotropyChoices];

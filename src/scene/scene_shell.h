@@ -21,7 +21,7 @@ struct ScenePaths {
     // view (startAtSceneView) and opens with the textures that cannot be read
     // drawn in their materials' colours. 0: the shipped room's rules.
     int namedScene = 0;
-    scenefile::ReadOptions readOptions;    // how the scene file is read (OBJ's up axis), reloads too
+    scenefile::ReadOptions readOptions;  // how the scene file is read (OBJ's up axis), reloads too
 };
 
 // new Scene(files) and delete: the window's context current (scene.h says

@@ -54,6 +54,6 @@ void Scene::leaveGravityOnlyOverGround(const char* which) {
     // Under gravity the viewer would fall past the scene and never see it.
     gravitation = 0;
     const Vec3& p = camera->position;
-    std::fprintf(stderr, "lumivar: nothing lies under %s at (%.2f, %.2f, %.2f): gravitation is off\n", which, p.x,
-                 p.y, p.z);
+    std::fprintf(stderr, "lumivar: nothing lies under %s at (%.2f, %.2f, %.2f): gravitation is off\n", which, p.x, p.y,
+                 p.z);
 }

@@ -14,16 +14,16 @@
 
 namespace {
 
-constexpr int kVariableDigits = 2;  // significant digits of the print-out
-constexpr int kRateDigits = 4;      // and of the frame rate
+constexpr int kVariableDigits = 2;     // significant digits of the print-out
+constexpr int kRateDigits = 4;         // and of the frame rate
 constexpr int kComponentColumns = 10;  // columns between the x, y and z of a vector
 
 // Frames slower than this show their own rate at once; faster ones are averaged.
 constexpr float kSlowFrame = 0.04f;
 constexpr float kRateAveraging = 0.2f;  // seconds of fast frames per shown rate
 
-constexpr float kHelpShade = 0.6f;      // opacity of the black behind the help page
-constexpr float kHelpBottom = 584.0f;   // the shade leaves row 0 (the frame rate) clear
+constexpr float kHelpShade = 0.6f;     // opacity of the black behind the help page
+constexpr float kHelpBottom = 584.0f;  // the shade leaves row 0 (the frame rate) clear
 
 struct HelpLine {
     int column, row, glyphSet;
@@ -109,8 +109,7 @@ void Scene::printLiveVariables() {
     printVector(0, 2, s.velocity, pick({"velocity:", "rychlost:"}));
     printNumber(0, 3, s.onGround, "ground");
     printNumber(0, 4, s.groundReturn, "ground return");
-    printNumber(0, 5, (s.onGround || s.groundReturn) ? 1 : 0,
-                pick({"ground or g return", "ground alebo g return"}));
+    printNumber(0, 5, (s.onGround || s.groundReturn) ? 1 : 0, pick({"ground or g return", "ground alebo g return"}));
     printNumber(0, 6, s.jumping, pick({"jump", "skok"}));
 }
 

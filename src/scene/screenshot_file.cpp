@@ -161,8 +161,8 @@ ScreenshotAttempt writeNextScreenshot(const std::string& directory, const uint8_
     return attempt;
 }
 
-std::string storeScreenshot(const std::string& directory, const std::string& fallback, const uint8_t* pixels,
-                           int width, int height) {
+std::string storeScreenshot(const std::string& directory, const std::string& fallback, const uint8_t* pixels, int width,
+                            int height) {
     const ScreenshotAttempt first = writeNextScreenshot(directory, pixels, width, height);
     if (first.result == ScreenshotAttempt::Result::Saved) return "Screenshot: saved " + shown(directory, first.path);
     if (!folderRefuses(first) || fallback.empty() || fallback == directory)

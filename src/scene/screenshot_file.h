@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kBmpHeaderBytes = 54;     // 14-byte file header + 40-byte information header
-constexpr int kScreenshotNames = 999;   // screen000.bmp ... screen998.bmp
-constexpr int kScreenshotNameSize = 16; // "screen998.bmp" and its terminator, with room
+constexpr int kBmpHeaderBytes = 54;      // 14-byte file header + 40-byte information header
+constexpr int kScreenshotNames = 999;    // screen000.bmp ... screen998.bmp
+constexpr int kScreenshotNameSize = 16;  // "screen998.bmp" and its terminator, with room
 
 // Bytes per stored row: 3 x width rounded up to a multiple of 4.
 int screenshotStride(int width);
@@ -58,5 +58,5 @@ ScreenshotAttempt writeNextScreenshot(const std::string& directory, const uint8_
 // (not writable, read-only), in `fallback` (empty: none). Returns the line
 // for standard error: "Screenshot: saved PATH", with where and why when the
 // fallback was taken, or "Screenshot: not saved: WHY".
-std::string storeScreenshot(const std::string& directory, const std::string& fallback, const uint8_t* pixels,
-                           int width, int height);
+std::string storeScreenshot(const std::string& directory, const std::string& fallback, const uint8_t* pixels, int width,
+                            int height);

@@ -41,8 +41,8 @@ float framingFarPlane(const Vec3& lo, const Vec3& hi, float fieldOfViewDegrees, 
 // between kSmallestRoom and kLargestRoom; above, side / kLargestRoom (a
 // scene of any size is crossed in the time a large room is); below,
 // side / kSmallestRoom, at least kSlowestScale.
-constexpr float kSmallestRoom = 2.0f;   // metres
-constexpr float kLargestRoom = 60.0f;   // metres
+constexpr float kSmallestRoom = 2.0f;  // metres
+constexpr float kLargestRoom = 60.0f;  // metres
 constexpr float kSlowestScale = 0.01f;
 float movementScale(const Vec3& lo, const Vec3& hi);
 

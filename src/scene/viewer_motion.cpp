@@ -18,8 +18,8 @@ void resetJumpState(PhysicsState& state) {
 
 float takeOffSpeed(float height, float gravity) { return std::sqrt(2.0f * height * gravity); }
 
-bool applyGravityAndJump(PhysicsState& state, Vec3& position, const Vec3& previous,
-                         const JumpSettings& settings, float dt, float rate, bool spaceHeld) {
+bool applyGravityAndJump(PhysicsState& state, Vec3& position, const Vec3& previous, const JumpSettings& settings,
+                         float dt, float rate, bool spaceHeld) {
     if (state.onGround == 0) {
         if (state.jumping) {
             if (settings.moveWhileFlying)

@@ -24,10 +24,10 @@
 // The state that outlives every Scene: an F4 switch rebuilds the Scene but
 // keeps how the viewer was moving and where the light was put.
 struct PhysicsState {
-    Vec3 velocity{0.0f, 0.0f, 0.0f};  // m/s while jumping or falling
-    int jumping = 0;                  // 1 from take-off until landing
-    int onGround = 0;                 // 1 when the last ground test found a surface
-    int groundReturn = 0;             // 1 during the grace frame after leaving a surface
+    Vec3 velocity{0.0f, 0.0f, 0.0f};         // m/s while jumping or falling
+    int jumping = 0;                         // 1 from take-off until landing
+    int onGround = 0;                        // 1 when the last ground test found a surface
+    int groundReturn = 0;                    // 1 during the grace frame after leaving a surface
     Vec3 lightPosition{-1.1f, 3.0f, -4.9f};  // light 0 in world coordinates
 };
 
@@ -52,8 +52,8 @@ float takeOffSpeed(float height, float gravity);
 // time and rate its reciprocal. `spaceHeld`: the jump key is down; it is
 // consumed (the caller clears it) whenever it was held. Returns whether the
 // viewer took off.
-bool applyGravityAndJump(PhysicsState& state, Vec3& position, const Vec3& previous,
-                         const JumpSettings& settings, float dt, float rate, bool spaceHeld);
+bool applyGravityAndJump(PhysicsState& state, Vec3& position, const Vec3& previous, const JumpSettings& settings,
+                         float dt, float rate, bool spaceHeld);
 
 // After collision and the ground test: landing, the grace frame after
 // walking off an edge, or nothing. `wasOnGround` is onGround as it was

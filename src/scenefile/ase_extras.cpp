@@ -81,8 +81,8 @@ bool mentionsIn(int fd, size_t begin, size_t end) {
     for (size_t at = begin; at < end; at += kSearchChunk) {
         const size_t from = at >= kKeywordReach ? at - kKeywordReach : 0;
         const size_t lead = at - from;
-        const ssize_t got = ::pread(fd, buffer.data(), std::min(buffer.size(), end - from + kKeywordReach),
-                                    static_cast<off_t>(from));
+        const ssize_t got =
+            ::pread(fd, buffer.data(), std::min(buffer.size(), end - from + kKeywordReach), static_cast<off_t>(from));
         if (got <= static_cast<ssize_t>(lead)) return false;  // the file ended early
         const size_t n = static_cast<size_t>(got);
         const size_t stop = std::min(n, lead + std::min(kSearchChunk, end - at));

@@ -94,8 +94,8 @@ SceneLight::Kind kindOf(const std::string& type) {
 void warnBad(const char* path, int line, const char* what, const std::string& name, const std::string& bad,
              std::vector<std::string>& warnings) {
     if (bad.empty()) return;
-    warnings.push_back(std::string(path) + ", line " + std::to_string(line) + ": " + what + " \"" + name + "\": " +
-                       bad + " is not a finite number");
+    warnings.push_back(std::string(path) + ", line " + std::to_string(line) + ": " + what + " \"" + name +
+                       "\": " + bad + " is not a finite number");
 }
 
 }  // namespace

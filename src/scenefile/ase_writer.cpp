@@ -58,8 +58,13 @@ class Writer {
 public:
     Writer(Out& out, const Model& model, const std::vector<std::string>& lightmaps, const std::string& folder,
            const AseLayout& layout)
-        : o(out), model(model), lightmaps(lightmaps), folder(folder), layout(layout),
-          decimals(layout.exporterFields ? 4 : 6), width(layout.exporterFields ? 4 : 0) {}
+        : o(out),
+          model(model),
+          lightmaps(lightmaps),
+          folder(folder),
+          layout(layout),
+          decimals(layout.exporterFields ? 4 : 6),
+          width(layout.exporterFields ? 4 : 0) {}
 
     void header() {
         o.line(0, "*3DSMAX_ASCIIEXPORT\t200");
@@ -289,8 +294,9 @@ private:
         o.line(2, "*MESH_FACE_LIST {");
         const int ca = layout.quadHalves ? 0 : 1;
         for (int32_t f = 0; f < faces; ++f)
-            o.line(3, "*MESH_FACE %*d:    A: %*d B: %*d C: %*d AB:    1 BC:    1 CA:    %d\t *MESH_SMOOTHING 1 \t"
-                      "*MESH_MTLID 0",
+            o.line(3,
+                   "*MESH_FACE %*d:    A: %*d B: %*d C: %*d AB:    1 BC:    1 CA:    %d\t *MESH_SMOOTHING 1 \t"
+                   "*MESH_MTLID 0",
                    w, f, w, m.faces[f].a, w, m.faces[f].b, w, m.faces[f].c, ca);
         o.line(2, "}");
         if (m.tverts0 && m.tfaces0) channel(2, m.tverts0, m.tvertCount0, m.tfaces0, faces);
@@ -361,8 +367,8 @@ private:
         o.line(1, "*LIGHT_TYPE %s", type);
         nodeTransform(l.name, axes, filePoint(l.position), p);
         if (spot && !freeSpot) {
-            const Vec3 t = filePoint(Vec3(l.position.x + l.direction.x, l.position.y + l.direction.y,
-                                          l.position.z + l.direction.z));
+            const Vec3 t = filePoint(
+                Vec3(l.position.x + l.direction.x, l.position.y + l.direction.y, l.position.z + l.direction.z));
             nodeTransform(l.name + ".Target", nullptr, t, p);
         }
         o.line(1, "*LIGHT_SHADOWS %s", l.castsShadows ? "Raytraced" : "Off");

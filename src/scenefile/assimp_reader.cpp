@@ -50,8 +50,7 @@ int readAssimpScene(const char* path, const ReadOptions& options, Model& model, 
         importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, kMaxObjectVertices);
         // Points and lines are sorted out of the triangles and then passed over.
         const unsigned flags = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
-                               aiProcess_PreTransformVertices | aiProcess_SplitLargeMeshes |
-                               aiProcess_FindDegenerates;
+                               aiProcess_PreTransformVertices | aiProcess_SplitLargeMeshes | aiProcess_FindDegenerates;
         const aiScene* scene = importer.ReadFile(path, flags);
         if (!scene) return fail(model, path, "", std::string("assimp: ") + importer.GetErrorString());
         if (!scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))

@@ -48,8 +48,7 @@ bool addOverflows(uint64_t a, uint64_t b, uint64_t& out) { return __builtin_add_
 
 // The bytes [offset, offset + count x stride) of a view, every element inside it.
 const unsigned char* viewElements(const Document& doc, uint64_t viewIndex, uint64_t offset, uint64_t count,
-                                  uint64_t elementSize, uint64_t stride, Bytes& scratch,
-                                  const std::string& place) {
+                                  uint64_t elementSize, uint64_t stride, Bytes& scratch, const std::string& place) {
     const BufferView& view = doc.views[viewIndex];
     uint64_t span = 0, need = 0;
     if (count == 0) return nullptr;
@@ -67,8 +66,7 @@ void applySparse(const Document& doc, Object sparse, const std::string& path, si
     const uint64_t count = memberCount(sparse, path, "count", 0);
     if (count == 0) raise(path + "/count", "a sparse accessor needs a count of at least 1");
     if (count > out.count)
-        raise(path + "/count", std::to_string(count) + " sparse values for " + std::to_string(out.count) +
-                                   " elements");
+        raise(path + "/count", std::to_string(count) + " sparse values for " + std::to_string(out.count) + " elements");
     // The base as one tight copy the sparse values are written into (an
     // accessor without a view is one already).
     Bytes tight;
@@ -77,7 +75,8 @@ void applySparse(const Document& doc, Object sparse, const std::string& path, si
         tight.swap(out.storage);
     } else {
         tight.resize(out.count * elementSize);
-        for (size_t i = 0; i < out.count; ++i) std::memcpy(&tight[i * elementSize], out.base + i * out.stride, elementSize);
+        for (size_t i = 0; i < out.count; ++i)
+            std::memcpy(&tight[i * elementSize], out.base + i * out.stride, elementSize);
     }
 
     Object indices, values;
@@ -86,8 +85,7 @@ void applySparse(const Document& doc, Object sparse, const std::string& path, si
     const std::string ip = path + "/indices", vp = path + "/values";
     AccessorData idx;
     idx.componentType = static_cast<uint32_t>(memberCount(indices, ip, "componentType", 0));
-    if (idx.componentType != kUnsignedByte && idx.componentType != kUnsignedShort &&
-        idx.componentType != kUnsignedInt)
+    if (idx.componentType != kUnsignedByte && idx.componentType != kUnsignedShort && idx.componentType != kUnsignedInt)
         raise(ip + "/componentType", "sparse indices must be unsigned bytes, shorts or ints");
     idx.components = 1;
     idx.count = count;
@@ -180,8 +178,9 @@ void readAccessor(const Document& doc, uint64_t index, AccessorData& out) {
     } else {
         uint64_t bytes = 0;
         if (mulOverflows(count, elementSize, bytes) || bytes > kMaxUnbackedBytes)
-            raise(path + "/count", "a count of " + std::to_string(count) + " is too large for an accessor without a "
-                                   "buffer view");
+            raise(path + "/count", "a count of " + std::to_string(count) +
+                                       " is too large for an accessor without a "
+                                       "buffer view");
         out.storage.assign(static_cast<size_t>(bytes), 0);
         out.base = out.storage.data();
         out.stride = elementSize;

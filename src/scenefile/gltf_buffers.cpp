@@ -121,8 +121,8 @@ void readBuffers(Document& doc) {
         if (b.fd < 0) raise(path + "/uri", "cannot open " + file + ": " + std::strerror(errno ? errno : ENOENT));
         doc.info->files.push_back(file);
         if (size < b.length)
-            raise(path + "/byteLength", "declares " + std::to_string(b.length) + " bytes; " + file + " holds " +
-                                            std::to_string(size));
+            raise(path + "/byteLength",
+                  "declares " + std::to_string(b.length) + " bytes; " + file + " holds " + std::to_string(size));
     }
 }
 
@@ -148,8 +148,8 @@ void readBufferViews(Document& doc) {
     }
 }
 
-const unsigned char* bufferBytes(const Document& doc, uint32_t buffer, uint64_t offset, uint64_t length,
-                                 Bytes& scratch, const std::string& place) {
+const unsigned char* bufferBytes(const Document& doc, uint32_t buffer, uint64_t offset, uint64_t length, Bytes& scratch,
+                                 const std::string& place) {
     const Buffer& b = doc.buffers[buffer];
     if (offset > b.length || length > b.length - offset) raise(place, "runs past its buffer");
     if (b.fd < 0) return b.bytes.data() + offset;

@@ -28,9 +28,9 @@ void Document::warn(const std::string& place, const std::string& text) const {
 
 namespace {
 
-constexpr uint32_t kGlbMagic = 0x46546C67;      // "glTF"
-constexpr uint32_t kChunkJson = 0x4E4F534A;     // "JSON"
-constexpr uint32_t kChunkBin = 0x004E4942;      // "BIN\0"
+constexpr uint32_t kGlbMagic = 0x46546C67;   // "glTF"
+constexpr uint32_t kChunkJson = 0x4E4F534A;  // "JSON"
+constexpr uint32_t kChunkBin = 0x004E4942;   // "BIN\0"
 
 uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -56,8 +56,10 @@ std::unique_ptr<unsigned char[]> readJson(Document& doc, uint64_t fileSize, size
     uint64_t jsonOffset = 0, length = fileSize;
     doc.binary = headBytes >= 4 && le32(head) == kGlbMagic;
     if (doc.binary) {
-        if (fileSize < 20) raise(byteAt(0), "a GLB file of " + std::to_string(fileSize) + " bytes has no room for its "
-                                            "header and a chunk");
+        if (fileSize < 20)
+            raise(byteAt(0), "a GLB file of " + std::to_string(fileSize) +
+                                 " bytes has no room for its "
+                                 "header and a chunk");
         if (le32(head + 4) != 2) raise(byteAt(4), "GLB version " + std::to_string(le32(head + 4)) + "; only 2 is read");
         length = le32(head + 8);
         if (length > fileSize)
@@ -69,8 +71,10 @@ std::unique_ptr<unsigned char[]> readJson(Document& doc, uint64_t fileSize, size
         const uint64_t chunkLength = le32(chunk);
         if (le32(chunk + 4) != kChunkJson) raise(byteAt(16), "the first chunk is not JSON");
         if (chunkLength > length - 20)
-            raise(byteAt(12), "the JSON chunk's length of " + std::to_string(chunkLength) + " bytes runs past the "
-                              "file's " + std::to_string(length));
+            raise(byteAt(12), "the JSON chunk's length of " + std::to_string(chunkLength) +
+                                  " bytes runs past the "
+                                  "file's " +
+                                  std::to_string(length));
         jsonOffset = 20;
         jsonLength = static_cast<size_t>(chunkLength);
         // The chunks after it: the first BIN is buffer 0; others are skipped.

@@ -72,8 +72,9 @@ void decodeDraco(const Document& doc, Object extension, const std::string& path,
         const draco::Mesh::Face& face = mesh->face(draco::FaceIndex(f));
         for (int k = 0; k < 3; ++k) {
             const uint32_t p = face[k].value();
-            if (p >= points) raise(path, "face " + std::to_string(f) + " names point " + std::to_string(p) + " of " +
-                                             std::to_string(points));
+            if (p >= points)
+                raise(path, "face " + std::to_string(f) + " names point " + std::to_string(p) + " of " +
+                                std::to_string(points));
             corners.push_back(p);
         }
     }

@@ -11,8 +11,9 @@ namespace gltf {
 namespace {
 
 const char* const kRead[] = {
-    "KHR_mesh_quantization", "KHR_texture_transform", "KHR_materials_pbrSpecularGlossiness",
-    "KHR_lights_punctual",   "KHR_materials_emissive_strength", "MOZ_lightmap", "FB_materials_lightmap",
+    "KHR_mesh_quantization",      "KHR_texture_transform",           "KHR_materials_pbrSpecularGlossiness",
+    "KHR_lights_punctual",        "KHR_materials_emissive_strength", "MOZ_lightmap",
+    "FB_materials_lightmap",
 #if defined(LUMIVAR_HAVE_DRACO)
     "KHR_draco_mesh_compression",
 #endif
@@ -31,7 +32,8 @@ Vec3 transformDirection(const double* w, double x, double y, double z) {
     double dx = w[0] * x + w[4] * y + w[8] * z, dy = w[1] * x + w[5] * y + w[9] * z,
            dz = w[2] * x + w[6] * y + w[10] * z;
     const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (!(len > 0.0) || !std::isfinite(len)) return Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    if (!(len > 0.0) || !std::isfinite(len))
+        return Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     return Vec3(static_cast<float>(dx / len), static_cast<float>(dy / len), static_cast<float>(dz / len));
 }
 
@@ -46,7 +48,8 @@ const std::vector<Object>& punctualLights(Document& doc) {
     if (!memberObject(ext, "/extensions", "KHR_lights_punctual", punctual)) return out;
     Array lights;
     if (!memberArray(punctual, "/extensions/KHR_lights_punctual", "lights", lights)) return out;
-    for (Element e : lights) out.push_back(asObject(e, "/extensions/KHR_lights_punctual/lights/" + std::to_string(out.size())));
+    for (Element e : lights)
+        out.push_back(asObject(e, "/extensions/KHR_lights_punctual/lights/" + std::to_string(out.size())));
     return out;
 }
 
@@ -64,8 +67,9 @@ void checkRequiredExtensions(Document& doc) {
         for (const char* k : kRead) known = known || name == k;
         if (known) continue;
         if (name == "KHR_draco_mesh_compression")
-            raise(place, "the file requires KHR_draco_mesh_compression, which this build does not read (built "
-                         "without libdraco)");
+            raise(place,
+                  "the file requires KHR_draco_mesh_compression, which this build does not read (built "
+                  "without libdraco)");
         raise(place, "the file requires the extension " + std::string(name) + ", which is not read");
     }
 }

@@ -12,9 +12,7 @@ void raise(const std::string& place, const std::string& reason) { throw GltfErro
 
 std::string indexPath(const char* key, size_t i) { return std::string("/") + key + "/" + std::to_string(i); }
 
-bool member(Object object, const char* key, Element& out) {
-    return object.at_key(key).get(out) == simdjson::SUCCESS;
-}
+bool member(Object object, const char* key, Element& out) { return object.at_key(key).get(out) == simdjson::SUCCESS; }
 
 Object asObject(Element element, const std::string& path) {
     Object o;

@@ -82,7 +82,8 @@ private:
         }
         for (;;) {
             if (close == '}') {
-                if (!more() || s_[at_] != '"') return stop(more() ? "a member's name should be a string here" : "the text ends inside an object");
+                if (!more() || s_[at_] != '"')
+                    return stop(more() ? "a member's name should be a string here" : "the text ends inside an object");
                 if (!string()) return false;
                 blanks();
                 if (!more() || s_[at_] != ':') return stop("a ':' should follow the member's name");
@@ -96,7 +97,8 @@ private:
                 ++at_;
                 return true;
             }
-            if (s_[at_] != ',') return stop(close == '}' ? "a ',' or '}' should come here" : "a ',' or ']' should come here");
+            if (s_[at_] != ',')
+                return stop(close == '}' ? "a ',' or '}' should come here" : "a ',' or ']' should come here");
             ++at_;
             blanks();
         }
@@ -129,7 +131,8 @@ private:
         const unsigned char c = s_[at_];
         size_t extra = 0;
         unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1;
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
         else if (c >= 0xE0 && c <= 0xEF) {
             extra = 2;
             if (c == 0xE0) lo = 0xA0;
@@ -195,9 +198,7 @@ private:
 
 }  // namespace
 
-bool findJsonFault(const unsigned char* text, size_t length, JsonFault& fault) {
-    return Walk(text, length).run(fault);
-}
+bool findJsonFault(const unsigned char* text, size_t length, JsonFault& fault) { return Walk(text, length).run(fault); }
 
 }  // namespace gltf
 }  // namespace scenefile

@@ -31,7 +31,7 @@ namespace scenefile {
 namespace gltf {
 
 struct GltfError {
-    std::string place;   // a JSON path ("/accessors/3/count") or "byte N"
+    std::string place;  // a JSON path ("/accessors/3/count") or "byte N"
     std::string reason;
 };
 [[noreturn]] void raise(const std::string& place, const std::string& reason);
@@ -82,32 +82,38 @@ using Bytes = std::vector<unsigned char, NoInit<unsigned char>>;
 
 // ---- Buffers and views (gltf_buffers.cpp) ----
 struct Buffer {
-    uint64_t length = 0;          // byteLength as declared (checked against what is there)
-    int fd = -1;                  // a .bin file or the .glb itself, read by ranges
-    uint64_t fileOffset = 0;      // where the buffer's byte 0 lies in that file
+    uint64_t length = 0;               // byteLength as declared (checked against what is there)
+    int fd = -1;                       // a .bin file or the .glb itself, read by ranges
+    uint64_t fileOffset = 0;           // where the buffer's byte 0 lies in that file
     std::vector<unsigned char> bytes;  // a data URI's decoded bytes (fd -1)
 };
 
 struct BufferView {
     uint32_t buffer = 0;
     uint64_t offset = 0, length = 0;
-    uint32_t stride = 0;          // 0: tightly packed
+    uint32_t stride = 0;  // 0: tightly packed
 };
 
 // ---- Accessors (gltf_accessors.cpp) ----
-enum Component : uint32_t { kByte = 5120, kUnsignedByte = 5121, kShort = 5122, kUnsignedShort = 5123,
-                            kUnsignedInt = 5125, kFloat = 5126 };
+enum Component : uint32_t {
+    kByte = 5120,
+    kUnsignedByte = 5121,
+    kShort = 5122,
+    kUnsignedShort = 5123,
+    kUnsignedInt = 5125,
+    kFloat = 5126
+};
 
 // One accessor's elements, bounds-checked, in memory: either a view into a
 // buffer held whole or bytes read for it alone (sparse values applied).
 struct AccessorData {
     const unsigned char* base = nullptr;
-    size_t stride = 0;            // bytes from one element to the next
+    size_t stride = 0;  // bytes from one element to the next
     uint32_t componentType = kFloat;
     int components = 0;
     size_t count = 0;
     bool normalized = false;
-    Bytes storage;                // kept between reads, so its pages are touched once
+    Bytes storage;  // kept between reads, so its pages are touched once
 
     // Component c of element i as the accessor means it (normalised integers to [0,1] or [-1,1]).
     float get(size_t i, int c) const;
@@ -138,7 +144,7 @@ struct Document;
 struct MaterialUse {
     int32_t materialRef = 0;
     int baseTexCoord = 0;
-    int lightmapTexCoord = -1;    // -1: the material has no lightmap
+    int lightmapTexCoord = -1;  // -1: the material has no lightmap
     bool transformed = false;
     float uvTransform[6] = {1, 0, 0, 0, 1, 0};
 };
@@ -146,14 +152,14 @@ struct MaterialUse {
 // ---- The document (gltf_container.cpp keeps it; gltf_reader.cpp runs the stages) ----
 struct Document {
     const char* path = nullptr;
-    std::string fileName;         // the scene file's own name, for labels of images it holds
+    std::string fileName;  // the scene file's own name, for labels of images it holds
     const ReadOptions* options = nullptr;
     Model* model = nullptr;
     SceneInfo* info = nullptr;
     Object root;
     // The top-level arrays, held once: a DOM array is walked, not indexed.
     std::vector<Object> accessors, bufferViews, nodes, meshes, materialObjects, textures, images, cameras, scenes;
-    std::vector<Object> lights;             // KHR_lights_punctual's, read when a node first asks
+    std::vector<Object> lights;  // KHR_lights_punctual's, read when a node first asks
     bool lightsRead = false;
     bool binary = false;
     int glbFd = -1;
@@ -161,11 +167,11 @@ struct Document {
     bool hasGlbBin = false;
     std::vector<Buffer> buffers;
     std::vector<BufferView> views;
-    std::vector<MaterialUse> materials;     // one per glTF material
-    int32_t defaultMaterial = -1;           // model.materials index for primitives without one
-    std::vector<int32_t> imageTexture;      // glTF image -> textureNames index (-2 not yet read)
+    std::vector<MaterialUse> materials;  // one per glTF material
+    int32_t defaultMaterial = -1;        // model.materials index for primitives without one
+    std::vector<int32_t> imageTexture;   // glTF image -> textureNames index (-2 not yet read)
     bool warnedPointsAndLines = false;
-    uint64_t emitted = 0;                   // vertices and triangles of every instance so far
+    uint64_t emitted = 0;  // vertices and triangles of every instance so far
     // Scratch of the primitive being read, kept from one to the next.
     PrimitiveAttributes attributes;
     AccessorData indices;
@@ -200,8 +206,8 @@ void readBuffers(Document& doc);
 void readBufferViews(Document& doc);
 // The bytes [offset, offset + length) of a buffer; read into `scratch` when
 // the buffer lies in a file. Raises at `place` when they are not all there.
-const unsigned char* bufferBytes(const Document& doc, uint32_t buffer, uint64_t offset, uint64_t length,
-                                 Bytes& scratch, const std::string& place);
+const unsigned char* bufferBytes(const Document& doc, uint32_t buffer, uint64_t offset, uint64_t length, Bytes& scratch,
+                                 const std::string& place);
 // An accessor's elements; raises naming /accessors/i and the member at fault.
 void readAccessor(const Document& doc, uint64_t index, AccessorData& out);
 std::string decodeUri(const std::string& uri);
@@ -217,12 +223,11 @@ void readSceneTree(Document& doc);
 // whether it mirrors (negative determinant: the winding flips).
 struct Placement {
     double world[16];
-    double normal[9];             // inverse transpose of the upper 3x3, column-major
+    double normal[9];  // inverse transpose of the upper 3x3, column-major
     bool mirrored = false;
 };
 void readMeshInstance(Document& doc, uint64_t mesh, const Placement& placement, const std::string& nodeName);
-void addCamera(Document& doc, uint64_t camera, uint64_t node, const Placement& placement,
-               const std::string& nodeName);
+void addCamera(Document& doc, uint64_t camera, uint64_t node, const Placement& placement, const std::string& nodeName);
 void addLight(Document& doc, uint64_t light, const Placement& placement);
 size_t lightCount(Document& doc);
 

@@ -111,8 +111,8 @@ TextureRef textureInfo(Document& doc, Object info, const std::string& path, int 
         const double m[6] = {c * scale[0], s * scale[1], offset[0], -s * scale[0], c * scale[1], offset[1]};
         for (int i = 0; i < 6; ++i) ref.uvTransform[i] = static_cast<float>(m[i]);
         ref.transformed = true;
-        ref.texCoord = static_cast<int>(memberCount(transform, tp, "texCoord", static_cast<uint64_t>(ref.texCoord)) &
-                                        0xFFFF);
+        ref.texCoord =
+            static_cast<int>(memberCount(transform, tp, "texCoord", static_cast<uint64_t>(ref.texCoord)) & 0xFFFF);
     }
     if (t < 0 || !register_) return ref;
     const std::string texPath = indexPath("textures", t);

@@ -191,10 +191,9 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const Face
         const float wy = static_cast<float>(w[1] * x + w[5] * y + w[9] * z + w[13]);
         const float wz = static_cast<float>(w[2] * x + w[6] * y + w[10] * z + w[14]);
         if (!std::isfinite(wx) || !std::isfinite(wy) || !std::isfinite(wz))
-            raise(e.positionPlace, "position " + std::to_string(g) + " is not a finite number" +
-                                       (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)
-                                            ? " once placed by its node"
-                                            : ""));
+            raise(e.positionPlace,
+                  "position " + std::to_string(g) + " is not a finite number" +
+                      (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) ? " once placed by its node" : ""));
         m.vertices[i] = Vec3(wx, wy, wz);
     }
     if (a.hasNormal) {
@@ -208,8 +207,10 @@ void emitObject(Emit& e, const uint32_t* globals, size_t vertexCount, const Face
             double nx = n[0] * x + n[3] * y + n[6] * z, ny = n[1] * x + n[4] * y + n[7] * z,
                    nz = n[2] * x + n[5] * y + n[8] * z;
             const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (len > 0.0 && std::isfinite(len)) nx /= len, ny /= len, nz /= len;
-            else nx = ny = nz = 0.0;
+            if (len > 0.0 && std::isfinite(len))
+                nx /= len, ny /= len, nz /= len;
+            else
+                nx = ny = nz = 0.0;
             m.vertexNormals[i] = Vec3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
         }
         // Face normals beside the file's vertex normals, from the corners.
@@ -293,7 +294,8 @@ void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placem
         const uint64_t mode = memberCount(primitive, path, "mode", 4);
         if (mode > 6) raise(path + "/mode", "mode " + std::to_string(mode) + " is not a glTF primitive mode");
         if (mode < 4) {
-            if (!doc.warnedPointsAndLines) doc.warn(path, "points and lines are passed over (only triangles are drawn)");
+            if (!doc.warnedPointsAndLines)
+                doc.warn(path, "points and lines are passed over (only triangles are drawn)");
             doc.warnedPointsAndLines = true;
             continue;
         }
@@ -336,9 +338,9 @@ void readMeshInstance(Document& doc, uint64_t meshIndex, const Placement& placem
             a.hasBase = readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.baseTexCoord), 2,
                                       vertexCount, a.base);
             if (use.lightmapTexCoord >= 0)
-                a.hasLightmap = readAttribute(doc, attributeObject, ap,
-                                              "TEXCOORD_" + std::to_string(use.lightmapTexCoord), 2, vertexCount,
-                                              a.lightmap);
+                a.hasLightmap =
+                    readAttribute(doc, attributeObject, ap, "TEXCOORD_" + std::to_string(use.lightmapTexCoord), 2,
+                                  vertexCount, a.lightmap);
             triangles(doc, primitive, path, mode, vertexCount, placement.mirrored, corners);
         }
         if (corners.empty()) continue;

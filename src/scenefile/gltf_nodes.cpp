@@ -62,9 +62,8 @@ void finish(Placement& p) {
     p.mirrored = det < 0.0;
     const double sign = p.mirrored ? -1.0 : 1.0;
     // The cofactor matrix, by rows.
-    const double cof[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                           -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                           b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const double cof[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,    -(b * i - c * h), a * i - c * g,
+                           -(a * h - b * g), b * f - c * e,    -(a * f - c * d), a * e - b * d};
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) p.normal[col * 3 + row] = sign * cof[row * 3 + col];
 }
@@ -123,14 +122,14 @@ void visit(Document& doc, uint64_t n, const double world[16]) {
     finish(p);
     const std::string name = memberString(node, path, "name");
     const int64_t mesh = memberIndex(node, path, "mesh", doc.meshes.size());
-    if (mesh >= 0) readMeshInstance(doc, static_cast<uint64_t>(mesh), p, name.empty() ? "node " + std::to_string(n) : name);
+    if (mesh >= 0)
+        readMeshInstance(doc, static_cast<uint64_t>(mesh), p, name.empty() ? "node " + std::to_string(n) : name);
     const int64_t camera = memberIndex(node, path, "camera", doc.cameras.size());
     if (camera >= 0) addCamera(doc, static_cast<uint64_t>(camera), n, p, name);
     Object extensions, punctual;
     if (memberObject(node, path, "extensions", extensions) &&
         memberObject(extensions, path + "/extensions", "KHR_lights_punctual", punctual)) {
-        const int64_t light =
-            memberIndex(punctual, path + "/extensions/KHR_lights_punctual", "light", lightCount(doc));
+        const int64_t light = memberIndex(punctual, path + "/extensions/KHR_lights_punctual", "light", lightCount(doc));
         if (light >= 0) addLight(doc, static_cast<uint64_t>(light), p);
     }
 }

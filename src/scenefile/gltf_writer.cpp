@@ -54,12 +54,12 @@ std::string join(const std::vector<std::string>& items) {
 struct Writer {
     const Model& model;
     const GltfLightmaps& lightmaps;
-    std::filesystem::path folder;   // of the .gltf, absolute
+    std::filesystem::path folder;  // of the .gltf, absolute
     std::vector<unsigned char> bin;
     std::vector<std::string> views, accessors, meshes, nodes, materials, textures, images, cameras, lights;
     // (materialRef, lightmap file, the Model's own lightmap texture) -> glTF material
     std::map<std::tuple<int32_t, std::string, int32_t>, int> materialOf;
-    std::map<int32_t, int> baseTexture;                           // textureNames index -> glTF texture
+    std::map<int32_t, int> baseTexture;  // textureNames index -> glTF texture
     std::map<std::string, int> lightmapTexture;
     bool usesLightmaps = false;
 
@@ -71,7 +71,8 @@ struct Writer {
         const size_t offset = bin.size();
         const unsigned char* p = static_cast<const unsigned char*>(data);
         bin.insert(bin.end(), p, p + size);
-        std::string v = "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(size);
+        std::string v =
+            "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(size);
         if (target) v += ",\"target\":" + std::to_string(target);
         views.push_back(v + "}");
         return static_cast<int>(views.size() - 1);
@@ -81,8 +82,8 @@ struct Writer {
         const size_t count = values.size() / components;
         const int v = view(values.data(), values.size() * sizeof(float), kArrayBuffer);
         const char* type = components == 2 ? "VEC2" : "VEC3";
-        std::string a = "{\"bufferView\":" + std::to_string(v) + ",\"componentType\":5126,\"count\":" +
-                        std::to_string(count) + ",\"type\":\"" + type + "\"";
+        std::string a = "{\"bufferView\":" + std::to_string(v) +
+                        ",\"componentType\":5126,\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"";
         if (bounds) {
             // glTF requires POSITION's min and max; readers size their bounds from them.
             std::string lo, hi;
@@ -187,8 +188,8 @@ struct Writer {
             }
             if (index >= 0) {
                 // The Model's own lightmap keeps the intensity its sub-material carries.
-                const float intensity = lightmap.empty() && top.subMaterials ? top.subMaterials[1].diffuse[0]
-                                                                             : lightmaps.intensity;
+                const float intensity =
+                    lightmap.empty() && top.subMaterials ? top.subMaterials[1].diffuse[0] : lightmaps.intensity;
                 m += ",\"extensions\":{\"MOZ_lightmap\":{\"index\":" + std::to_string(index) +
                      ",\"texCoord\":1,\"intensity\":" + num(intensity) + "}}";
                 usesLightmaps = true;
@@ -233,7 +234,8 @@ struct Writer {
                                     has1 ? m.tfaces1[f].c : uint16_t(0)};
             for (int k = 0; k < 3; ++k) {
                 if (v[k] >= m.vertexCount || (has0 && t0[k] >= m.tvertCount0) || (has1 && t1[k] >= m.tvertCount1)) {
-                    why = "object \"" + std::string(o.name) + "\": face " + std::to_string(f) + " indexes past its arrays";
+                    why = "object \"" + std::string(o.name) + "\": face " + std::to_string(f) +
+                          " indexes past its arrays";
                     return false;
                 }
                 const uint64_t key = uint64_t(v[k]) | uint64_t(t0[k]) << 20 | uint64_t(t1[k]) << 40;
@@ -286,8 +288,8 @@ struct Writer {
         for (double& c : x) c /= lx;
         y[0] = z[1] * x[2] - z[2] * x[1], y[1] = z[2] * x[0] - z[0] * x[2], y[2] = z[0] * x[1] - z[1] * x[0];
         std::string matrix;
-        const double cols[4][3] = {{x[0], x[1], x[2]}, {y[0], y[1], y[2]}, {z[0], z[1], z[2]},
-                                   {position.x, position.y, position.z}};
+        const double cols[4][3] = {
+            {x[0], x[1], x[2]}, {y[0], y[1], y[2]}, {z[0], z[1], z[2]}, {position.x, position.y, position.z}};
         for (int c = 0; c < 4; ++c)
             matrix += (c ? "," : "") + num(cols[c][0]) + "," + num(cols[c][1]) + "," + num(cols[c][2]) + "," +
                       (c == 3 ? "1" : "0");
@@ -298,15 +300,16 @@ struct Writer {
         for (const SceneCamera& c : info.cameras) {
             const std::string projection =
                 c.yfov > 0.0f ? "\"type\":\"perspective\",\"perspective\":{\"yfov\":" + num(c.yfov) + ",\"znear\":0.05}"
-                              : std::string("\"type\":\"orthographic\",\"orthographic\":{\"xmag\":1,\"ymag\":1,"
-                                            "\"znear\":0,\"zfar\":1000}");
+                              : std::string(
+                                    "\"type\":\"orthographic\",\"orthographic\":{\"xmag\":1,\"ymag\":1,"
+                                    "\"znear\":0,\"zfar\":1000}");
             cameras.push_back("{\"name\":" + quote(c.name) + "," + projection + "}");
             placedNode(c.name, c.position, c.forward, c.up, "\"camera\":" + std::to_string(cameras.size() - 1));
         }
         for (const SceneLight& l : info.lights) {
             const char* type = l.kind == SceneLight::Kind::Spot          ? "spot"
                                : l.kind == SceneLight::Kind::Directional ? "directional"
-                                                                          : "point";
+                                                                         : "point";
             std::string light = "{\"name\":" + quote(l.name) + ",\"type\":\"" + type + "\",\"color\":[" +
                                 num(l.colour.x) + "," + num(l.colour.y) + "," + num(l.colour.z) +
                                 "],\"intensity\":" + num(l.intensity);
@@ -319,8 +322,9 @@ struct Writer {
             }
             lights.push_back(light + "}");
             const Vec3 up = std::fabs(l.direction.y) > 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-            placedNode(l.name, l.position, l.direction, up,
-                       "\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(lights.size() - 1) + "}}");
+            placedNode(
+                l.name, l.position, l.direction, up,
+                "\"extensions\":{\"KHR_lights_punctual\":{\"light\":" + std::to_string(lights.size() - 1) + "}}");
         }
     }
 
@@ -341,7 +345,8 @@ struct Writer {
         if (!cameras.empty()) j += ",\"cameras\":[" + join(cameras) + "]";
         if (!lights.empty()) j += ",\"extensions\":{\"KHR_lights_punctual\":{\"lights\":[" + join(lights) + "]}}";
         if (!bin.empty()) {
-            j += ",\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + ",\"uri\":" + quote(uriFromPath(binName)) + "}]";
+            j += ",\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
+                 ",\"uri\":" + quote(uriFromPath(binName)) + "}]";
             j += ",\"bufferViews\":[" + join(views) + "]";
             j += ",\"accessors\":[" + join(accessors) + "]";
         }

@@ -40,7 +40,7 @@ struct GltfLightmaps {
     std::vector<std::string> perMaterial;
     // Entry i: the lightmap of object i, before its material's; empty: the material's.
     std::vector<std::string> perObject;
-    float intensity = 1.0f;   // MOZ_lightmap's intensity
+    float intensity = 1.0f;  // MOZ_lightmap's intensity
     // An object none of the above names keeps the lightmap its Model gives
     // (sub-material 1's texture with lightmap coordinates), so a lightmapped
     // scene read and written again keeps its light.

@@ -89,14 +89,10 @@ bool MtlReader::statement(const char* p, const char* end) {
 bool MtlReader::number(const char* p, const char* end, float& value, const char* what) {
     const char* next;
     switch (parseFloat(p, end, value, next)) {
-        case NumberResult::Ok:
-            return true;
-        case NumberResult::Missing:
-            return fail(std::string(what) + " without a value");
-        case NumberResult::NotANumber:
-            return fail("\"" + wordAt(p, end) + "\" is not a number");
-        case NumberResult::NotFinite:
-            return fail(std::string(what) + " with a value that is not a finite number");
+        case NumberResult::Ok: return true;
+        case NumberResult::Missing: return fail(std::string(what) + " without a value");
+        case NumberResult::NotANumber: return fail("\"" + wordAt(p, end) + "\" is not a number");
+        case NumberResult::NotFinite: return fail(std::string(what) + " with a value that is not a finite number");
     }
     return true;
 }
@@ -110,9 +106,7 @@ bool MtlReader::colour(const char* p, const char* end, float* rgb, const char* w
     for (int i = 0; i < 3; ++i) {
         const char* next;
         switch (parseFloat(p, end, c[i], next)) {
-            case NumberResult::Ok:
-                p = next;
-                continue;
+            case NumberResult::Ok: p = next; continue;
             case NumberResult::Missing:
                 if (i == 0) return fail(std::string(what) + " without a value");
                 // One number is grey; two are not a colour.
@@ -122,10 +116,8 @@ bool MtlReader::colour(const char* p, const char* end, float* rgb, const char* w
                     continue;
                 }
                 return fail(std::string(what) + " needs 1 or 3 numbers, found 2");
-            case NumberResult::NotANumber:
-                return fail("\"" + wordAt(p, end) + "\" is not a number");
-            case NumberResult::NotFinite:
-                return fail(std::string(what) + " with a value that is not a finite number");
+            case NumberResult::NotANumber: return fail("\"" + wordAt(p, end) + "\" is not a number");
+            case NumberResult::NotFinite: return fail(std::string(what) + " with a value that is not a finite number");
         }
     }
     rgb[0] = c[0], rgb[1] = c[1], rgb[2] = c[2];

@@ -143,10 +143,8 @@ bool ObjReader::statement(const char* p, const char* end) {
             if (obj::isBlank(p[1])) return face(p + 2, end);
             break;
         case '#':
-        case '\n':
-            return true;
-        default:
-            break;
+        case '\n': return true;
+        default: break;
     }
     const char* after = obj::wordEnd(p);
     const std::string_view word(p, static_cast<size_t>(after - p));
@@ -199,15 +197,12 @@ bool ObjReader::numbers(const char* p, const char* end, float* out, int wanted, 
     for (int i = 0; i < wanted; ++i) {
         const char* next;
         switch (obj::parseFloat(p, end, out[i], next)) {
-            case NumberResult::Ok:
-                p = next;
-                continue;
+            case NumberResult::Ok: p = next; continue;
             case NumberResult::Missing:
                 if (i >= needed) return true;
                 return fail(std::string(what) + " needs " + std::to_string(needed) + " numbers, found " +
                             std::to_string(i));
-            case NumberResult::NotANumber:
-                return fail("\"" + obj::wordAt(p, end) + "\" is not a number");
+            case NumberResult::NotANumber: return fail("\"" + obj::wordAt(p, end) + "\" is not a number");
             case NumberResult::NotFinite:
                 return fail(std::string(what) + " with a value that is not a finite number (\"" + obj::wordAt(p, end) +
                             "\")");

@@ -95,30 +95,30 @@ struct SceneLight {
     enum class Kind { Point, Spot, Directional, Unknown };
     Kind kind = Kind::Point;
     std::string name;
-    std::string typeName;     // as the file names the kind ("Omni", "spot", ...)
-    std::string place;        // where the file defines it ("line 12", "/extensions/.../lights/0")
-    Vec3 position;            // world, metres
-    Vec3 direction{0, -1, 0}; // unit: where a spot or directional light shines
-    Vec3 colour{1, 1, 1};     // linear RGB, not yet times intensity
-    float intensity = 1.0f;   // the file's own unit (ASCII export: a factor; glTF: candela or lux)
-    float range = 0.0f;       // metres; 0: no limit
+    std::string typeName;      // as the file names the kind ("Omni", "spot", ...)
+    std::string place;         // where the file defines it ("line 12", "/extensions/.../lights/0")
+    Vec3 position;             // world, metres
+    Vec3 direction{0, -1, 0};  // unit: where a spot or directional light shines
+    Vec3 colour{1, 1, 1};      // linear RGB, not yet times intensity
+    float intensity = 1.0f;    // the file's own unit (ASCII export: a factor; glTF: candela or lux)
+    float range = 0.0f;        // metres; 0: no limit
     float hotspotDegrees = 43.0f, falloffDegrees = 45.0f;  // whole cone angles of a spot
     bool castsShadows = true;
     bool on = true;
-    std::string badValue;     // a value that is not a finite number, if any
+    std::string badValue;  // a value that is not a finite number, if any
 };
 
 struct SceneCamera {
     std::string name;
     std::string place;
-    Vec3 position;            // world, metres
-    Vec3 forward{0, 0, -1};   // unit: the view direction
-    Vec3 up{0, 1, 0};         // unit
-    float yfov = 0.7854f;     // radians, vertical field of view; 0 for orthographic
+    Vec3 position;           // world, metres
+    Vec3 forward{0, 0, -1};  // unit: the view direction
+    Vec3 up{0, 1, 0};        // unit
+    float yfov = 0.7854f;    // radians, vertical field of view; 0 for orthographic
 };
 
 struct SceneBounds {
-    bool empty = true;        // no vertex at all
+    bool empty = true;  // no vertex at all
     Vec3 lo, hi;
 };
 
@@ -156,7 +156,7 @@ SceneBounds sceneBounds(const Model& model);
 // searched in bounded memory. A file that cannot be read shows nothing.
 struct TextSigns {
     bool utf16 = false;
-    bool binary = false;      // NUL bytes or control characters: no text at all
+    bool binary = false;  // NUL bytes or control characters: no text at all
     bool geomObject = false;
 };
 TextSigns textSigns(const char* path);

@@ -25,8 +25,10 @@ void classify(const unsigned char* b, size_t n, TextSigns& signs) {
     }
     size_t evenNuls = 0, oddNuls = 0, control = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (b[i] == 0) (i % 2 ? oddNuls : evenNuls) += 1;
-        else if (b[i] < 0x20 && b[i] != '\t' && b[i] != '\n' && b[i] != '\r') ++control;
+        if (b[i] == 0)
+            (i % 2 ? oddNuls : evenNuls) += 1;
+        else if (b[i] < 0x20 && b[i] != '\t' && b[i] != '\n' && b[i] != '\r')
+            ++control;
     }
     const size_t pairs = n / 2;
     const size_t nulHalf = evenNuls > oddNuls ? evenNuls : oddNuls;

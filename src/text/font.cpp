@@ -97,8 +97,7 @@ void Font::printFrom(const char* text, int glyphSet) {
     const std::size_t length = std::strlen(text);
 
     bool allOwn = true;
-    for (std::size_t i = 0; i < length && allOwn; ++i)
-        allOwn = drawsOwnGlyph(static_cast<unsigned char>(text[i]), set);
+    for (std::size_t i = 0; i < length && allOwn; ++i) allOwn = drawsOwnGlyph(static_cast<unsigned char>(text[i]), set);
     if (allOwn) {
         glCallLists(static_cast<GLsizei>(length), GL_BYTE, text);
         return;

@@ -31,10 +31,10 @@
 // Text space and cell grid, in units.
 constexpr int kTextSpaceWidth = 800;
 constexpr int kTextSpaceHeight = 600;
-constexpr int kCellAdvance = 11;  // pen advance per character
-constexpr int kCellHeight = 16;   // row pitch
-constexpr int kGlyphSize = 16;    // side of the square each glyph is drawn in
-constexpr int kTopRowBaseY = 584; // lower edge of row 0: 600 - 16
+constexpr int kCellAdvance = 11;   // pen advance per character
+constexpr int kCellHeight = 16;    // row pitch
+constexpr int kGlyphSize = 16;     // side of the square each glyph is drawn in
+constexpr int kTopRowBaseY = 584;  // lower edge of row 0: 600 - 16
 constexpr int kGlyphCount = 256;
 
 class Font {

@@ -28,8 +28,9 @@ namespace {
 
 // One floor quad named `object`, textured with `texture` (relative: beside the scene).
 std::string roomText(const char* object, const char* texture) {
-    std::string s = "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"floor\"\n"
-                    "\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"";
+    std::string s =
+        "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"floor\"\n"
+        "\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"";
     s += texture;
     s += "\"\n\t\t}\n\t}\n}\n*GEOMOBJECT {\n\t*NODE_NAME \"";
     s += object;
@@ -352,9 +353,10 @@ TEST(SceneOnTheCommandLine, WalksOrEndsAsAFailedStart) {
         std::vector<std::string> said;
     } cases[] = {
         {dir + "/hall.ase", 0, {}},
-        {dir + "/missing.ase", 1, {"Error: Unable to find the file: " + dir + "/missing.ase!\n",
-                                   "ERROR: Chyba pri vytvarani sceny.\n",
-                                   "lumivar: " + dir + "/missing.ase could not be opened\n"}},
+        {dir + "/missing.ase",
+         1,
+         {"Error: Unable to find the file: " + dir + "/missing.ase!\n", "ERROR: Chyba pri vytvarani sceny.\n",
+          "lumivar: " + dir + "/missing.ase could not be opened\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -36,7 +36,10 @@ TEST(CommandLine, TableOfArguments) {
         {{"--help"}, Action::Help, "", false, ""},
         {{"room.ase", "-h"}, Action::Help, "room.ase", false, ""},
         {{"--timedemo"}, Action::Timedemo, "", false, ""},
-        {{"--timedemo", "room.ase"}, Action::Misused, "room.ase", false,
+        {{"--timedemo", "room.ase"},
+         Action::Misused,
+         "room.ase",
+         false,
          "--timedemo takes no scene and no other option"},
         {{"--timedemo", "--watch"}, Action::Misused, "", true, "--timedemo takes no scene and no other option"},
         {{"--fullscreen"}, Action::Misused, "", false, "unknown option --fullscreen"},
@@ -47,7 +50,12 @@ TEST(CommandLine, TableOfArguments) {
         {{"--up", "y", "hall.obj"}, Action::Run, "hall.obj", false, "", false},
         {{"--up", "x", "hall.obj"}, Action::Misused, "hall.obj", false, "--up takes y or z, not 'x'"},
         {{"hall.obj", "--up"}, Action::Misused, "", false, "--up needs a value"},
-        {{"--timedemo", "--up", "z"}, Action::Misused, "", false, "--timedemo takes no scene and no other option", true},
+        {{"--timedemo", "--up", "z"},
+         Action::Misused,
+         "",
+         false,
+         "--timedemo takes no scene and no other option",
+         true},
         {{"--version"}, Action::Version, "", false, ""},
         {{"--watch", "-x"}, Action::Misused, "", true, "unknown option -x"},
     };
@@ -75,7 +83,8 @@ TEST(CommandLine, UsageNamesEveryOption) {
     std::fclose(out);
     const std::string usage(text, size);
     free(text);
-    for (const char* option : {"--watch", "--up z", "--timedemo", "--help", "--version", "SCENE", ".gltf", ".obj", "F5"}) {
+    for (const char* option :
+         {"--watch", "--up z", "--timedemo", "--help", "--version", "SCENE", ".gltf", ".obj", "F5"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -146,10 +155,10 @@ TEST(ReloadDebounce, BurstsMakeOneReload) {
         bool change;
         bool due;
     } steps[] = {
-        {1000, true, false}, {1100, true, false}, {1350, false, false},  // 250 ms after the last change
-        {1400, false, true}, {1500, false, false},                        // once
-        {2000, true, false}, {2299, false, false}, {2300, false, true},
-        {0xFFFFFF00u, true, false}, {0x00000100u, false, true},          // across the clock's wrap
+        {1000, true, false},        {1100, true, false},        {1350, false, false},  // 250 ms after the last change
+        {1400, false, true},        {1500, false, false},                              // once
+        {2000, true, false},        {2299, false, false},       {2300, false, true},
+        {0xFFFFFF00u, true, false}, {0x00000100u, false, true},  // across the clock's wrap
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.at);

@@ -165,11 +165,11 @@ TEST_F(Shell, TapsShorterThanAFrameReachIt) {
     const Push ctrlUp = [] { pushKey(SDL_KEYUP, SDLK_LCTRL); };
     const struct {
         const char* name;
-        std::vector<Push> before;   // pushed in the pass before
-        std::vector<Push> during;   // pushed and drained in the pass
-        bool consumed;              // the frame clears the entry (a one-shot key)
+        std::vector<Push> before;  // pushed in the pass before
+        std::vector<Push> during;  // pushed and drained in the pass
+        bool consumed;             // the frame clears the entry (a one-shot key)
         int entry;
-        unsigned char inFrame;      // the entry as the frame sees it
+        unsigned char inFrame;  // the entry as the frame sees it
         unsigned char afterPass;
     } cases[] = {
         {"tap", {}, {wDown, wUp}, false, 'W', 1, 0},
@@ -179,9 +179,14 @@ TEST_F(Shell, TapsShorterThanAFrameReachIt) {
         {"released before a press", {wDown}, {wUp, ctrlDown}, false, 'W', 0, 0},
         {"Ctrl of a Ctrl+W tapped", {ctrlDown}, {wDown, wUp, ctrlUp}, false, 0x11, 1, 0},
         {"held on", {wDown}, {}, false, 'W', 1, 1},
-        {"button click", {},
-         {[] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); }, [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }},
-         false, 1, 1, 0},
+        {"button click",
+         {},
+         {[] { pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); },
+          [] { pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); }},
+         false,
+         1,
+         1,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

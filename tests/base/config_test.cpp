@@ -15,7 +15,6 @@
 
 namespace {
 
-
 void resetStartupGlobals() {
     configWidth = 800;
     configHeight = 600;
@@ -36,47 +35,47 @@ const std::string kLong99 = std::string(99, 'x');
 
 const ConfigCase kCases[] = {
     // name                     text                                   w     h    bits fs en ask filt read
-    {"no file",                 nullptr,                               800,  600, 16,  1, 1, 1,  2, 0},
-    {"empty file",              "",                                    800,  600, 16,  1, 1, 0,  2, 1},
-    {"keys any case",           "WIDTH=1024\nHeight=768\nColorBit=32\n", 1024, 768, 32,  1, 1, 0,  2, 1},
-    {"filter key exact",        "filterForTexture=3\n",                800,  600, 16,  1, 1, 0,  3, 1},
-    {"filter key lower case",   "filterfortexture=3\n",                800,  600, 16,  1, 1, 0,  2, 1},
-    {"filter above range",      "filterForTexture=7\n",                800,  600, 16,  1, 1, 0,  2, 1},
-    {"filter below range",      "filterForTexture=-1\n",               800,  600, 16,  1, 1, 0,  2, 1},
-    {"filter zero",             "filterForTexture=0\n",                800,  600, 16,  1, 1, 0,  0, 1},
-    {"filter carriage return",  "filterForTexture=1\r\n",              800,  600, 16,  1, 1, 0,  1, 1},
-    {"fullscreen yes",          "fullscreen=N\nfullscreen=yes\n",      800,  600, 16,  1, 1, 0,  2, 1},
-    {"fullscreen Ano",          "fullscreen=N\nfullscreen=Ano\n",      800,  600, 16,  1, 1, 0,  2, 1},
-    {"fullscreen no",           "fullscreen=no\n",                     800,  600, 16,  0, 1, 0,  2, 1},
-    {"fullscreen maybe",        "fullscreen=maybe\n",                  800,  600, 16,  1, 1, 1,  2, 1},
-    {"fullscreen N then M",     "fullscreen=N\nfullscreen=M\n",        800,  600, 16,  0, 1, 1,  2, 1},
-    {"fullscreen 0 no effect",  "fullscreen=0\n",                      800,  600, 16,  1, 1, 0,  2, 1},
-    {"fullscreen empty",        "fullscreen=\n",                       800,  600, 16,  1, 1, 0,  2, 1},
-    {"blanks inside key",       "full screen = N\n",                   800,  600, 16,  0, 1, 0,  2, 1},
-    {"language Slovak",         "language=1\n",                        800,  600, 16,  1, 0, 0,  2, 1},
-    {"language back English",   "language=1\nlanguage=0\n",            800,  600, 16,  1, 1, 0,  2, 1},
-    {"language 2 no effect",    "language=2\n",                        800,  600, 16,  1, 1, 0,  2, 1},
-    {"trailing comment",        "width=1024/ pixels\n",                1024, 600, 16,  1, 1, 0,  2, 1},
-    {"comment line",            "/ width=1024\n",                      800,  600, 16,  1, 1, 0,  2, 1},
-    {"blank inside number",     "width=1 024\n",                       1024, 600, 16,  1, 1, 0,  2, 1},
-    {"tabs everywhere",         "\tcolorbit\t=\t24\t\n",               800,  600, 24,  1, 1, 0,  2, 1},
-    {"second equals dropped",   "width=10=24\n",                       1024, 600, 16,  1, 1, 0,  2, 1},
-    {"last value wins",         "width=640\nwidth=1280\n",             1280, 600, 16,  1, 1, 0,  2, 1},
-    {"line without equals",     "width\n",                             800,  600, 16,  1, 1, 0,  2, 1},
-    {"zero falls back",         "width=0\nheight=0\ncolorbit=0\n",     800,  600, 16,  1, 1, 0,  2, 1},
-    {"no digits falls back",    "width=wide\nheight=\n",               800,  600, 16,  1, 1, 0,  2, 1},
-    {"negative is the default", "width=-5\n",                          800,  600, 16,  1, 1, 0,  2, 1},
-    {"digits then junk",        "height=480px\n",                      800,  480, 16,  1, 1, 0,  2, 1},
-    {"huge number is the default", "width=99999999999999999999\n",     800,  600, 16,  1, 1, 0,  2, 1},
-    {"exponent read whole",     "width=1e30\nheight=1e3\n",            800,  1000, 16, 1, 1, 0,  2, 1},
-    {"fraction dropped",        "width=1024.9\nheight=+768.0\n",       1024, 768, 16,  1, 1, 0,  2, 1},
-    {"beyond a window side",    "width=16385\nheight=16384\n",         800,  16384, 16, 1, 1, 0, 2, 1},
-    {"colour depth beyond 32",  "colorbit=33\n",                       800,  600, 16,  1, 1, 0,  2, 1},
-    {"colour depth 7 taken",    "colorbit=7\n",                        800,  600, 7,   1, 1, 0,  2, 1},
-    {"hexadecimal reads its 0", "width=0x400\n",                       800,  600, 16,  1, 1, 0,  2, 1},
-    {"CR LF line ends",         "width=640\r\nheight=480\r\n",         640,  480, 16,  1, 1, 0,  2, 1},
-    {"no final newline",        "height=480",                          800,  480, 16,  1, 1, 0,  2, 1},
-    {"unknown keys ignored",    "depth=24\nfilter=3\n",                800,  600, 16,  1, 1, 0,  2, 1},
+    {"no file", nullptr, 800, 600, 16, 1, 1, 1, 2, 0},
+    {"empty file", "", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"keys any case", "WIDTH=1024\nHeight=768\nColorBit=32\n", 1024, 768, 32, 1, 1, 0, 2, 1},
+    {"filter key exact", "filterForTexture=3\n", 800, 600, 16, 1, 1, 0, 3, 1},
+    {"filter key lower case", "filterfortexture=3\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"filter above range", "filterForTexture=7\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"filter below range", "filterForTexture=-1\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"filter zero", "filterForTexture=0\n", 800, 600, 16, 1, 1, 0, 0, 1},
+    {"filter carriage return", "filterForTexture=1\r\n", 800, 600, 16, 1, 1, 0, 1, 1},
+    {"fullscreen yes", "fullscreen=N\nfullscreen=yes\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"fullscreen Ano", "fullscreen=N\nfullscreen=Ano\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"fullscreen no", "fullscreen=no\n", 800, 600, 16, 0, 1, 0, 2, 1},
+    {"fullscreen maybe", "fullscreen=maybe\n", 800, 600, 16, 1, 1, 1, 2, 1},
+    {"fullscreen N then M", "fullscreen=N\nfullscreen=M\n", 800, 600, 16, 0, 1, 1, 2, 1},
+    {"fullscreen 0 no effect", "fullscreen=0\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"fullscreen empty", "fullscreen=\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"blanks inside key", "full screen = N\n", 800, 600, 16, 0, 1, 0, 2, 1},
+    {"language Slovak", "language=1\n", 800, 600, 16, 1, 0, 0, 2, 1},
+    {"language back English", "language=1\nlanguage=0\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"language 2 no effect", "language=2\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"trailing comment", "width=1024/ pixels\n", 1024, 600, 16, 1, 1, 0, 2, 1},
+    {"comment line", "/ width=1024\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"blank inside number", "width=1 024\n", 1024, 600, 16, 1, 1, 0, 2, 1},
+    {"tabs everywhere", "\tcolorbit\t=\t24\t\n", 800, 600, 24, 1, 1, 0, 2, 1},
+    {"second equals dropped", "width=10=24\n", 1024, 600, 16, 1, 1, 0, 2, 1},
+    {"last value wins", "width=640\nwidth=1280\n", 1280, 600, 16, 1, 1, 0, 2, 1},
+    {"line without equals", "width\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"zero falls back", "width=0\nheight=0\ncolorbit=0\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"no digits falls back", "width=wide\nheight=\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"negative is the default", "width=-5\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"digits then junk", "height=480px\n", 800, 480, 16, 1, 1, 0, 2, 1},
+    {"huge number is the default", "width=99999999999999999999\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"exponent read whole", "width=1e30\nheight=1e3\n", 800, 1000, 16, 1, 1, 0, 2, 1},
+    {"fraction dropped", "width=1024.9\nheight=+768.0\n", 1024, 768, 16, 1, 1, 0, 2, 1},
+    {"beyond a window side", "width=16385\nheight=16384\n", 800, 16384, 16, 1, 1, 0, 2, 1},
+    {"colour depth beyond 32", "colorbit=33\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"colour depth 7 taken", "colorbit=7\n", 800, 600, 7, 1, 1, 0, 2, 1},
+    {"hexadecimal reads its 0", "width=0x400\n", 800, 600, 16, 1, 1, 0, 2, 1},
+    {"CR LF line ends", "width=640\r\nheight=480\r\n", 640, 480, 16, 1, 1, 0, 2, 1},
+    {"no final newline", "height=480", 800, 480, 16, 1, 1, 0, 2, 1},
+    {"unknown keys ignored", "depth=24\nfilter=3\n", 800, 600, 16, 1, 1, 0, 2, 1},
 };
 
 TEST(StartupConfig, TableOfFiles) {
@@ -152,8 +151,8 @@ TEST(StartupConfig, LongLinesAreSkippedWhole) {
          "height = 200" + std::string(2 << 20, ' ') + "width=3000\nwidth=1280\n", 1280, 600},
         {"a setting, then blanks beyond 99", "width=640" + std::string(200, ' ') + "\t\r\n", 640, 600},
         {"a setting, then a long comment", "width=640 / " + std::string(300, 'c') + "\n", 640, 600},
-        {"a setting, then blanks and a comment beyond 99",
-         "width=640" + std::string(100, ' ') + "/ note=1\n", 640, 600},
+        {"a setting, then blanks and a comment beyond 99", "width=640" + std::string(100, ' ') + "/ note=1\n", 640,
+         600},
         {"the last line, longer and unended", "height=480\n" + std::string(150, 'w') + "width=2", 800, 480},
     };
     for (const auto& c : cases) {
@@ -170,7 +169,8 @@ TEST(StartupConfig, LongLinesAreSkippedWhole) {
 // What was not taken as written, line by line: what a window cannot be and
 // skipped lines are said at start, the rest only to the inspector.
 TEST(StartupConfig, NotesNameTheLineAndWhatIsUsed) {
-    const std::string text = "width = -800\nheight=99999999999999999999\ncolorbit=7\n" + kLong99 + "x\n"
+    const std::string text = "width = -800\nheight=99999999999999999999\ncolorbit=7\n" + kLong99 +
+                             "x\n"
                              "depth=24\nwidth=abc\nfullscreen=0\nlanguage=2\nfilterfortexture=1\n"
                              "filterForTexture=9\n=5\n/ a comment\n\nwidth=1024\r\ncolorbit=1e30\n";
     const struct {
@@ -186,7 +186,8 @@ TEST(StartupConfig, NotesNameTheLineAndWhatIsUsed) {
         {6, false, "width = abc: not a number: the default 800"},
         {7, false, "fullscreen = 0: not Y (or A), N or M: no effect"},
         {8, false, "language = 2: not 0 (English) or 1 (Slovak): no effect"},
-        {9, false, "filterfortexture = 1: unknown key, ignored: the texture filter's key is filterForTexture, in this case"},
+        {9, false,
+         "filterfortexture = 1: unknown key, ignored: the texture filter's key is filterForTexture, in this case"},
         {10, false, "filterForTexture = 9: not 0 to 3: the default 2 (linear, nearest mipmap)"},
         {11, false, "= 5: a value without a key, ignored"},
         {15, true, "colorbit = 1e30: not a colour depth (1 to 32 bits); the default 16 instead"},

@@ -271,8 +271,7 @@ TEST_F(CameraTest, MouseLookTurnsByTheCursorAndRecentres) {
         EXPECT_EQ(desktop.cursor.y, 300);
         // A still cursor is not warped: a warp can overtake a move not yet read.
         EXPECT_EQ(desktop.warps - warpsBefore, c.dx || c.dy ? 1 : 0);
-        const Vec3 want(-std::sin(c.yaw) * std::cos(c.pitch), std::sin(c.pitch),
-                        -std::cos(c.yaw) * std::cos(c.pitch));
+        const Vec3 want(-std::sin(c.yaw) * std::cos(c.pitch), std::sin(c.pitch), -std::cos(c.yaw) * std::cos(c.pitch));
         expectVec(camera.forward, want, 1e-5f);
         expectVec(camera.position, Vec3(0, 0.5f, 0));
         camera.disableMouseLook();
@@ -357,8 +356,7 @@ TEST_F(CameraTest, ViewMatrixPutsTheEyeAtTheOriginLookingDownMinusZ) {
     float m[16];
     camera.viewMatrix(m);
     auto transform = [&](const Vec3& v, float w) {
-        return Vec3(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * w,
-                    m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * w,
+        return Vec3(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * w,
                     m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * w);
     };
     expectVec(transform(camera.position, 1), Vec3(0, 0, 0), 1e-5f);

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         std::printf("%.6f\n", static_cast<double>(differing) / (static_cast<double>(a.width) * (a.height - firstRow)));
         return 0;
     }
-    std::fprintf(stderr, "usage: bmp_diff size A.bmp | bmp_diff diff|diff-upper A.bmp B.bmp | bmp_diff lit-middle A.bmp\n");
+    std::fprintf(stderr,
+                 "usage: bmp_diff size A.bmp | bmp_diff diff|diff-upper A.bmp B.bmp | bmp_diff lit-middle A.bmp\n");
     return 2;
 }

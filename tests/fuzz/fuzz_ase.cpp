@@ -58,7 +58,8 @@ void checkLoaded(const Model& model) {
         const Mesh& mesh = object.mesh;
         // An object without faces is the ASCII export's to have: nothing of it is drawn.
         if (mesh.faceCount == 0) {
-            if (mesh.vertexCount < 0 || mesh.vertexCount > kMaxObjectVertices) fuzz::broken("a vertex count out of range");
+            if (mesh.vertexCount < 0 || mesh.vertexCount > kMaxObjectVertices)
+                fuzz::broken("a vertex count out of range");
             continue;
         }
         fuzz::checkMeshWithFaces(mesh);
@@ -97,7 +98,8 @@ bool sameModel(const Model& a, const Model& b) {
             std::memcmp(x.rotation, y.rotation, sizeof x.rotation) != 0 || m.vertexCount != n.vertexCount ||
             m.faceCount != n.faceCount || m.tvertCount0 != n.tvertCount0 || m.tvertCount1 != n.tvertCount1)
             return false;
-        if (!sameArray(m.vertices, n.vertices, m.vertexCount) || !sameArray(m.vertexNormals, n.vertexNormals, m.vertexCount) ||
+        if (!sameArray(m.vertices, n.vertices, m.vertexCount) ||
+            !sameArray(m.vertexNormals, n.vertexNormals, m.vertexCount) ||
             !sameArray(m.faceNormals, n.faceNormals, m.faceCount) || !sameArray(m.faces, n.faces, m.faceCount) ||
             !sameArray(m.tverts0, n.tverts0, m.tvertCount0) || !sameArray(m.tfaces0, n.tfaces0, m.faceCount) ||
             !sameArray(m.tverts1, n.tverts1, m.tvertCount1) || !sameArray(m.tfaces1, n.tfaces1, m.faceCount))
@@ -191,8 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         watching = true;
         loaded = model.loadWithoutTextures(file.path(), 1, 0.1f, 1);
         watching = false;
-        if (loaded) checkLoaded(model);
-        else if (model.lastError[0] == '\0') fuzz::broken("a failed load without a reason");
+        if (loaded)
+            checkLoaded(model);
+        else if (model.lastError[0] == '\0')
+            fuzz::broken("a failed load without a reason");
 
         // The same file cut into pieces read on several threads, as large
         // files are, gives the same model and the same failure. One input

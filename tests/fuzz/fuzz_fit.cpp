@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::free(before);
         return 0;
     }
-    if (!image.pixels || !isPowerOfTwo(image.width) || !isPowerOfTwo(image.height)) fuzz::broken("sides not powers of two");
+    if (!image.pixels || !isPowerOfTwo(image.width) || !isPowerOfTwo(image.height))
+        fuzz::broken("sides not powers of two");
     if (image.width > maxTextureSize || image.height > maxTextureSize) fuzz::broken("a side above the limit");
     if (image.bytesPerPixel != bytesPerPixel || image.bgrOrder != bgr) fuzz::broken("the pixel layout changed");
     if (before && std::memcmp(before, image.pixels, bytes) != 0) fuzz::broken("a fitting image was changed");

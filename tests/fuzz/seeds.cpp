@@ -50,9 +50,9 @@ void bmpSeeds() {
         int width, height, bits;
         uint32_t headerSize, coloursUsed;
     };
-    const Seed seeds[] = {{"bits1.bmp", 9, 3, 1, 40, 0},      {"bits4.bmp", 5, 2, 4, 40, 4},
-                          {"bits8.bmp", 3, 3, 8, 40, 0},      {"bits24-padded.bmp", 3, 2, 24, 40, 0},
-                          {"bits24.bmp", 4, 2, 24, 40, 0},    {"bits32.bmp", 2, 2, 32, 40, 0},
+    const Seed seeds[] = {{"bits1.bmp", 9, 3, 1, 40, 0},       {"bits4.bmp", 5, 2, 4, 40, 4},
+                          {"bits8.bmp", 3, 3, 8, 40, 0},       {"bits24-padded.bmp", 3, 2, 24, 40, 0},
+                          {"bits24.bmp", 4, 2, 24, 40, 0},     {"bits32.bmp", 2, 2, 32, 40, 0},
                           {"v4-header.bmp", 2, 2, 24, 108, 0}, {"v5-header.bmp", 3, 1, 8, 124, 3}};
     for (const Seed& s : seeds) {
         BmpSpec layout;
@@ -112,9 +112,12 @@ void pngSeeds() {
         bool interlaced;
         Bytes trns;
     };
-    const Seed seeds[] = {{"grey1.png", 0, 1, false, {}},           {"grey16-trns.png", 0, 16, false, {0, 9}},
-                          {"palette4-trns.png", 3, 4, false, {0, 80}}, {"rgb8.png", 2, 8, false, {}},
-                          {"rgb16-interlaced.png", 2, 16, true, {}},    {"grey-alpha8.png", 4, 8, false, {}},
+    const Seed seeds[] = {{"grey1.png", 0, 1, false, {}},
+                          {"grey16-trns.png", 0, 16, false, {0, 9}},
+                          {"palette4-trns.png", 3, 4, false, {0, 80}},
+                          {"rgb8.png", 2, 8, false, {}},
+                          {"rgb16-interlaced.png", 2, 16, true, {}},
+                          {"grey-alpha8.png", 4, 8, false, {}},
                           {"rgba8-interlaced.png", 6, 8, true, {}}};
     for (const Seed& s : seeds) {
         PngLayout layout;
@@ -210,7 +213,10 @@ void shippedSeeds(const fs::path& repository) {
     const struct {
         const char* extension;
         const char* target;
-    } kinds[] = {{".bmp", "fuzz_bmp"}, {".tga", "fuzz_tga"}, {".jpg", "fuzz_jpeg"}, {".png", "fuzz_png"},
+    } kinds[] = {{".bmp", "fuzz_bmp"},
+                 {".tga", "fuzz_tga"},
+                 {".jpg", "fuzz_jpeg"},
+                 {".png", "fuzz_png"},
                  {".txt", "fuzz_config"}};
     std::error_code ignored;
     for (const auto& entry : fs::recursive_directory_iterator(repository / "data", ignored)) {
@@ -241,7 +247,8 @@ void shippedSeeds(const fs::path& repository) {
 void gltfSeeds(const fs::path& repository) {
     const fs::path fixtures = repository / "tests/scenefile/fixtures";
     std::ifstream glb(fixtures / "blender_room.glb", std::ios::binary);
-    save("fuzz_gltf", "blender-room.glb", Bytes((std::istreambuf_iterator<char>(glb)), std::istreambuf_iterator<char>()));
+    save("fuzz_gltf", "blender-room.glb",
+         Bytes((std::istreambuf_iterator<char>(glb)), std::istreambuf_iterator<char>()));
     std::ifstream text(fixtures / "blender_room.gltf", std::ios::binary);
     std::string json((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
     std::ifstream bin(fixtures / "blender_room.bin", std::ios::binary);
@@ -254,21 +261,26 @@ void gltfSeeds(const fs::path& repository) {
     }
     // A strip and a fan over one sparse accessor, with a lightmap material.
     // Four positions (floats) and four 8-bit indices.
-    const Bytes data = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 128, 63, 0, 0, 128, 63, 0, 0, 0, 0, 0, 1, 2, 3};
+    const Bytes data = {0, 0, 0, 0, 0,   0,  0, 0, 0, 0, 0, 0, 0,   0,  128, 63, 0,   0,  0, 0, 0, 0, 0, 0, 0, 0,
+                        0, 0, 0, 0, 128, 63, 0, 0, 0, 0, 0, 0, 128, 63, 0,   0,  128, 63, 0, 0, 0, 0, 0, 1, 2, 3};
     const std::string uri = base64(data);
     save("fuzz_gltf", "strip-fan-sparse.gltf",
          "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
-         "\"nodes\":[{\"mesh\":0,\"children\":[1],\"scale\":[1,-1,1]},{\"mesh\":0,\"matrix\":[1,0,0,0,0,1,0,0,0,0,1,0,1,2,3,1]}],"
+         "\"nodes\":[{\"mesh\":0,\"children\":[1],\"scale\":[1,-1,1]},{\"mesh\":0,\"matrix\":[1,0,0,0,0,1,0,0,0,0,1,0,"
+         "1,2,3,1]}],"
          "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_1\":1},\"indices\":2,\"mode\":5,"
          "\"material\":0},{\"attributes\":{\"POSITION\":0},\"mode\":6}]}],"
          "\"materials\":[{\"extensions\":{\"MOZ_lightmap\":{\"index\":0,\"texCoord\":1}}}],"
          "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"light.png\"}],"
-         "\"buffers\":[{\"byteLength\":52,\"uri\":\"data:application/octet-stream;base64," + uri + "\"}],"
-         "\"bufferViews\":[{\"buffer\":0,\"byteLength\":48},{\"buffer\":0,\"byteOffset\":48,\"byteLength\":4}],"
-         "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC3\",\"count\":4,\"byteOffset\":0,"
-         "\"sparse\":{\"count\":1,\"indices\":{\"bufferView\":1,\"componentType\":5121},\"values\":{\"bufferView\":0}}},"
-         "{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC2\",\"count\":4},"
-         "{\"bufferView\":1,\"componentType\":5121,\"type\":\"SCALAR\",\"count\":4}]}");
+         "\"buffers\":[{\"byteLength\":52,\"uri\":\"data:application/octet-stream;base64," +
+             uri +
+             "\"}],"
+             "\"bufferViews\":[{\"buffer\":0,\"byteLength\":48},{\"buffer\":0,\"byteOffset\":48,\"byteLength\":4}],"
+             "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC3\",\"count\":4,\"byteOffset\":0,"
+             "\"sparse\":{\"count\":1,\"indices\":{\"bufferView\":1,\"componentType\":5121},\"values\":{\"bufferView\":"
+             "0}}},"
+             "{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC2\",\"count\":4},"
+             "{\"bufferView\":1,\"componentType\":5121,\"type\":\"SCALAR\",\"count\":4}]}");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(ExtensionList, WholeWordsSeparatedByLineFeeds) {
         {"GL_ARB_multitexture\nGL_EXT_bgra\n", "GL_ARB_multitexture", true},
         {"GL_ARB_multitexture_more\nGL_EXT_bgra", "GL_ARB_multitexture", false},  // a prefix is no match
         {"XGL_EXT_bgra", "GL_EXT_bgra", false},
-        {"GL_EXT_BGRA", "GL_EXT_bgra", false},  // case-sensitive
+        {"GL_EXT_BGRA", "GL_EXT_bgra", false},                      // case-sensitive
         {"GL_ARB_multitexture GL_EXT_bgra", "GL_EXT_bgra", false},  // spaces do not separate
         {"GL_EXT_bgra\n\nGL_SGIS_generate_mipmap", "GL_SGIS_generate_mipmap", true},
         {"", "GL_EXT_bgra", false},
@@ -47,17 +47,15 @@ TEST(ExtensionList, SpacesBecomeLineFeedsAndWithheldNamesGo) {
         const char* withheld;
         const char* result;
     };
-    const Case cases[] = {
-        {"A\nB\nC", "B", "A\nC"},
-        {"A\nB\nC", "A,C", "B"},
-        {"A\nB\nC", " C , A ", "B"},       // spaces around items
-        {"A\nAB\nC", "A", "AB\nC"},        // whole names only
-        {"A\nB\nC", "", "A\nB\nC"},
-        {"A\nB\nC", nullptr, "A\nB\nC"},
-        {"A\nB\nC", "D", "A\nB\nC"},
-        {"A\nB", "A,B", ""},
-        {"A\nB\n", ",,B,", "A"},
-    };
+    const Case cases[] =
+        {
+            {"A\nB\nC", "B", "A\nC"},    {"A\nB\nC", "A,C", "B"},
+            {"A\nB\nC", " C , A ", "B"},  // spaces around items
+            {"A\nAB\nC", "A", "AB\nC"},   // whole names only
+            {"A\nB\nC", "", "A\nB\nC"},  {"A\nB\nC", nullptr, "A\nB\nC"},
+            {"A\nB\nC", "D", "A\nB\nC"}, {"A\nB", "A,B", ""},
+            {"A\nB\n", ",,B,", "A"},
+        };
     for (const Case& c : cases) {
         std::string list = c.list;
         ext::removeWithheld(list, c.withheld);
@@ -74,11 +72,7 @@ TEST(Anisotropy, LevelIsTheRequestCappedByTheDriver) {
     };
     const Case cases[] = {
         {0, 1, 8, 1},  // no anisotropic filtering: nothing changes
-        {0, 16, 8, 1},
-        {1, 4, 8, 4},
-        {1, 4, 2, 2},
-        {1, 4, 4, 4},
-        {1, 16, 1, 1},
+        {0, 16, 8, 1}, {1, 4, 8, 4}, {1, 4, 2, 2}, {1, 4, 4, 4}, {1, 16, 1, 1},
     };
     int savedHas = ext::hasAnisotropic;
     int savedMax = ext::maxAnisotropy;
@@ -140,16 +134,20 @@ TEST_F(Detection, WithheldNamesLookAbsent) {
         {"GL_EXT_separate_specular_color,GL_SGIS_generate_mipmap",
          {{&hasSeparateSpecular, "separate specular", 0}, {&hasGenerateMipmap, "generate mipmap", 0}}},
         {"WGL_ARB_render_texture",
-         {{&hasPbuffer, "pbuffer", 1}, {&hasRenderTexture, "render texture", 0},
+         {{&hasPbuffer, "pbuffer", 1},
+          {&hasRenderTexture, "render texture", 0},
           {&canRenderToTexture, "canRenderToTexture", 0}}},
         {"WGL_ARB_pbuffer", {{&hasPbuffer, "pbuffer", 0}, {&canRenderToTexture, "canRenderToTexture", 0}}},
-        {"WGL_ARB_pixel_format", {{&hasPixelFormat, "pixel format", 0}, {&canRenderToTexture, "canRenderToTexture", 0}}},
+        {"WGL_ARB_pixel_format",
+         {{&hasPixelFormat, "pixel format", 0}, {&canRenderToTexture, "canRenderToTexture", 0}}},
         {"WGL_ARB_make_current_read",
          {{&hasMakeCurrentRead, "make current read", 0}, {&canRenderToTexture, "canRenderToTexture", 1}}},
         // Without framebuffer objects the layer offers no off-screen surfaces at all.
         {"GL_ARB_framebuffer_object",
-         {{&hasPbuffer, "pbuffer", 0}, {&hasPixelFormat, "pixel format", 0},
-          {&hasMakeCurrentRead, "make current read", 0}, {&hasRenderTexture, "render texture", 0},
+         {{&hasPbuffer, "pbuffer", 0},
+          {&hasPixelFormat, "pixel format", 0},
+          {&hasMakeCurrentRead, "make current read", 0},
+          {&hasRenderTexture, "render texture", 0},
           {&hasMultitexture, "multitexture", 1}}},
     };
     for (const Case& c : cases) {

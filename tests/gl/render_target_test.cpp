@@ -285,7 +285,8 @@ TEST_P(RenderTargetTest, RefusedSizesFallThroughThePolicyWithOneMessageEach) {
         EXPECT_EQ(result, c.created) << c.refused;
         EXPECT_EQ(target.created, c.created) << c.refused;
         EXPECT_EQ(occurrences(messages, "ERROR: P-buffer Error: Unable to create P-buffer\n"), c.messages)
-            << c.refused << "\n" << messages;
+            << c.refused << "\n"
+            << messages;
         EXPECT_EQ(occurrences(messages, "\n"), c.messages) << "no other message: " << messages;
         if (c.created) {
             EXPECT_EQ(target.width, c.width) << c.refused;
@@ -321,7 +322,8 @@ TEST_P(RenderTargetTest, CreationFailuresShowTheirMessage) {
 // A driver whose pbuffers have no device context, remembering what it made.
 platform::HPBUFFERARB lastMade = nullptr;
 platform::HPBUFFERARB recordingCreate(platform::HDC dc, int format, int width, int height, const int* attributes) {
-    auto create = reinterpret_cast<platform::PFNWGLCREATEPBUFFERARBPROC>(platform::glProcAddress("wglCreatePbufferARB"));
+    auto create =
+        reinterpret_cast<platform::PFNWGLCREATEPBUFFERARBPROC>(platform::glProcAddress("wglCreatePbufferARB"));
     lastMade = create(dc, format, width, height, attributes);
     return lastMade;
 }

@@ -71,10 +71,13 @@ TEST_F(Surface, PixelFormatsAreChosenByMinimumBitsAndExactFlags) {
         int format;                   // 0: none matches
     };
     const std::vector<Case> cases = {
-        {{WGL_SUPPORT_OPENGL_ARB, 1, WGL_DRAW_TO_PBUFFER_ARB, 1, WGL_BIND_TO_TEXTURE_RGBA_ARB, 1, WGL_RED_BITS_ARB, 8,
-          WGL_GREEN_BITS_ARB, 8, WGL_BLUE_BITS_ARB, 8, WGL_ALPHA_BITS_ARB, 0, WGL_DEPTH_BITS_ARB, 24,
-          WGL_STENCIL_BITS_ARB, 0, WGL_DOUBLE_BUFFER_ARB, 0},
-         1, 1},
+        {{WGL_SUPPORT_OPENGL_ARB,       1, WGL_DRAW_TO_PBUFFER_ARB, 1,
+          WGL_BIND_TO_TEXTURE_RGBA_ARB, 1, WGL_RED_BITS_ARB,        8,
+          WGL_GREEN_BITS_ARB,           8, WGL_BLUE_BITS_ARB,       8,
+          WGL_ALPHA_BITS_ARB,           0, WGL_DEPTH_BITS_ARB,      24,
+          WGL_STENCIL_BITS_ARB,         0, WGL_DOUBLE_BUFFER_ARB,   0},
+         1,
+         1},
         {{WGL_ALPHA_BITS_ARB, 8}, 1, 2},
         {{WGL_STENCIL_BITS_ARB, 1}, 1, 3},
         {{WGL_ALPHA_BITS_ARB, 1, WGL_STENCIL_BITS_ARB, 8}, 1, 4},

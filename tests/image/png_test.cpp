@@ -281,14 +281,14 @@ TEST(Png, DamagedFilesSayWhy) {
         const Bytes data = pngImageData(one);
         Bytes broken = data;
         for (size_t i = 2; i < broken.size(); ++i) broken[i] = uint8_t(0xFF - i);
-        badStream = concat({pngSignature(), pngHeader(64, 64, 8, 2, false), pngChunk("IDAT", broken),
-                            pngChunk("IEND", {})});
+        badStream =
+            concat({pngSignature(), pngHeader(64, 64, 8, 2, false), pngChunk("IDAT", broken), pngChunk("IEND", {})});
     }
     const struct {
         const char* name;
         Bytes file;
         ImageFault fault;
-        int decoderError;  // PngDecoder: libspng's error number
+        int decoderError;                 // PngDecoder: libspng's error number
         long long width = 0, height = 0;  // size faults: the sides the reason names
     } cases[] = {
         {"cut inside the image data", cut(good, good.size() * 2 / 3), ImageFault::PngDecoder, SPNG_IO_EOF},

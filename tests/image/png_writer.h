@@ -21,8 +21,8 @@ struct PngLayout {
     // width x height x channels samples, top row first, each below 2^bitDepth
     // (palette images: one index per pixel).
     std::vector<uint16_t> samples;
-    Bytes palette;  // red, green, blue per entry
-    Bytes trns;     // the tRNS chunk's data as the file holds it; empty: none
+    Bytes palette;       // red, green, blue per entry
+    Bytes trns;          // the tRNS chunk's data as the file holds it; empty: none
     int idatChunks = 2;  // the compressed stream split over this many chunks
 };
 

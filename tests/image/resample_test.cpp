@@ -25,7 +25,9 @@ struct Owned {
     }
     explicit Owned(Image i) : image(i) {}
     ~Owned() { std::free(image.pixels); }
-    int at(int x, int y, int k = 0) const { return image.pixels[(size_t(y) * image.width + x) * image.bytesPerPixel + k]; }
+    int at(int x, int y, int k = 0) const {
+        return image.pixels[(size_t(y) * image.width + x) * image.bytesPerPixel + k];
+    }
 };
 
 TEST(Resample, BilinearSampleMapping) {
@@ -62,7 +64,8 @@ TEST(Resample, BilinearSampleMapping) {
 TEST(Resample, FitStretchesBothAxesOfA100x64Image) {
     // Rows hold 4 x their index: row i of the result comes from source row
     // position i x 64 / 63, so rows shift though there are still 64 of them.
-    Owned source(100, 64, 3, [](int x, int y, int k) { return k == 0 ? 4 * y : (k == 1 ? 2 * x : 77); }, 1);
+    Owned source(
+        100, 64, 3, [](int x, int y, int k) { return k == 0 ? 4 * y : (k == 1 ? 2 * x : 77); }, 1);
     Image image = source.image;
     source.image.pixels = nullptr;  // fitTextureSize takes over the buffer
     ASSERT_EQ(fitTextureSize(image, 1024), 1);
@@ -93,7 +96,8 @@ TEST(Resample, HalvingArithmetic) {
     EXPECT_EQ(h.at(0, 0, 0), 127);
     EXPECT_EQ(h.at(0, 0, 1), 128);
 
-    Owned block(2, 2, 4, [](int x, int y, int k) { return (x == 1 && y == 1) ? 0 : 1 + k * 60; }, 1);
+    Owned block(
+        2, 2, 4, [](int x, int y, int k) { return (x == 1 && y == 1) ? 0 : 1 + k * 60; }, 1);
     Owned b(halveBoth(block.image));
     ASSERT_NE(b.image.pixels, nullptr);
     EXPECT_EQ(b.image.width, 1);
@@ -177,10 +181,13 @@ TEST(Resample, FitStreamsExactlyThePixelsOfTheSteps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         uint32_t state = 99;
-        Owned source(c.w, c.h, c.bpp, [&](int x, int y, int k) {
-            state = state * 1103515245u + 12345u;
-            return int((state >> 16) ^ (x * 3 + y * 5 + k)) & 0xFF;
-        }, 1);
+        Owned source(
+            c.w, c.h, c.bpp,
+            [&](int x, int y, int k) {
+                state = state * 1103515245u + 12345u;
+                return int((state >> 16) ^ (x * 3 + y * 5 + k)) & 0xFF;
+            },
+            1);
         Image copy = source.image;
         copy.pixels = static_cast<unsigned char*>(std::malloc(size_t(c.w) * c.h * c.bpp));
         std::memcpy(copy.pixels, source.image.pixels, size_t(c.w) * c.h * c.bpp);

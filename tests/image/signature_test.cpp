@@ -104,11 +104,8 @@ TEST(ReadImage, ContentWinsOverAWrongExtension) {
         const Bytes* bytes;
         int bytesPerPixel;
     } cases[] = {
-        {"photo.png", &jpegFile, 3},
-        {"photo.tga", &jpegFile, 3},
-        {"alpha.jpg", &pngFile, 4},
-        {"alpha.bmp", &pngFile, 4},
-        {"alpha", &pngFile, 4},
+        {"photo.png", &jpegFile, 3}, {"photo.tga", &jpegFile, 3}, {"alpha.jpg", &pngFile, 4},
+        {"alpha.bmp", &pngFile, 4},  {"alpha", &pngFile, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +138,11 @@ TEST(ReadImage, FormatsNotReadAreNamedByTheirSignature) {
         {"sky.hdr", bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n", 34), "Radiance HDR", "a Radiance HDR image"},
         {"sky.hdr", bytes("#?RGBE\n", 7), "Radiance HDR", "a Radiance HDR image"},
         {"wall.basis", bytes("sB\x13\0\x4D\0\0\0", 8), "Basis Universal", "a Basis Universal image"},
-        {"wall.avif", bytes("\0\0\0\x1C" "ftypavif\0\0\0\0", 16), "AVIF", "an AVIF image"},
+        {"wall.avif",
+         bytes("\0\0\0\x1C"
+               "ftypavif\0\0\0\0",
+               16),
+         "AVIF", "an AVIF image"},
         // The signature is believed over the name, and a name the readers
         // take does not make it readable.
         {"wall.png", bytes("DDS |\0\0\0", 8), "DDS", "a DDS image"},

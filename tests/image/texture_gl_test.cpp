@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(TextureTest, UploadFormatsWithAndWithoutBgra) {
-    const Bytes rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};   // 2 x 2, rows of 6 bytes
+    const Bytes rgb = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};  // 2 x 2, rows of 6 bytes
     const Bytes bgr = {30, 20, 10, 60, 50, 40, 90, 80, 70, 120, 110, 100};
     const Bytes rgbaOut = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 100, 110, 120, 255};
     const Bytes rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -81,8 +81,17 @@ TEST_F(TextureTest, UploadFormatsWithAndWithoutBgra) {
         {"RGBA", 2, 2, 4, 0, 0, rgba, GL_RGBA8, rgba, 0, rgba},
         {"BGRA with the extension", 2, 2, 4, 1, 1, bgra, GL_RGBA8, rgba, 1, bgra},
         {"BGRA without it", 2, 2, 4, 1, 0, bgra, GL_RGBA8, rgba, 0, rgba},
-        {"RGB one pixel wide: rows of 3 bytes", 1, 2, 3, 0, 1, {1, 2, 3, 4, 5, 6}, GL_RGB8,
-         {1, 2, 3, 255, 4, 5, 6, 255}, 0, {1, 2, 3, 4, 5, 6}},
+        {"RGB one pixel wide: rows of 3 bytes",
+         1,
+         2,
+         3,
+         0,
+         1,
+         {1, 2, 3, 4, 5, 6},
+         GL_RGB8,
+         {1, 2, 3, 255, 4, 5, 6, 255},
+         0,
+         {1, 2, 3, 4, 5, 6}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +272,11 @@ TEST_F(TextureTest, MissingFileIsNamedInABox) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(t.load(missing.c_str(), 1, 1, 0), 0);
     const std::string box = testing::internal::GetCapturedStderr();
-    EXPECT_NE(box.find("Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: " + missing), std::string::npos) << box;
+    EXPECT_NE(box.find("Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA"
+                       "bor: " +
+                       missing),
+              std::string::npos)
+        << box;
     EXPECT_EQ(sceneFailed, 1);
     // The texture object from before stays.
     EXPECT_EQ(t.textureName, name);
@@ -331,8 +344,8 @@ TEST_F(TextureTest, AFileInAFormatNotReadIsNotCalledMissing) {
         {"wall.png", Bytes{'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '},
          "a WebP image, a format the program does not read"},
         {"cut.png", cutPng, "PNG decoding error: "},
-        {"garbage.bmp", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
-         "not a BMP file", "neither a PNG, JPEG, BMP nor TGA 2.0 image by its bytes"},
+        {"garbage.bmp", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, "not a BMP file",
+         "neither a PNG, JPEG, BMP nor TGA 2.0 image by its bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -30,7 +30,8 @@ TEST(Vector, NormalizeCases) {
         // The normal of a face with corners 3e19 apart: the cross product
         // overflows to (0, inf, 0) and used to give (0, NaN, -0).
         {"overflowing face normal becomes zero",
-         cross(Vec3(3e19f, 0, 0) - Vec3(0, 0, 0), Vec3(0, 0, -3e19f) - Vec3(0, 0, 0)), {0, 0, 0}},
+         cross(Vec3(3e19f, 0, 0) - Vec3(0, 0, 0), Vec3(0, 0, -3e19f) - Vec3(0, 0, 0)),
+         {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,13 +53,17 @@ TEST(Vector, AngleBetweenCases) {
         {"perpendicular", {0, 3, 0}, {2, 0, 0}, kPi / 2},
         {"equal", {0, 0, 5}, {0, 0, 5}, 0.0},
         // Its float cosine with itself rounds to just above 1.
-        {"equal, cosine above one", {-1.6595602f, 9.94369698f, 4.40649033f},
-         {-1.6595602f, 9.94369698f, 4.40649033f}, 0.0},
+        {"equal, cosine above one",
+         {-1.6595602f, 9.94369698f, 4.40649033f},
+         {-1.6595602f, 9.94369698f, 4.40649033f},
+         0.0},
         // From a point on a segment to its two ends: the float cosine is
         // -1.0000001, the double one -1 - 2.2e-16; either way the vectors
         // are as good as opposite.
-        {"opposite, cosine below minus one", {-0.335772365f, 1.30703819f, -3.24973226f},
-         {0.311681896f, -1.21326292f, 3.01657557f}, kPi},
+        {"opposite, cosine below minus one",
+         {-0.335772365f, 1.30703819f, -3.24973226f},
+         {0.311681896f, -1.21326292f, 3.01657557f},
+         kPi},
         // The float cosine of these rounds to -1: no angle in between.
         {"a hair short of opposite", {-5, 0, 0}, {5, 1e-3f, 0}, kPi - 2e-4},
     };

@@ -25,9 +25,7 @@ protected:
         menu.addTrigger("Slovensky jazyk", -1, &language);
         layout = menu.layout();
     }
-    void select(int index) {
-        menu.selected = index;
-    }
+    void select(int index) { menu.selected = index; }
     // A pointer that moved onto item i, inside the box.
     MenuPointer onItem(int i, int dx = 1) const { return movedTo(layout.column + 2, layout.firstRow + i, dx); }
 
@@ -51,10 +49,10 @@ TEST_F(MenuInteractionTest, MouseMoveSelectsTheLineUnderItEvenWithAnArrowHeld) {
 TEST_F(MenuInteractionTest, MouseOutsideTheBoxKeepsTheSelection) {
     select(kSlider);
     const MenuPointer outside[] = {
-        movedTo(layout.column - 1, layout.firstRow + 1),                  // left of the box
-        movedTo(layout.column + layout.width, layout.firstRow + 1),       // right of it
-        movedTo(layout.column + 1, layout.firstRow - 1),                  // above the first line
-        movedTo(layout.column + 1, layout.firstRow + layout.items),       // below the last
+        movedTo(layout.column - 1, layout.firstRow + 1),             // left of the box
+        movedTo(layout.column + layout.width, layout.firstRow + 1),  // right of it
+        movedTo(layout.column + 1, layout.firstRow - 1),             // above the first line
+        movedTo(layout.column + 1, layout.firstRow + layout.items),  // below the last
     };
     for (const MenuPointer& p : outside) {
         menu.interact(p, kStep);
@@ -186,11 +184,9 @@ TEST_F(MenuInteractionTest, SliderFollowsADrag) {
         bool button;
         float delta;
     } cases[] = {
-        {100, false, true, 0.3f},
-        {100, true, true, 0.03f},
-        {-100, false, true, -0.3f},
-        {100, false, false, 0.0f},  // moving without the button held does nothing
-        {400, false, true, 0.5f},   // kept at 1
+        {100, false, true, 0.3f},   {100, true, true, 0.03f},
+        {-100, false, true, -0.3f}, {100, false, false, 0.0f},  // moving without the button held does nothing
+        {400, false, true, 0.5f},                               // kept at 1
     };
     select(kSlider);
     for (const Case& c : cases) {
@@ -215,7 +211,7 @@ TEST_F(MenuInteractionTest, SliderLeftAloneDoesNotRewriteItsTarget) {
         int from;  // selected before the frame
         bool moved;
         bool button;
-        int key;   // an arrow held, or 0
+        int key;  // an arrow held, or 0
     } frames[] = {
         {"highlight resting on it", kSlider, false, false, 0},
         {"mouse moving over it without the button", kSlider, true, false, 0},

@@ -223,10 +223,9 @@ TEST_F(MenuModelTest, Layout) {
          22 + 3, (70 - 25) / 2 + 1, (35 - 1) / 2 + 1, (70 - 25) / 2 + 1 + 22},
         {"a choice without entries counts with its own label",
          [](Menu& m) { m.addChoiceList("0123456789", -1, &target); }, 13, 29, 18, 39},
-        {"an unbound choice widens the value column to 7",
-         [](Menu& m) { m.addChoiceList("0123456789", -1, nullptr); }, 17, 27, 18, 37},
-        {"a slider takes 11",
-         [](Menu& m) { m.addSlider("Motion blur", 'B', &value, 0, 1, 0.18f); }, 22, 25, 18, 36},
+        {"an unbound choice widens the value column to 7", [](Menu& m) { m.addChoiceList("0123456789", -1, nullptr); },
+         17, 27, 18, 37},
+        {"a slider takes 11", [](Menu& m) { m.addSlider("Motion blur", 'B', &value, 0, 1, 0.18f); }, 22, 25, 18, 36},
         {"width is capped at 70",
          [](Menu& m) {
              m.addTitle(std::string(70, 't').c_str());
@@ -257,10 +256,8 @@ TEST(MenuCursorCell, StretchesTheCellGridOverTheClientArea) {
         int x, y, w, h;
         int column, row;
     } cases[] = {
-        {0, 0, 800, 600, 0, 0},
-        {242, 272, 800, 600, 22, 17},    // first cell of a box at column 22, row 17
-        {241, 271, 800, 600, 21, 16},
-        {310, 349, 1024, 768, 22, 17},   // 1024 x 768: 310 * 800/1024 / 11 = 22.02
+        {0, 0, 800, 600, 0, 0},       {242, 272, 800, 600, 22, 17},   // first cell of a box at column 22, row 17
+        {241, 271, 800, 600, 21, 16}, {310, 349, 1024, 768, 22, 17},  // 1024 x 768: 310 * 800/1024 / 11 = 22.02
         {799, 599, 800, 600, 72, 37},
     };
     for (const Case& c : cases) {

@@ -162,18 +162,22 @@ TEST_P(MenuScreenshotTest, FrameIsClosedAndTheSelectedLineIsRed) {
 
     for (int x = static_cast<int>(left * kScaleX) + 2; x <= static_cast<int>(right * kScaleX) - 2; ++x) {
         ASSERT_GE(brightestAcross(x, static_cast<int>(top * kScaleY), true), lit) << "gap in the top line at x " << x;
-        ASSERT_GE(brightestAcross(x, static_cast<int>(bottom * kScaleY), true), lit) << "gap in the bottom line at x " << x;
+        ASSERT_GE(brightestAcross(x, static_cast<int>(bottom * kScaleY), true), lit)
+            << "gap in the bottom line at x " << x;
     }
     for (int y = static_cast<int>(bottom * kScaleY) + 2; y <= static_cast<int>(top * kScaleY) - 2; ++y) {
-        ASSERT_GE(brightestAcross(static_cast<int>(left * kScaleX), y, false), lit) << "gap in the left line at y " << y;
-        ASSERT_GE(brightestAcross(static_cast<int>(right * kScaleX), y, false), lit) << "gap in the right line at y " << y;
+        ASSERT_GE(brightestAcross(static_cast<int>(left * kScaleX), y, false), lit)
+            << "gap in the left line at y " << y;
+        ASSERT_GE(brightestAcross(static_cast<int>(right * kScaleX), y, false), lit)
+            << "gap in the right line at y " << y;
     }
 
     // Red text only on the selected line: red glyphs leave the background's
     // green and blue as they are.
     auto redPixelsInRow = [&](int row) {
         int count = 0;
-        const int y0 = static_cast<int>((584.0f - 16 * row) * kScaleY), y1 = static_cast<int>((600.0f - 16 * row) * kScaleY);
+        const int y0 = static_cast<int>((584.0f - 16 * row) * kScaleY),
+                  y1 = static_cast<int>((600.0f - 16 * row) * kScaleY);
         for (int y = y0; y < y1; ++y)
             for (int x = static_cast<int>(11 * C * kScaleX); x < static_cast<int>(11 * (C + w) * kScaleX); ++x) {
                 const uint8_t* p = at(x, y);

@@ -82,15 +82,17 @@ TEST_F(AseTest, RefusesScenesThatContradictThemselvesAndSaysWhere) {
                                "\t\t\t*MESH_FACE 0: A: -1 B: 0 C: 1\n\t\t}\n"),
          11, "face 0: index -1 does not fit 16 bits"},
         {"a texture face beyond the texture vertices",
-         object(kTwoVertices + "\t\t*MESH_NUMFACES 1\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 1\n\t\t}\n"
-                               "\t\t*MESH_NUMTVERTEX 1\n\t\t*MESH_TVERTLIST {\n\t\t\t*MESH_TVERT 0\t0\t0\t0\n\t\t}\n"
-                               "\t\t*MESH_TFACELIST {\n\t\t\t*MESH_TFACE 0\t0\t0\t1\n\t\t}\n"),
+         object(kTwoVertices +
+                "\t\t*MESH_NUMFACES 1\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 1\n\t\t}\n"
+                "\t\t*MESH_NUMTVERTEX 1\n\t\t*MESH_TVERTLIST {\n\t\t\t*MESH_TVERT 0\t0\t0\t0\n\t\t}\n"
+                "\t\t*MESH_TFACELIST {\n\t\t\t*MESH_TFACE 0\t0\t0\t1\n\t\t}\n"),
          17, "object \"Box\", texture face 0: texture vertex index 1 outside 0..0"},
         {"a lightmap texture face beyond its texture vertices",
-         object(kTwoVertices + "\t\t*MESH_NUMFACES 1\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 1\n\t\t}\n"
-                               "\t\t*MESH_MAPPINGCHANNEL 3 {\n"
-                               "\t\t\t*MESH_NUMTVERTEX 2\n\t\t\t*MESH_TVERTLIST {\n\t\t\t\t*MESH_TVERT 0\t0\t0\t0\n\t\t\t}\n"
-                               "\t\t\t*MESH_TFACELIST {\n\t\t\t\t*MESH_TFACE 0\t0\t5\t1\n\t\t\t}\n\t\t}\n"),
+         object(kTwoVertices +
+                "\t\t*MESH_NUMFACES 1\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 1\n\t\t}\n"
+                "\t\t*MESH_MAPPINGCHANNEL 3 {\n"
+                "\t\t\t*MESH_NUMTVERTEX 2\n\t\t\t*MESH_TVERTLIST {\n\t\t\t\t*MESH_TVERT 0\t0\t0\t0\n\t\t\t}\n"
+                "\t\t\t*MESH_TFACELIST {\n\t\t\t\t*MESH_TFACE 0\t0\t5\t1\n\t\t\t}\n\t\t}\n"),
          18, "mapping channel 3 texture face 0: texture vertex index 5 outside 0..1"},
         {"faces but no vertices",
          object("\t\t*MESH_NUMFACES 1\n\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 0 C: 0\n\t\t}\n"), 1,
@@ -135,11 +137,11 @@ TEST_F(AseTest, RefusesScenesThatContradictThemselvesAndSaysWhere) {
                 "\t\t\t*MESH_VERTEXNORMAL 1\t0\tnan\t1\n\t\t}\n"),
          7, "vertex normal 1 is not finite"},
         {"an infinite vertex normal",
-         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t-inf\t0\t0\n\t\t}\n"),
-         6, "vertex normal 0 is not finite"},
+         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t-inf\t0\t0\n\t\t}\n"), 6,
+         "vertex normal 0 is not finite"},
         {"a vertex normal beyond the float range",
-         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1e39\n\t\t}\n"),
-         6, "vertex normal 0 is not finite"},
+         object("\t\t*MESH_NUMVERTEX 1\n\t\t*MESH_NORMALS {\n\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t1e39\n\t\t}\n"), 6,
+         "vertex normal 0 is not finite"},
 
         // A NUL ends a line's text, not the line: the lines after it keep their numbers.
         {"after a line that holds a NUL", object(std::string("\t\t*COMMENT a\0b\n", 15) + "\t\t*MESH_NUMFACES -3\n"), 5,
@@ -169,8 +171,9 @@ TEST_F(AseTest, WhatWasReadBeforeAFailureStays) {
 TEST_F(AseTest, CountsUpToWhatTheFileCanHoldAreAccepted) {
     // Three vertex lines' worth of bytes follow the count: a count of three is
     // possible even though only one vertex line is given.
-    const std::string text = object("\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_VERTEX_LIST {\n"
-                                    "\t\t\t*MESH_VERTEX 0\t1\t2\t3\n\t\t}\n");
+    const std::string text = object(
+        "\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_VERTEX_LIST {\n"
+        "\t\t\t*MESH_VERTEX 0\t1\t2\t3\n\t\t}\n");
     ASSERT_EQ(read(text), 1) << model.lastError;
     const Mesh& m = model.objects.at(0).mesh;
     ASSERT_NE(m.vertices, nullptr);

@@ -14,9 +14,7 @@ void AseTest::SetUp() {
     ASSERT_FALSE(temp_.path().empty()) << "no temporary folder";
 }
 
-void AseTest::TearDown() {
-    setModelMessageBox(nullptr);
-}
+void AseTest::TearDown() { setModelMessageBox(nullptr); }
 
 std::string AseTest::write(const std::string& name, const std::string& text) {
     const std::string path = temp_.file(name);
@@ -35,7 +33,9 @@ int AseTest::load(const std::string& text, int swapAxes, float scale) {
 
 std::string triangleObject(const std::string& name, const std::string& extraMesh, const std::string& extraObject) {
     return "*GEOMOBJECT {\n"
-           "\t*NODE_NAME \"" + name + "\"\n"
+           "\t*NODE_NAME \"" +
+           name +
+           "\"\n"
            "\t*MESH {\n"
            "\t\t*MESH_NUMVERTEX 3\n"
            "\t\t*MESH_NUMFACES 1\n"
@@ -45,9 +45,8 @@ std::string triangleObject(const std::string& name, const std::string& extraMesh
            "\t\t\t*MESH_VERTEX    2\t0.0000\t3.0000\t0.0000\n"
            "\t\t}\n"
            "\t\t*MESH_FACE_LIST {\n"
-           "\t\t\t*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    1\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n"
+           "\t\t\t*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    1\t *MESH_SMOOTHING 1 "
+           "\t*MESH_MTLID 0\n"
            "\t\t}\n" +
-           extraMesh +
-           "\t}\n" + extraObject +
-           "}\n";
+           extraMesh + "\t}\n" + extraObject + "}\n";
 }

@@ -37,7 +37,8 @@ std::string records(const Model& model) {
         const Mesh& m = o.mesh;
         out += std::string(o.name) + "/" + std::to_string(o.materialRef) + "/";
         bytes(out, o.rotation, 9);
-        for (int32_t count : {m.vertexCount, m.faceCount, m.tvertCount0, m.tvertCount1}) out += std::to_string(count) + ",";
+        for (int32_t count : {m.vertexCount, m.faceCount, m.tvertCount0, m.tvertCount1})
+            out += std::to_string(count) + ",";
         bytes(out, m.vertices, m.vertexCount);
         bytes(out, m.vertexNormals, m.vertexCount);
         bytes(out, m.faceNormals, m.faceCount);
@@ -108,20 +109,26 @@ TEST_F(AseParallelTest, PiecesReadAheadGiveWhatReadingInOrderGives) {
         bool fails;
     } cases[] = {
         {"many objects", objects(40), false},
-        {"materials first, between and after the objects", kMaterials + objects(15) + kMaterials + objects(15) + kMaterials, false},
+        {"materials first, between and after the objects",
+         kMaterials + objects(15) + kMaterials + objects(15) + kMaterials, false},
         {"a failure late in the file names its line", objects(30) + triangleObject("bad", badFace) + objects(5), true},
         {"an end of file inside the last object", objects(30) + "*GEOMOBJECT {\n\t*NODE_NAME \"cut\"\n", false},
         {"an end of file inside the last object's mesh", objects(30) + "*GEOMOBJECT {\n\t*MESH {\n", true},
-        {"tabs after keywords in later pieces", objects(20) + "*GEOMOBJECT {\n\t*NODE_NAME\t\"t\"\n}\n" + objects(20) +
-                                                    "*GEOMOBJECT {\n\t*MATERIAL_REF\t2\n}\n", false},
+        {"tabs after keywords in later pieces",
+         objects(20) + "*GEOMOBJECT {\n\t*NODE_NAME\t\"t\"\n}\n" + objects(20) +
+             "*GEOMOBJECT {\n\t*MATERIAL_REF\t2\n}\n",
+         false},
         {"object lines inside a skipped block are no place to start",
          objects(10) + "*SCENE {\n" + objects(20) + "}\n" + objects(10), false},
         {"a group around many objects", "*GROUP \"g\" {\n" + objects(30) + "}\n" + objects(5), false},
         {"a line with a NUL and long lines before a late failure",
          objects(10) + std::string("*COMMENT a\0b\n", 13) + "*COMMENT " + std::string(600, 'x') + "\n" + objects(20) +
-             triangleObject("bad", badFace), true},
-        {"a line of an object cut at 254 characters", objects(10) + "*GEOMOBJECT {\n\t*COMMENT " + std::string(245, 'y') +
-                                                           "}\n*GEOMOBJECT {\n" + objects(20) + "}\n" + objects(5), false},
+             triangleObject("bad", badFace),
+         true},
+        {"a line of an object cut at 254 characters",
+         objects(10) + "*GEOMOBJECT {\n\t*COMMENT " + std::string(245, 'y') + "}\n*GEOMOBJECT {\n" + objects(20) +
+             "}\n" + objects(5),
+         false},
         {"memory claimed over many pieces", claimsBeyondTheBound(), true},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,9 @@ std::string mapDiffuse(const std::string& bitmap) {
     return "\t\t*MAP_DIFFUSE {\n"
            "\t\t\t*MAP_NAME \"Map #1\"\n"
            "\t\t\t*MAP_CLASS \"Bitmap\"\n"
-           "\t\t\t*BITMAP \"" + bitmap + "\"\n"
+           "\t\t\t*BITMAP \"" +
+           bitmap +
+           "\"\n"
            "\t\t\t*BITMAP_FILTER Pyramidal\n"
            "\t\t}\n";
 }
@@ -192,8 +194,7 @@ TEST_F(AseTest, ReadsWhatItRecognisesAndPassesOverTheRest) {
              EXPECT_EQ(multi.subMaterials[1].subMaterialCount, 0);
              EXPECT_EQ(multi.subMaterials[1].textureIndex, -1);
          }},
-        {"names are cut to 127 characters",
-         "*GEOMOBJECT {\n\t*NODE_NAME \"" + longName + "\"\n}\n",
+        {"names are cut to 127 characters", "*GEOMOBJECT {\n\t*NODE_NAME \"" + longName + "\"\n}\n",
          [](const Model& m) {
              EXPECT_EQ(std::strlen(m.objects.at(0).name), 127u);
              EXPECT_EQ(m.objects[0].name[126], 'n');
@@ -243,16 +244,28 @@ TEST_F(AseTest, ReadsWhatItRecognisesAndPassesOverTheRest) {
 TEST_F(AseTest, TexturePathsAreResolvedAndShared) {
     write("wall.bmp", "not really an image");
     const std::string here = dir() + "wall.bmp";
-    const std::string text = materialList(
-        "\t*MATERIAL 0 {\n" + mapDiffuse("C:\\3dsmax\\maps\\wall.bmp") + "\t}\n"
-        "\t*MATERIAL 1 {\n" + mapDiffuse(here) + "\t}\n"          // opens as given: kept as given
-        "\t*MATERIAL 2 {\n" + mapDiffuse("floor.jpg") + "\t}\n"   // no backslash: directory + name
-        "\t*MATERIAL 3 {\n" + mapDiffuse("maps\\") + "\t}\n"      // nothing after the backslash
-        "\t*MATERIAL 4 {\n" + mapDiffuse("D:\\other\\floor.jpg") + "\t}\n"
-        "\t*MATERIAL 5 {\n\t\t*NUMSUBMTLS 2\n"
-        "\t\t*SUBMATERIAL 0 {\n" + mapDiffuse("base.tga") + "\t\t}\n"
-        "\t\t*SUBMATERIAL 1 {\n" + mapDiffuse("light.jpg") + "\t\t}\n"
-        "\t}\n");
+    const std::string text = materialList("\t*MATERIAL 0 {\n" + mapDiffuse("C:\\3dsmax\\maps\\wall.bmp") +
+                                          "\t}\n"
+                                          "\t*MATERIAL 1 {\n" +
+                                          mapDiffuse(here) +
+                                          "\t}\n"  // opens as given: kept as given
+                                          "\t*MATERIAL 2 {\n" +
+                                          mapDiffuse("floor.jpg") +
+                                          "\t}\n"  // no backslash: directory + name
+                                          "\t*MATERIAL 3 {\n" +
+                                          mapDiffuse("maps\\") +
+                                          "\t}\n"  // nothing after the backslash
+                                          "\t*MATERIAL 4 {\n" +
+                                          mapDiffuse("D:\\other\\floor.jpg") +
+                                          "\t}\n"
+                                          "\t*MATERIAL 5 {\n\t\t*NUMSUBMTLS 2\n"
+                                          "\t\t*SUBMATERIAL 0 {\n" +
+                                          mapDiffuse("base.tga") +
+                                          "\t\t}\n"
+                                          "\t\t*SUBMATERIAL 1 {\n" +
+                                          mapDiffuse("light.jpg") +
+                                          "\t\t}\n"
+                                          "\t}\n");
     ASSERT_EQ(read(text), 1) << model.lastError;
     EXPECT_EQ(std::string(model.directory), dir());
     ASSERT_EQ(model.textureNames.size(), 5u);
@@ -298,8 +311,10 @@ TEST_F(AseTest, RelativeBitmapNamesResolveInTheScenesFolder) {
     write("elsewhere/maps/wall.bmp", "a stranger");
     write("elsewhere/floor.bmp", "a stranger");
     std::filesystem::current_path(elsewhere);
-    const int ok = read(materialList("\t*MATERIAL 0 {\n" + mapDiffuse("maps/wall.bmp") + "\t}\n"
-                                     "\t*MATERIAL 1 {\n" + mapDiffuse("floor.bmp") + "\t}\n"));
+    const int ok = read(materialList("\t*MATERIAL 0 {\n" + mapDiffuse("maps/wall.bmp") +
+                                     "\t}\n"
+                                     "\t*MATERIAL 1 {\n" +
+                                     mapDiffuse("floor.bmp") + "\t}\n"));
     std::filesystem::current_path(previous);
     ASSERT_EQ(ok, 1) << model.lastError;
     ASSERT_EQ(model.textureNames.size(), 2u);

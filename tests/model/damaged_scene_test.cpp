@@ -12,11 +12,31 @@ namespace {
 
 // Pieces an edit inserts: braces, quotes, numbers at and beyond the limits,
 // and lines that open or count things.
-const char* const kPieces[] = {
-    "{", "}", "\"", "\t", " ", "\n", "-1", "65535", "65536", "99999999999", "nan", "inf",
-    "*MESH_NUMFACES 3\n", "*MESH_NUMVERTEX 2\n", "*MESH_FACE 0: A: 7 B: 1 C: 2\n", "*MESH_TFACE 0 9 9 9\n",
-    "*MESH_NORMALS {\n", "*MESH_VERTEX_LIST {\n", "*MESH_TVERTLIST {\n", "*MESH_MAPPINGCHANNEL 3 {\n",
-    "*NUMSUBMTLS 5\n", "*SUBMATERIAL 3 {\n", "*MAP_DIFFUSE {\n", "*GROUP {\n", "*GEOMOBJECT {\n"};
+const char* const kPieces[] = {"{",
+                               "}",
+                               "\"",
+                               "\t",
+                               " ",
+                               "\n",
+                               "-1",
+                               "65535",
+                               "65536",
+                               "99999999999",
+                               "nan",
+                               "inf",
+                               "*MESH_NUMFACES 3\n",
+                               "*MESH_NUMVERTEX 2\n",
+                               "*MESH_FACE 0: A: 7 B: 1 C: 2\n",
+                               "*MESH_TFACE 0 9 9 9\n",
+                               "*MESH_NORMALS {\n",
+                               "*MESH_VERTEX_LIST {\n",
+                               "*MESH_TVERTLIST {\n",
+                               "*MESH_MAPPINGCHANNEL 3 {\n",
+                               "*NUMSUBMTLS 5\n",
+                               "*SUBMATERIAL 3 {\n",
+                               "*MAP_DIFFUSE {\n",
+                               "*GROUP {\n",
+                               "*GEOMOBJECT {\n"};
 
 std::string damage(std::string s, std::mt19937& rng) {
     const int edits = 1 + static_cast<int>(rng() % 8);

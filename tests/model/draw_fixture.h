@@ -52,18 +52,32 @@ enum MaterialIndex { kMulti, kPlain, kOneSub, kColoured, kOwnAndOneSub, kNoLight
 inline const std::string kMaterials =
     "*MATERIAL_LIST {\n"
     "\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"Multi\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t*NUMSUBMTLS 2\n"
-    "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n"
-    "\t\t*SUBMATERIAL 1 {\n" + mapBlock("light.bmp") + "\t\t}\n\t}\n"
-    "\t*MATERIAL 1 {\n\t\t*MATERIAL_NAME \"Plain\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n" + mapBlock("base.bmp") + "\t}\n"
+    "\t\t*SUBMATERIAL 0 {\n" +
+    mapBlock("base.bmp") +
+    "\t\t}\n"
+    "\t\t*SUBMATERIAL 1 {\n" +
+    mapBlock("light.bmp") +
+    "\t\t}\n\t}\n"
+    "\t*MATERIAL 1 {\n\t\t*MATERIAL_NAME \"Plain\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n" +
+    mapBlock("base.bmp") +
+    "\t}\n"
     "\t*MATERIAL 2 {\n\t\t*MATERIAL_NAME \"OneSub\"\n\t\t*NUMSUBMTLS 1\n"
-    "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n\t}\n"
+    "\t\t*SUBMATERIAL 0 {\n" +
+    mapBlock("base.bmp") +
+    "\t\t}\n\t}\n"
     "\t*MATERIAL 3 {\n\t\t*MATERIAL_NAME \"Coloured\"\n\t\t*MATERIAL_AMBIENT 0.2 0.2 0.2\n"
     "\t\t*MATERIAL_DIFFUSE 0.5 1.0 1.0\n\t\t*MATERIAL_SPECULAR 1 1 1\n\t\t*MATERIAL_SHINE 0.5\n"
     "\t\t*MATERIAL_SHINESTRENGTH 0.5\n\t}\n"
-    "\t*MATERIAL 4 {\n\t\t*MATERIAL_NAME \"OwnAndOneSub\"\n" + mapBlock("light.bmp") + "\t\t*NUMSUBMTLS 1\n"
-    "\t\t*SUBMATERIAL 0 {\n" + mapBlock("base.bmp") + "\t\t}\n\t}\n"
+    "\t*MATERIAL 4 {\n\t\t*MATERIAL_NAME \"OwnAndOneSub\"\n" +
+    mapBlock("light.bmp") +
+    "\t\t*NUMSUBMTLS 1\n"
+    "\t\t*SUBMATERIAL 0 {\n" +
+    mapBlock("base.bmp") +
+    "\t\t}\n\t}\n"
     "\t*MATERIAL 5 {\n\t\t*MATERIAL_NAME \"NoLightmap\"\n\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t*NUMSUBMTLS 2\n"
-    "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n" + mapBlock("base.bmp") + "\t\t}\n"
+    "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n" +
+    mapBlock("base.bmp") +
+    "\t\t}\n"
     "\t\t*SUBMATERIAL 1 {\n\t\t\t*MATERIAL_DIFFUSE 1 1 1\n\t\t}\n\t}\n"
     "}\n";
 

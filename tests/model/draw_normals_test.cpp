@@ -35,17 +35,18 @@ TEST_F(ModelDrawTest, NormalLinesRunFromFaceCentresAndVertices) {
     delete model_;
     model_ = new Model;
     const std::string path = dir_ + "normals.ase";
-    std::ofstream(path) << "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n"
-                           "\t\t*MESH_VERTEX_LIST {\n"
-                           "\t\t\t*MESH_VERTEX 0\t0\t0\t0\n\t\t\t*MESH_VERTEX 1\t3\t0\t0\n\t\t\t*MESH_VERTEX 2\t0\t3\t0\n"
-                           "\t\t}\n"
-                           "\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2\n\t\t}\n"
-                           "\t\t*MESH_NORMALS {\n"
-                           "\t\t\t*MESH_FACENORMAL 0\t0\t0\t1\n"
-                           "\t\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t2\n"
-                           "\t\t\t\t*MESH_VERTEXNORMAL 1\t0\t0\t1\n"
-                           "\t\t\t\t*MESH_VERTEXNORMAL 2\t0\t0\t0.5\n"
-                           "\t\t}\n\t}\n}\n";
+    std::ofstream(path)
+        << "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 3\n\t\t*MESH_NUMFACES 1\n"
+           "\t\t*MESH_VERTEX_LIST {\n"
+           "\t\t\t*MESH_VERTEX 0\t0\t0\t0\n\t\t\t*MESH_VERTEX 1\t3\t0\t0\n\t\t\t*MESH_VERTEX 2\t0\t3\t0\n"
+           "\t\t}\n"
+           "\t\t*MESH_FACE_LIST {\n\t\t\t*MESH_FACE 0: A: 0 B: 1 C: 2\n\t\t}\n"
+           "\t\t*MESH_NORMALS {\n"
+           "\t\t\t*MESH_FACENORMAL 0\t0\t0\t1\n"
+           "\t\t\t\t*MESH_VERTEXNORMAL 0\t0\t0\t2\n"
+           "\t\t\t\t*MESH_VERTEXNORMAL 1\t0\t0\t1\n"
+           "\t\t\t\t*MESH_VERTEXNORMAL 2\t0\t0\t0.5\n"
+           "\t\t}\n\t}\n}\n";
     ASSERT_EQ(model_->load(path.c_str(), 0, 0, 1.0f, 1), 1) << model_->lastError;
 
     // Window x = (x + 5) / 10 * 256, y likewise; depth 0.5 at z 0, 0.4 at z 1.

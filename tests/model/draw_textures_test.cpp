@@ -17,8 +17,9 @@ TEST_F(ModelDrawTest, APngNamedByAnotherMachinesPathIsFoundBesideTheScene) {
     temp_.write("wall.png", makePng(png));
     Model model;
     const std::string path = dir_ + "other.ase";
-    std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" << mapBlock("models/mapobjects/wall.png")
-                        << "\t}\n\t*MATERIAL 1 {\n" << mapBlock("C:\\Users\\me\\maps\\wall.png") << "\t}\n}\n";
+    std::ofstream(path) << "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n"
+                        << mapBlock("models/mapobjects/wall.png") << "\t}\n\t*MATERIAL 1 {\n"
+                        << mapBlock("C:\\Users\\me\\maps\\wall.png") << "\t}\n}\n";
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(model.load(path.c_str(), 2, 1, 0.1f, 1), 1) << model.lastError;
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -52,9 +53,15 @@ TEST_F(ModelDrawTest, TexturesAreSharedAndOnlyRegularFilesLoad) {
         const char* reason;
         const char* box;  // a missing file's box has its own caption; a file that is there, "Error"
     } cases[] = {
-        {"folder.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
-        {"pipe.bmp", "not a regular file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
-        {"absent.bmp", "no such file", "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA" "bor: "},
+        {"folder.bmp", "not a regular file",
+         "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA"
+         "bor: "},
+        {"pipe.bmp", "not a regular file",
+         "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA"
+         "bor: "},
+        {"absent.bmp", "no such file",
+         "Nen\xC3\xA1jden\xC3\xBD s\xC3\xBA"
+         "bor: "},
         {"garbage.bmp", "could not be loaded", "Error: "},
     };
     std::ofstream(dir_ + "garbage.bmp") << "not an image";

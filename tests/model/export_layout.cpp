@@ -115,7 +115,8 @@ std::string box(const std::string& indent, const std::string& name, float x, int
         std::snprintf(line, sizeof line, "*MESH_FACENORMAL %d\t%s\n", k, triple(n[0], n[1], n[2]).c_str());
         s += i3 + line;
         for (int c = 0; c < 3; ++c) {
-            std::snprintf(line, sizeof line, "*MESH_VERTEXNORMAL %d\t%s\n", faces[k][c], triple(n[0], n[1], n[2]).c_str());
+            std::snprintf(line, sizeof line, "*MESH_VERTEXNORMAL %d\t%s\n", faces[k][c],
+                          triple(n[0], n[1], n[2]).c_str());
             s += i4 + line;
         }
     }
@@ -143,8 +144,7 @@ std::string maxExportScene() {
         standardMaterialFields("\t\t", "Walls", "Multi/Sub-Object") +
         "\t\t*NUMSUBMTLS 2\n"
         "\t\t*SUBMATERIAL 0 {\n" +
-        standardMaterialFields("\t\t\t", "Wall base", "Standard") +
-        bitmapMap("\t\t\t", "C:\\3dsmax\\maps\\wall.bmp") +
+        standardMaterialFields("\t\t\t", "Wall base", "Standard") + bitmapMap("\t\t\t", "C:\\3dsmax\\maps\\wall.bmp") +
         "\t\t}\n"
         "\t\t*SUBMATERIAL 1 {\n" +
         standardMaterialFields("\t\t\t", "Wall lightmap", "Standard") +

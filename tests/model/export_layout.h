@@ -8,7 +8,7 @@
 #include <string>
 
 // The figures of the scene below.
-constexpr int kExportObjects = 3;           // two boxes in the group, one outside
+constexpr int kExportObjects = 3;  // two boxes in the group, one outside
 constexpr int kExportVerticesPerBox = 8;
 constexpr int kExportFacesPerBox = 12;
 constexpr int kExportTVertsPerBox = 12;

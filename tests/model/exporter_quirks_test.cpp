@@ -15,9 +15,13 @@ namespace {
 std::string q3map2Object(const std::string& name, int material) {
     const std::string n = "\"" + name + "\"";
     return "*GEOMOBJECT\t{\r\n"
-           "\t*NODE_NAME\t" + n + "\r\n"
+           "\t*NODE_NAME\t" +
+           n +
+           "\r\n"
            "\t*NODE_TM\t{\r\n"
-           "\t\t*NODE_NAME\t" + n + "\r\n"
+           "\t\t*NODE_NAME\t" +
+           n +
+           "\r\n"
            "\t\t*TM_ROW0\t1.0\t0\t0\r\n\t\t*TM_ROW1\t0\t1.0\t0\r\n\t\t*TM_ROW2\t0\t0\t1.0\r\n"
            "\t}\r\n"
            "\t*MESH\t{\r\n"
@@ -49,7 +53,9 @@ std::string q3map2Object(const std::string& name, int material) {
            "\t\t}\r\n"
            "\t}\r\n"
            "\t*PROP_MOTIONBLUR\t0\r\n"
-           "\t*MATERIAL_REF\t" + std::to_string(material) + "\r\n"
+           "\t*MATERIAL_REF\t" +
+           std::to_string(material) +
+           "\r\n"
            "}\r\n";
 }
 
@@ -142,7 +148,8 @@ TEST_F(AseTest, FilesOfOtherToolsLoadWithWhatTheyHold) {
          }},
         {"3ds Max Physical Material: the base colour in *MAP_GENERIC",
          physicalMaterial(genericMap("Roughness Map", "rough.png") +
-                          genericMap("Diffuse Texture", "C:\\Users\\a\\stair_T.png") + genericMap("Bump Map", "bump.png")),
+                          genericMap("Diffuse Texture", "C:\\Users\\a\\stair_T.png") +
+                          genericMap("Bump Map", "bump.png")),
          "",
          [](const Model& m, const std::string& dir) {
              ASSERT_EQ(m.textureNames.size(), 1u);

@@ -29,7 +29,8 @@ TEST(InspectJson, BadUtf8InNamesComesOutAsReplacementCharactersAStrictDecoderTak
         {"an overlong slash", "\xC0\xAF", times(kReplacement, 2)},
         {"an overlong three-byte form", "\xE0\x80\xAF", times(kReplacement, 3)},
         {"past U+10FFFF", "\xF4\x90\x80\x80", times(kReplacement, 4)},
-        {"well-formed text stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x99\x82", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x99\x82"},
+        {"well-formed text stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x99\x82",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x99\x82"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

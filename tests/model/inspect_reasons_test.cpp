@@ -74,8 +74,8 @@ std::string map(const std::string& bitmap) { return "*MAP_DIFFUSE {\n*BITMAP \""
 
 // Material 0: base texture and lightmap as sub-materials; material 1 plain.
 std::string scene(const std::string& base, const std::string& lightmap, const std::string& objects) {
-    return "*MATERIAL_LIST {\n*MATERIAL 0 {\n*NUMSUBMTLS 2\n*SUBMATERIAL 0 {\n" + map(base) +
-           "}\n*SUBMATERIAL 1 {\n" + map(lightmap) + "}\n}\n*MATERIAL 1 {\n" + map(base) + "}\n}\n" + objects;
+    return "*MATERIAL_LIST {\n*MATERIAL 0 {\n*NUMSUBMTLS 2\n*SUBMATERIAL 0 {\n" + map(base) + "}\n*SUBMATERIAL 1 {\n" +
+           map(lightmap) + "}\n}\n*MATERIAL 1 {\n" + map(base) + "}\n}\n" + objects;
 }
 
 TEST(InspectReasons, ImagesSayWhyTheyAreRefusedOrWillLookWrong) {
@@ -88,13 +88,15 @@ TEST(InspectReasons, ImagesSayWhyTheyAreRefusedOrWillLookWrong) {
     } cases[] = {
         {"rle8.bmp", makeBmp(with(bmp24(2, 1), 1, 8)), 1,
          "failed: compressed BMP (RLE8) is not read: save it uncompressed\n"},
-        {"fields.bmp", makeBmp(with(bmp24(2, 1), 3, 32)), 1, "failed: BMP with bit fields is not read: save it as 24-bit\n"},
+        {"fields.bmp", makeBmp(with(bmp24(2, 1), 3, 32)), 1,
+         "failed: BMP with bit fields is not read: save it as 24-bit\n"},
         {"sixteen.bmp", makeBmp(with(bmp24(2, 1), 0, 16)), 1, "failed: 16-bit BMP is not read: save it as 24-bit\n"},
         {"wide.bmp", makeBmp(bmp24(20000, 1)), 1,
          "failed: 20000 " + kTimes + " 1: larger than 16384 " + kTimes + " 16384\n"},
         {"grey.tga", makeTga(3, 2, 2, 8, Bytes(4, 7)), 1,
          "failed: grey TGA (type 3) is not read: save it as 24-bit colour\n"},
-        {"broken.jpg", Bytes{'B', 'M', 0, 0}, 1, "failed: JPEG decoding error: Not a JPEG file: starts with 0x42 0x4d\n"},
+        {"broken.jpg", Bytes{'B', 'M', 0, 0}, 1,
+         "failed: JPEG decoding error: Not a JPEG file: starts with 0x42 0x4d\n"},
         // What loads but will look wrong leaves the status 0.
         {"grey.jpg", jpeg(1), 0,
          "8x8 bytesPerPixel=1 bgrOrder=0\n"
@@ -147,7 +149,8 @@ TEST(InspectReasons, ScenesThatLoadButLookWrongAreWarnedAbout) {
     dir.write("greymap.ase", scene("grey.jpg", "light.bmp", object("Lit", 0, true)));
     run = inspect(dir.path() + "/greymap.ase");
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(contains(run.out, "warning: texture 0 " + dir.path() + "/grey.jpg: grey JPEG: it becomes an alpha-only"))
+    EXPECT_TRUE(
+        contains(run.out, "warning: texture 0 " + dir.path() + "/grey.jpg: grey JPEG: it becomes an alpha-only"))
         << run.out;
 
     // Scenes that yield no geometry, and why when the file shows it.
@@ -226,24 +229,30 @@ TEST(InspectReasons, JsonIsTheSameReportAsOneDocument) {
                              "*GEOMOBJECT {\n\t*NODE_NAME \"a\\b\tc\"\n}\n");
     Outcome run = inspect("--json --no-textures " + dir.path() + "/odd.ase");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
-              "{\"kind\":\"scene\",\"file\":\"" + dir.path() + "/odd.ase\",\"ok\":true,\"failure\":null,"
-              "\"warnings\":[{\"code\":\"no-geometry\",\"text\":\"the scene yields no geometry: no object has faces "
-              "(*MESH_FACE_LIST)\"}],\"read\":true,\"format\":\"ASCII scene export\",\"bounds\":{\"empty\":true},"
-              "\"objects\":[{\"index\":0,\"name\":\"a\\\\b\\u0009c\",\"vertices\":0,\"faces\":0,\"tverts0\":0,"
-              "\"tverts1\":0,\"material\":0,\"materialFound\":true,\"normals\":\"none\"}],"
-              "\"totals\":{\"objects\":1,\"vertices\":0,\"faces\":0,\"materials\":1,\"submaterials\":0,\"textures\":1,"
-              "\"lights\":0,\"cameras\":0},"
-              "\"textures\":[{\"index\":0,\"path\":\"" + dir.path() + "/caf\\ufffd.bmp\",\"checked\":false,"
-              "\"ok\":false,\"code\":\"not-checked\",\"state\":\"not checked (--no-textures)\"}]}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"kind\":\"scene\",\"file\":\"" + dir.path() +
+            "/odd.ase\",\"ok\":true,\"failure\":null,"
+            "\"warnings\":[{\"code\":\"no-geometry\",\"text\":\"the scene yields no geometry: no object has faces "
+            "(*MESH_FACE_LIST)\"}],\"read\":true,\"format\":\"ASCII scene export\",\"bounds\":{\"empty\":true},"
+            "\"objects\":[{\"index\":0,\"name\":\"a\\\\b\\u0009c\",\"vertices\":0,\"faces\":0,\"tverts0\":0,"
+            "\"tverts1\":0,\"material\":0,\"materialFound\":true,\"normals\":\"none\"}],"
+            "\"totals\":{\"objects\":1,\"vertices\":0,\"faces\":0,\"materials\":1,\"submaterials\":0,\"textures\":1,"
+            "\"lights\":0,\"cameras\":0},"
+            "\"textures\":[{\"index\":0,\"path\":\"" +
+            dir.path() +
+            "/caf\\ufffd.bmp\",\"checked\":false,"
+            "\"ok\":false,\"code\":\"not-checked\",\"state\":\"not checked (--no-textures)\"}]}\n");
 
     const Bytes rle = makeBmp(with(bmp24(2, 1), 1, 8));
     dir.write("rle.bmp", rle.data(), rle.size());
     run = inspect("--json " + dir.path() + "/rle.bmp");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "{\"kind\":\"image\",\"file\":\"" + dir.path() + "/rle.bmp\",\"ok\":false,\"failure\":"
-                       "{\"code\":\"bmp-rle8\",\"reason\":\"compressed BMP (RLE8) is not read: save it uncompressed\"},"
-                       "\"warnings\":[]}\n");
+    EXPECT_EQ(run.out,
+              "{\"kind\":\"image\",\"file\":\"" + dir.path() +
+                  "/rle.bmp\",\"ok\":false,\"failure\":"
+                  "{\"code\":\"bmp-rle8\",\"reason\":\"compressed BMP (RLE8) is not read: save it uncompressed\"},"
+                  "\"warnings\":[]}\n");
 
     dir.write("init.txt", "width=800\n");
     run = inspect("--json --config " + dir.path() + "/init.txt");

@@ -102,14 +102,16 @@ TEST_F(InspectTest, DescribesASceneOfAnotherFormat) {
     if (contains(run.out, "no reader takes this file")) GTEST_SKIP() << "built without assimp";
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "format: assimp; lights=1 cameras=1\n")) << run.out;
-    EXPECT_TRUE(contains(run.out, "bounds: (-2.000, 0.000, -2.000) to (2.000, 2.000, 2.000) m, "
-                                  "4.000 x 2.000 x 4.000 m\n"))
+    EXPECT_TRUE(contains(run.out,
+                         "bounds: (-2.000, 0.000, -2.000) to (2.000, 2.000, 2.000) m, "
+                         "4.000 x 2.000 x 4.000 m\n"))
         << run.out;
     EXPECT_TRUE(contains(run.out, "texture 0 tests/scenefile/fixtures/wood.bmp: ok\n")) << run.out;
     run = inspect("--json --no-textures " + room);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(contains(run.out, "\"format\":\"assimp\",\"bounds\":{\"empty\":false,"
-                                  "\"min\":[-2,0,-2],\"max\":[2,2,2]}"))
+    EXPECT_TRUE(contains(run.out,
+                         "\"format\":\"assimp\",\"bounds\":{\"empty\":false,"
+                         "\"min\":[-2,0,-2],\"max\":[2,2,2]}"))
         << run.out;
     EXPECT_TRUE(contains(run.out, "\"lights\":1,\"cameras\":1}")) << run.out;
 }
@@ -117,7 +119,7 @@ TEST_F(InspectTest, DescribesASceneOfAnotherFormat) {
 TEST_F(InspectTest, DescribesAnImageAndDumpsItTopRowFirst) {
     // Rows of four pixels need no padding, so they arrive in blue-green-red order.
     const std::vector<Bytes> rows = {{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
-                                                    {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
+                                     {0, 0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}};
     temp_.write("eight.bmp", makeRgbBmp(4, rows));
     Outcome run = inspect(dir_ + "eight.bmp --ppm " + dir_ + "eight.ppm");
     EXPECT_EQ(run.status, 0);

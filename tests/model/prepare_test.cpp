@@ -143,9 +143,10 @@ TEST_F(AseTest, AxisTurnAndScale) {
 }
 
 TEST_F(AseTest, AScaleOfExactlyOneLeavesPositionsBitForBit) {
-    const std::string text = "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 1\n"
-                             "\t\t*MESH_VERTEX_LIST {\n\t\t\t*MESH_VERTEX 0\t0.1\t-7.3e-12\t123456.789\n\t\t}\n"
-                             "\t}\n}\n";
+    const std::string text =
+        "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 1\n"
+        "\t\t*MESH_VERTEX_LIST {\n\t\t\t*MESH_VERTEX 0\t0.1\t-7.3e-12\t123456.789\n\t\t}\n"
+        "\t}\n}\n";
     ASSERT_EQ(load(text, 0, 1.0f), 1);
     const Vec3 v = model.objects.at(0).mesh.vertices[0];
     const float expected[3] = {0.1f, -7.3e-12f, 123456.789f};

@@ -21,12 +21,12 @@ void addTriangle(Model& model, float x, float z) {
 TEST(VisibleObjects, ObjectsOutOfViewAreLeftOutInFileOrder) {
     Model model;
     model.materials.resize(1);
-    addTriangle(model, 0, -10);  // ahead
-    addTriangle(model, 0, 10);   // behind
-    addTriangle(model, 0, -50);  // ahead, farther
-    addTriangle(model, 30, -5);  // off to the right
+    addTriangle(model, 0, -10);             // ahead
+    addTriangle(model, 0, 10);              // behind
+    addTriangle(model, 0, -50);             // ahead, farther
+    addTriangle(model, 30, -5);             // off to the right
     model.objects.push_back(GeomObject{});  // no faces
-    addTriangle(model, -3, -4);  // ahead, nearest
+    addTriangle(model, -3, -4);             // ahead, nearest
     VisibleObjects visible;
     EXPECT_EQ(visible.update(model, kView), (std::vector<int32_t>{0, 2, 5}));
 }
@@ -56,10 +56,8 @@ TEST(VisibleObjects, WhenObjectsMayBeDrawnOnTheirOwn) {
         bool lit;
         bool want;
     } cases[] = {
-        {"materials not applied", -1, 0, false, true},
-        {"lit, every object with a material", 0, 1, true, true},
-        {"lit, an object without one", -1, 1, true, false},
-        {"a reference past the materials", 1, 1, true, false},
+        {"materials not applied", -1, 0, false, true},      {"lit, every object with a material", 0, 1, true, true},
+        {"lit, an object without one", -1, 1, true, false}, {"a reference past the materials", 1, 1, true, false},
         {"material colours unlit", 0, 1, false, false},
     };
     for (const Case& c : cases) {

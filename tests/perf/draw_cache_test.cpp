@@ -125,8 +125,8 @@ protected:
                     cache_->drawMultitexturedObjects(*model_, c.mode, c.applyMaterial, c.flatNormals, c.wireFrame,
                                                      order_);
                 else if (ordered)
-                    model_->drawMultitexturedObjects(c.mode, c.applyMaterial, c.flatNormals, c.wireFrame,
-                                                     order_.data(), order_.size());
+                    model_->drawMultitexturedObjects(c.mode, c.applyMaterial, c.flatNormals, c.wireFrame, order_.data(),
+                                                     order_.size());
                 else if (cached)
                     cache_->drawMultitextured(*model_, c.mode, c.applyMaterial, c.flatNormals, c.wireFrame);
                 else
@@ -158,9 +158,9 @@ protected:
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
             if (a.pixels[i] != b.pixels[i] && differing++ == 0) first = i;
-        EXPECT_TRUE(a.pixels == b.pixels) << what << ": the pictures differ in " << differing << " bytes, first at pixel "
-                                          << first / 4 << ": " << int(a.pixels[first]) << " against "
-                                          << int(b.pixels[first]);
+        EXPECT_TRUE(a.pixels == b.pixels)
+            << what << ": the pictures differ in " << differing << " bytes, first at pixel " << first / 4 << ": "
+            << int(a.pixels[first]) << " against " << int(b.pixels[first]);
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(a.colour[k], b.colour[k]) << what << ": current colour " << k;
             EXPECT_EQ(a.diffuse[k], b.diffuse[k]) << what << ": front diffuse " << k;
@@ -174,8 +174,8 @@ protected:
     struct View {
         float heading, pitch, x, z;
     };
-    static constexpr View kViews[] = {{20, 0, 0.5f, 1.0f}, {160, 0, -1.0f, 2.0f}, {-70, 30, 1.5f, -1.0f},
-                                      {0, -60, 0.0f, 0.0f}};
+    static constexpr View kViews[] = {
+        {20, 0, 0.5f, 1.0f}, {160, 0, -1.0f, 2.0f}, {-70, 30, 1.5f, -1.0f}, {0, -60, 0.0f, 0.0f}};
 
     Model* model_ = nullptr;
     ModelDrawCache* cache_ = new ModelDrawCache;
@@ -192,7 +192,8 @@ TEST_F(DrawCacheTest, EveryConfigurationMatchesImmediateMode) {
             for (int material : {0, 1})
                 for (int flat : {0, 1})
                     for (int wire : {0, 1})
-                        for (int lighting : {0, 1}) configs.push_back(Config{path, mode, material, flat, wire, lighting});
+                        for (int lighting : {0, 1})
+                            configs.push_back(Config{path, mode, material, flat, wire, lighting});
     bool sawTexels = false;
     for (const Config& c : configs) {
         const Frame immediate = render(c, false);

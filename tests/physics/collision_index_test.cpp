@@ -195,10 +195,10 @@ TEST(CollisionIndex, GathersExactlyWhatTheLinearScanGathers) {
 // faces' boxes wide enough for the whole band, whatever the triangle's shape.
 TEST(CollisionIndex, GathersOverTheToleranceBandBeyondAnEdge) {
     const Vec3 shapes[][3] = {
-        {{0, 0, 0}, {0, 0, 10}, {10, 0, 0}},     // right angle, legs along the axes
-        {{0, 0, 0}, {0, 0, 10}, {0.8f, 0, 5}},   // a sliver: long edges along and near z
-        {{0, 0, 0}, {0, 0, 10}, {20, 0, -6}},    // obtuse
-        {{0, 0, 0}, {0, 3, 10}, {10, -1, 0}},    // tilted
+        {{0, 0, 0}, {0, 0, 10}, {10, 0, 0}},    // right angle, legs along the axes
+        {{0, 0, 0}, {0, 0, 10}, {0.8f, 0, 5}},  // a sliver: long edges along and near z
+        {{0, 0, 0}, {0, 0, 10}, {20, 0, -6}},   // obtuse
+        {{0, 0, 0}, {0, 3, 10}, {10, -1, 0}},   // tilted
     };
     int beyondMost = 0;
     for (const auto& shape : shapes) {
@@ -325,9 +325,9 @@ TEST(CollisionIndex, QueriesThatAreNotFiniteBehaveAsTheLinearScan) {
     buildJumble(linear, 5);
     buildJumble(indexed, 5);
     const CollisionIndex index(indexed);
-    const std::vector<Query> queries = {{Vec3(0, 0, 0), NAN},         {Vec3(0, 0, 0), INFINITY},
-                                        {Vec3(NAN, 0, 0), 1.0f},       {Vec3(0, INFINITY, 0), 1.0f},
-                                        {Vec3(1, 1, 1), -1.0f},        {Vec3(1, 1, 1), 0.0f}};
+    const std::vector<Query> queries = {{Vec3(0, 0, 0), NAN},    {Vec3(0, 0, 0), INFINITY},
+                                        {Vec3(NAN, 0, 0), 1.0f}, {Vec3(0, INFINITY, 0), 1.0f},
+                                        {Vec3(1, 1, 1), -1.0f},  {Vec3(1, 1, 1), 0.0f}};
     expectSameGathering(linear, indexed, index, queries);
 }
 

@@ -104,9 +104,12 @@ TEST(Geometry, PointInTriangleIsTheAngleSumsAnswer) {
         const Vec3 origin = vec(unit(rng) < 0.5f ? 0.0f : 100.0f);
         Vec3 a = origin + vec(size), b = origin + vec(size), c = origin + vec(size);
         const float shape = unit(rng);
-        if (shape < 0.05f) c = a + unit(rng) * (b - a);           // collinear
-        else if (shape < 0.08f) b = a;                             // two corners in one
-        else if (shape < 0.15f) c = a + 0.5f * (b - a) + 0.01f * vec(size);  // sliver
+        if (shape < 0.05f)
+            c = a + unit(rng) * (b - a);  // collinear
+        else if (shape < 0.08f)
+            b = a;  // two corners in one
+        else if (shape < 0.15f)
+            c = a + 0.5f * (b - a) + 0.01f * vec(size);  // sliver
         const Vec3 corners[3] = {a, b, c};
         const Vec3 e0 = corners[i % 3], e1 = corners[(i + 1) % 3], e2 = corners[(i + 2) % 3];
         Vec3 n = cross(b - a, c - a);

@@ -16,7 +16,7 @@ constexpr float kRestDistance = R + R * 0.000001f;
 // The signed distance of p from a triangle's plane.
 float planeDistance(const room::Triangle& t, const Vec3& p) { return dot(p - t.a, t.normal); }
 
-const room::Triangle kWall = room::planeTriangle(Vec3(0, 0, 0), Vec3(0, 0, 1));  // z = 0, facing +z
+const room::Triangle kWall = room::planeTriangle(Vec3(0, 0, 0), Vec3(0, 0, 1));      // z = 0, facing +z
 const room::Triangle kSideWall = room::planeTriangle(Vec3(0, 0, 0), Vec3(1, 0, 0));  // x = 0, facing +x
 const room::Triangle kFloor = room::planeTriangle(Vec3(0, 0, 0), Vec3(0, 1, 0));
 
@@ -29,13 +29,16 @@ TEST(TriangleContact, FaceAndRimCases) {
         Vec3 P, Q;
     } cases[] = {
         {"falling onto the face", {0.2f, 1, -0.2f}, {0, -2, 0}, true, {0.2f, 0, -0.2f}, {0.2f, 0.5f, -0.2f}},
-        {"plane exactly at the end of the motion", {0.2f, 1, -0.2f}, {0, -0.5f, 0}, true, {0.2f, 0, -0.2f},
+        {"plane exactly at the end of the motion",
+         {0.2f, 1, -0.2f},
+         {0, -0.5f, 0},
+         true,
+         {0.2f, 0, -0.2f},
          {0.2f, 0.5f, -0.2f}},
         {"plane just beyond the motion", {0.2f, 1, -0.2f}, {0, -0.49f, 0}, false, {}, {}},
         {"moving away", {0.2f, 1, -0.2f}, {0, 1, 0}, false, {}, {}},
         {"moving along the plane", {0.2f, 1, -0.2f}, {1, 0, 0}, false, {}, {}},
-        {"at rest, plane cutting in", {0.2f, 0.25f, -0.2f}, {0, 0, 0}, true, {0.2f, 0, -0.2f},
-         {0.2f, -0.25f, -0.2f}},
+        {"at rest, plane cutting in", {0.2f, 0.25f, -0.2f}, {0, 0, 0}, true, {0.2f, 0, -0.2f}, {0.2f, -0.25f, -0.2f}},
         {"at rest beside the rim", {0.5f, 0.25f, 0.2f}, {0, 0, 0}, false, {}, {}},
         // The sphere meets the edge z = 0 at (0.5, 0, 0) after moving 0.6 down.
         {"falling past the rim", {0.5f, 1, 0.3f}, {0, -2, 0}, true, {0.5f, 0, 0}, {0.5f, 0.6f, 0}},
@@ -131,7 +134,8 @@ TEST(SweepSphere, NearestEmbeddedContactIsResolvedFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto list = c.wallFirst ? room::collisionList({kWall, kSideWall}) : room::collisionList({kSideWall, kWall});
+        const auto list =
+            c.wallFirst ? room::collisionList({kWall, kSideWall}) : room::collisionList({kSideWall, kWall});
         const Vec3 got = sweepSphere(list, c.centre, c.centre, R);
         EXPECT_FLOAT_EQ(got.x, c.want.x);
         EXPECT_FLOAT_EQ(got.y, c.want.y);

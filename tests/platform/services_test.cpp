@@ -281,8 +281,8 @@ TEST_F(WindowServices, DisplayModeSizeMustMatchDepthIsAPreference) {
         int width, height, bits;
         platform::DisplayChange result;
     } cases[] = {
-        {w, h, 32, platform::DisplayChange::Successful}, {w, h, 24, platform::DisplayChange::Successful},
-        {w, h, 16, platform::DisplayChange::Successful}, {w, h, 8, platform::DisplayChange::Successful},
+        {w, h, 32, platform::DisplayChange::Successful},  {w, h, 24, platform::DisplayChange::Successful},
+        {w, h, 16, platform::DisplayChange::Successful},  {w, h, 8, platform::DisplayChange::Successful},
         {w + 1, h, 32, platform::DisplayChange::BadMode}, {w, h - 1, 16, platform::DisplayChange::BadMode},
     };
     for (const auto& c : cases) {

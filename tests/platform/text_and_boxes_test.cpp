@@ -59,8 +59,8 @@ TEST(MessageBox, UnattendedWritesOneLineAndAnswers) {
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        const platform::Answer answer =
-            platform::messageBox("Nejde n\xE1jst PixelFormat.", "ERROR", platform::Icon::Exclamation, c.buttons, c.unattended);
+        const platform::Answer answer = platform::messageBox("Nejde n\xE1jst PixelFormat.", "ERROR",
+                                                             platform::Icon::Exclamation, c.buttons, c.unattended);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Nejde n\xC3\xA1jst PixelFormat.\n");
         EXPECT_EQ(answer, c.unattended);
     }

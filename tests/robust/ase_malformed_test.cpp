@@ -113,9 +113,9 @@ std::string withCrLf(const std::string& text) {
 struct Case {
     const char* what;
     std::string text;
-    int loads;  // 1, 0, or -1 for either
-    const char* reason;                          // part of the message when the load fails
-    std::function<void(const Model&)> check;     // what a successful load holds
+    int loads;                                // 1, 0, or -1 for either
+    const char* reason;                       // part of the message when the load fails
+    std::function<void(const Model&)> check;  // what a successful load holds
 };
 
 const std::string kTriangle = triangleObject("After");
@@ -126,9 +126,7 @@ void onlyTheTriangle(const Model& m) {
     EXPECT_EQ(m.objects[0].mesh.vertexCount, 3);
 }
 
-std::string material(const std::string& body) {
-    return "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" + body + "\t}\n}\n";
-}
+std::string material(const std::string& body) { return "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n" + body + "\t}\n}\n"; }
 
 TEST_F(AseTest, MalformedScenesTable) {
     const std::string deepOpen = repeat("*A {\n", 100000);
@@ -161,9 +159,8 @@ TEST_F(AseTest, MalformedScenesTable) {
              ASSERT_EQ(m.objects.size(), 1u);
              EXPECT_EQ(m.warnings.size(), 1u);
          }},
-        {"a NUL byte hides a mesh's closing brace",
-         "*GEOMOBJECT {\n\t*MESH {\n" + std::string(1, '\0') + "}\n", 0, "end of file inside the *MESH block",
-         nullptr},
+        {"a NUL byte hides a mesh's closing brace", "*GEOMOBJECT {\n\t*MESH {\n" + std::string(1, '\0') + "}\n", 0,
+         "end of file inside the *MESH block", nullptr},
         {"NUL bytes between lines", std::string(64, '\0') + "\n" + kTriangle, 1, "", onlyTheTriangle},
         // Braces.
         {"100 000 nested blocks in a material list",
@@ -207,7 +204,7 @@ TEST_F(AseTest, MalformedScenesTable) {
              EXPECT_EQ(m.objects[0].mesh.vertices[1].y, 2.0f);
          }},
         {"fewer face lines than the count: the rest are zero",
-         triangleObject("After", "", "") .replace(kTriangle.find("*MESH_NUMFACES 1"), 16, "*MESH_NUMFACES 3") +
+         triangleObject("After", "", "").replace(kTriangle.find("*MESH_NUMFACES 1"), 16, "*MESH_NUMFACES 3") +
              std::string(100, ' ') + "\n",
          1, "",
          [](const Model& m) {
@@ -218,7 +215,8 @@ TEST_F(AseTest, MalformedScenesTable) {
          }},
         {"a zero count: its list passed over",
          "*GEOMOBJECT {\n\t*MESH {\n\t\t*MESH_NUMVERTEX 0\n\t\t*MESH_VERTEX_LIST {\n\t\t\t*MESH_VERTEX 0 1 2 3\n"
-         "\t\t}\n\t}\n}\n" + kTriangle,
+         "\t\t}\n\t}\n}\n" +
+             kTriangle,
          1, "",
          [](const Model& m) {
              ASSERT_EQ(m.objects.size(), 2u);
@@ -258,13 +256,32 @@ TEST_F(AseTest, BinaryGarbageLoadsOrSaysWhy) {
         }
     }
     // The keywords themselves in random order, with random numbers between.
-    const char* const words[] = {"*GEOMOBJECT {\n", "*MESH {\n", "*MESH_NUMVERTEX 3\n", "*MESH_NUMFACES 2\n",
-                                 "*MESH_VERTEX_LIST {\n", "*MESH_FACE_LIST {\n", "*MESH_VERTEX 0 1 2 3\n",
-                                 "*MESH_FACE 0: A: 0 B: 1 C: 2\n", "*MESH_NORMALS {\n", "*MESH_FACENORMAL 1 0 0 1\n",
-                                 "*MESH_TFACELIST {\n", "*MESH_NUMTVERTEX 2\n", "*MESH_TVERTLIST {\n",
-                                 "*MESH_MAPPINGCHANNEL 3 {\n", "*MATERIAL_LIST {\n", "*MATERIAL 0 {\n",
-                                 "*NUMSUBMTLS 2\n", "*SUBMATERIAL 1 {\n", "*MAP_DIFFUSE {\n", "*BITMAP \"a.bmp\"\n",
-                                 "*GROUP {\n", "*NODE_TM {\n", "*TM_ROW0 1 0 0\n", "}\n", "}\n", "}\n"};
+    const char* const words[] = {"*GEOMOBJECT {\n",
+                                 "*MESH {\n",
+                                 "*MESH_NUMVERTEX 3\n",
+                                 "*MESH_NUMFACES 2\n",
+                                 "*MESH_VERTEX_LIST {\n",
+                                 "*MESH_FACE_LIST {\n",
+                                 "*MESH_VERTEX 0 1 2 3\n",
+                                 "*MESH_FACE 0: A: 0 B: 1 C: 2\n",
+                                 "*MESH_NORMALS {\n",
+                                 "*MESH_FACENORMAL 1 0 0 1\n",
+                                 "*MESH_TFACELIST {\n",
+                                 "*MESH_NUMTVERTEX 2\n",
+                                 "*MESH_TVERTLIST {\n",
+                                 "*MESH_MAPPINGCHANNEL 3 {\n",
+                                 "*MATERIAL_LIST {\n",
+                                 "*MATERIAL 0 {\n",
+                                 "*NUMSUBMTLS 2\n",
+                                 "*SUBMATERIAL 1 {\n",
+                                 "*MAP_DIFFUSE {\n",
+                                 "*BITMAP \"a.bmp\"\n",
+                                 "*GROUP {\n",
+                                 "*NODE_TM {\n",
+                                 "*TM_ROW0 1 0 0\n",
+                                 "}\n",
+                                 "}\n",
+                                 "}\n"};
     const int wordCount = sizeof words / sizeof words[0];
     for (int run = 0; run < 50; ++run, ++seed) {
         SCOPED_TRACE("keywords, seed " + std::to_string(seed));
@@ -281,9 +298,10 @@ TEST_F(AseTest, BinaryGarbageLoadsOrSaysWhy) {
 
 TEST_F(AseTest, BitmapsNamingAMissingFileOrAFolderAreRegisteredAsTheyResolve) {
     std::filesystem::create_directory(dir() + "folder.bmp");
-    const std::string text = material("\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"C:\\maps\\missing.bmp\"\n\t\t}\n"
-                                      "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MAP_DIFFUSE {\n"
-                                      "\t\t\t\t*BITMAP \"folder.bmp\"\n\t\t\t}\n\t\t}\n");
+    const std::string text = material(
+        "\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"C:\\maps\\missing.bmp\"\n\t\t}\n"
+        "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MAP_DIFFUSE {\n"
+        "\t\t\t\t*BITMAP \"folder.bmp\"\n\t\t\t}\n\t\t}\n");
     ASSERT_EQ(load(text), 1) << model.lastError;
     ASSERT_EQ(model.textureNames.size(), 2u);
     EXPECT_EQ(std::string(model.textureNames[0]), dir() + "missing.bmp");
@@ -330,9 +348,9 @@ TEST_F(AseTest, MemoryFollowsTheFileContentNotItsCounts) {
     EXPECT_EQ(claims.loadWithoutTextures(path.c_str(), 1, 0.1f, 1), 0);
     const size_t used = heap_watch::peak() - before;
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("need more memory than a file of " + std::to_string(fileBytes) +
-                                    " bytes can justify"),
-              std::string::npos)
+    EXPECT_NE(
+        messages[0].text.find("need more memory than a file of " + std::to_string(fileBytes) + " bytes can justify"),
+        std::string::npos)
         << messages[0].text;
     claims.clear();
     // Far more than the densest honest content needs per byte; the counts

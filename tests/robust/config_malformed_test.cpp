@@ -57,7 +57,8 @@ TEST(ConfigMalformed, TableOfFiles) {
         {"NUL before the key", nul("", "width=640\nheight=480\n"), {800, 480, 16, 1, 1, 0, 2}},
         {"NUL bytes only", std::string(300, '\0'), {800, 600, 16, 1, 1, 0, 2}},
         // A line longer than 99 characters is skipped whole.
-        {"a 100 000-character line, then a setting", std::string(100000, 'z') + "\nheight=480\n",
+        {"a 100 000-character line, then a setting",
+         std::string(100000, 'z') + "\nheight=480\n",
          {800, 480, 16, 1, 1, 0, 2}},
         {"a 100 000-character value", "width=" + std::string(100000, '7') + "\n", {800, 600, 16, 1, 1, 0, 2}},
         // Window settings no window can have are the defaults, the int range's
@@ -72,7 +73,8 @@ TEST(ConfigMalformed, TableOfFiles) {
         // Line ends and their absence.
         {"CR only: one line, its first setting", "width=640\rheight=480\r", {640, 600, 16, 1, 1, 0, 2}},
         {"no final newline after the filter", "filterForTexture=1", {800, 600, 16, 1, 1, 0, 1}},
-        {"8-bit bytes in keys and values", "wid\xe9th=1\n\xff\xfe=\x80\nfullscreen=\xc1no\n",
+        {"8-bit bytes in keys and values",
+         "wid\xe9th=1\n\xff\xfe=\x80\nfullscreen=\xc1no\n",
          {800, 600, 16, 1, 1, 0, 2}},
     };
     for (const auto& c : cases) {
@@ -90,8 +92,8 @@ TEST(ConfigMalformed, TableOfFiles) {
 
 // Within the int range the reading is atoi's, digit for digit.
 TEST(ConfigMalformed, IntegersInRangeReadAsTheCLibraryReadsThem) {
-    const char* const texts[] = {"0", "-0", "+7", "007", "42abc", "-17 ", "2147483647", "-2147483648",
-                                 "123456789", "-1", "", "abc", "+", "-", "3.9", "1e3", "\r12", "12\r"};
+    const char* const texts[] = {"0",  "-0", "+7",  "007", "42abc", "-17 ", "2147483647", "-2147483648", "123456789",
+                                 "-1", "",   "abc", "+",   "-",     "3.9",  "1e3",        "\r12",        "12\r"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(configInteger(text), std::atoi(text));

@@ -165,7 +165,7 @@ std::vector<jpeg_scan_info> oneCoefficientScans(bool refine) {
 
 TEST(JpegLimits, AFileOfMoreThanAHundredScansIsRefused) {
     TempDir dir;
-    const Bytes many = jpeg(16, 16, 1, oneCoefficientScans(false));  // 64 scans
+    const Bytes many = jpeg(16, 16, 1, oneCoefficientScans(false));    // 64 scans
     const Bytes tooMany = jpeg(16, 16, 1, oneCoefficientScans(true));  // 127 scans
 
     Image image = readImage(dir.write("many.jpg", many).c_str());
@@ -211,9 +211,8 @@ TEST(ImageGarbage, NoiseAfterAPlausibleStartNeverBreaksAReader) {
         // A TGA header with random type, sides up to 64, depth and descriptor.
         const int types[] = {2, 10, 3, 1, 0, 11};
         const int depths[] = {16, 24, 32, 8, 15};
-        Bytes tga = makeTga(types[next(state) % 6], 1 + next(state) % 64, 1 + next(state) % 64,
-                            depths[next(state) % 5], noise(next(state) % 2048, state), uint8_t(next(state)),
-                            next(state) % 4);
+        Bytes tga = makeTga(types[next(state) % 6], 1 + next(state) % 64, 1 + next(state) % 64, depths[next(state) % 5],
+                            noise(next(state) % 2048, state), uint8_t(next(state)), next(state) % 4);
         Image b = readImage(dir.write("noise.tga", tga).c_str());
         expectSound(b);
         std::free(b.pixels);

@@ -48,13 +48,19 @@ protected:
 };
 
 TEST_F(InspectBadFiles, ConfigurationSettingsAsTheProgramTakesThem) {
-    const std::string file = write("init.txt", "WIDTH = 1 280\r\nheight=720/ comment\nfullscreen=maybe\n"
-                                               "language=1\nfilterForTexture=9\n");
+    const std::string file = write("init.txt",
+                                   "WIDTH = 1 280\r\nheight=720/ comment\nfullscreen=maybe\n"
+                                   "language=1\nfilterForTexture=9\n");
     const Outcome run = inspect("--config " + file);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> expected = {
-        "width=1280", "height=720", "colorbit=16", "fullscreen=1 (full-screen)", "language=1 (Slovak)",
-        "question=1 (asked at start)", "filterForTexture=2 (linear, nearest mipmap)",
+        "width=1280",
+        "height=720",
+        "colorbit=16",
+        "fullscreen=1 (full-screen)",
+        "language=1 (Slovak)",
+        "question=1 (asked at start)",
+        "filterForTexture=2 (linear, nearest mipmap)",
         "warning: line 5: filterForTexture = 9: not 0 to 3: the default 2 (linear, nearest mipmap)"};
     EXPECT_EQ(run.lines, expected);
 }
@@ -62,13 +68,20 @@ TEST_F(InspectBadFiles, ConfigurationSettingsAsTheProgramTakesThem) {
 // What the program cannot use is a warning naming the line, and the settings
 // are still those the program will take; the status stays 0.
 TEST_F(InspectBadFiles, ConfigurationWarningsForWhatTheProgramCannotUse) {
-    const std::string file = write("init.txt", "width = abc\nheight = -600\ncolorbit = 7\nfullscreen = N\n"
-                                               "depth = 24\n" + std::string(120, 'w') + "\n");
+    const std::string file = write("init.txt",
+                                   "width = abc\nheight = -600\ncolorbit = 7\nfullscreen = N\n"
+                                   "depth = 24\n" +
+                                       std::string(120, 'w') + "\n");
     const Outcome run = inspect("--config " + file);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> expected = {
-        "width=800", "height=600", "colorbit=7", "fullscreen=0 (windowed)", "language=0 (English)",
-        "question=0 (not asked)", "filterForTexture=2 (linear, nearest mipmap)",
+        "width=800",
+        "height=600",
+        "colorbit=7",
+        "fullscreen=0 (windowed)",
+        "language=0 (English)",
+        "question=0 (not asked)",
+        "filterForTexture=2 (linear, nearest mipmap)",
         "warning: line 1: width = abc: not a number: the default 800",
         "warning: line 2: height = -600: not a window height (1 to 16384 pixels); the default 600 instead",
         "warning: line 3: colorbit = 7: displays offer 8, 15, 16, 24 or 32 bits: the nearest depth is taken",
@@ -106,8 +119,9 @@ TEST_F(InspectBadFiles, EveryBadFileEndsInStatusOneAndOneReason) {
         {"scene of garbage in a block never closed", "--no-textures " + write("garbage.ase", "{\n" + garbage),
          "end of file inside"},
         {"scene whose texture is missing",
-         write("lost.ase", "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"lost.bmp\"\n"
-                           "\t\t}\n\t}\n}\n"),
+         write("lost.ase",
+               "*MATERIAL_LIST {\n\t*MATERIAL 0 {\n\t\t*MAP_DIFFUSE {\n\t\t\t*BITMAP \"lost.bmp\"\n"
+               "\t\t}\n\t}\n}\n"),
          "lost.bmp"},
         {"missing image", path("none.tga"), "file not found"},
         {"bitmap of garbage", write("garbage.bmp", "BM" + garbage), "BMP with a "},
@@ -146,8 +160,10 @@ TEST_F(InspectBadFiles, BinaryDataIsSaidSoInBoundedMemory) {
         const Outcome run = inspect("--no-textures " + file);
         rusage usage{};
         ::getrusage(RUSAGE_CHILDREN, &usage);
-        const bool said = !run.lines.empty() && run.lines.back() ==
-            "warning: the scene yields no geometry: the file is binary data, not a scene export's text";
+        const bool said =
+            !run.lines.empty() &&
+            run.lines.back() ==
+                "warning: the scene yields no geometry: the file is binary data, not a scene export's text";
         ::_exit(!said ? 1 : usage.ru_maxrss >= 128L * 1024 ? 2 : 0);
     }
     int status = 0;

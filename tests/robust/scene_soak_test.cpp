@@ -37,7 +37,9 @@ constexpr int kPasses = 10;
 
 // Below this share of the radius, a swept frame that started clear ended
 // inside a face.
-double embeddedBelow(float r) { return kSweepEmbeddedShare - kRoundingShare - kPasses * kCreepPerPass / (double(r) * r); }
+double embeddedBelow(float r) {
+    return kSweepEmbeddedShare - kRoundingShare - kPasses * kCreepPerPass / (double(r) * r);
+}
 
 Quad quad(const Vec3& o, const Vec3& u, const Vec3& v) {  // front is u x v
     return Quad{{o, Vec3(o.x + u.x, o.y + u.y, o.z + u.z), Vec3(o.x + u.x + v.x, o.y + u.y + v.y, o.z + u.z + v.z),
@@ -77,7 +79,8 @@ RoomSpec denseRoom() {
         }
     uint32_t seed = 2024;
     for (int k = 0; k < 14; ++k) {
-        const float dx = 0.5f + 1.5f * uniform(seed), dz = 0.5f + 1.5f * uniform(seed), bh = 0.3f + 2.0f * uniform(seed);
+        const float dx = 0.5f + 1.5f * uniform(seed), dz = 0.5f + 1.5f * uniform(seed),
+                    bh = 0.3f + 2.0f * uniform(seed);
         float x0 = -7.0f + 12.0f * uniform(seed), z0 = -7.0f + 12.0f * uniform(seed);
         if (std::fabs(x0 + dx / 2) < 2.0f && std::fabs(z0 + dz / 2) < 2.0f) x0 += 4.0f;  // keep the start clear
         const float x1 = x0 + dx, z1 = z0 + dz;
@@ -177,8 +180,8 @@ protected:
         scene_->lightmap = 0;
         hideMenu();
         const Bounds bounds = boundsOf(s.model);
-        const Camera::Action actions[] = {Camera::Forward,  Camera::Backward, Camera::StrafeLeft, Camera::StrafeRight,
-                                          Camera::TurnLeft, Camera::TurnRight, Camera::LookUp,    Camera::LookDown,
+        const Camera::Action actions[] = {Camera::Forward,  Camera::Backward,  Camera::StrafeLeft, Camera::StrafeRight,
+                                          Camera::TurnLeft, Camera::TurnRight, Camera::LookUp,     Camera::LookDown,
                                           Camera::Rise,     Camera::Sink,      Camera::Slow};
         bool held[sizeof actions / sizeof actions[0]] = {};
         std::vector<CollisionTriangle> near;
@@ -226,8 +229,9 @@ protected:
             f.simpleFrames += simple;
             if (!bounds.contains(p) || passesThroughAFace(before, p)) {
                 long& count = simple ? f.escapesSimple : startsClear ? f.escapesSwept : f.escapesSweptEmbedded;
-                std::string& first =
-                    simple ? f.firstSimpleEscape : startsClear ? f.firstSweptEscape : f.firstSweptEmbeddedEscape;
+                std::string& first = simple        ? f.firstSimpleEscape
+                                     : startsClear ? f.firstSweptEscape
+                                                   : f.firstSweptEmbeddedEscape;
                 ++count;
                 if (first.empty())
                     first = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) + " (moved to " +
@@ -244,14 +248,13 @@ protected:
             if (share < embeddedBelow(r)) {
                 ++f.embedded;
                 if (f.firstEmbedded.empty())
-                    f.firstEmbedded = "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) +
-                                      " (moved to " + text(movedTo) + ", velocity " + text(movedState.velocity) +
-                                      ", jumping " + std::to_string(movedState.jumping) + ", on ground " +
-                                      std::to_string(movedState.onGround) + ", grace " +
-                                      std::to_string(movedState.groundReturn) + ", gravity " +
-                                      (s.gravitation ? "on" : "off") + ")" +
-                                      ", nearest face at " + std::to_string(share) + " of the radius " +
-                                      text(r) + ", frame time " + text(dt) + " s";
+                    f.firstEmbedded =
+                        "frame " + std::to_string(i) + ": " + text(before) + " -> " + text(p) + " (moved to " +
+                        text(movedTo) + ", velocity " + text(movedState.velocity) + ", jumping " +
+                        std::to_string(movedState.jumping) + ", on ground " + std::to_string(movedState.onGround) +
+                        ", grace " + std::to_string(movedState.groundReturn) + ", gravity " +
+                        (s.gravitation ? "on" : "off") + ")" + ", nearest face at " + std::to_string(share) +
+                        " of the radius " + text(r) + ", frame time " + text(dt) + " s";
             }
         }
         return f;
@@ -263,12 +266,15 @@ protected:
     // figures, not failures, as are those of swept frames that started
     // embedded. After any escape the viewer starts again.
     void report(const char* room, const Figures& f) {
-        std::printf("soak %s: frames=%ld swept-checked=%ld simple=%ld escapes-simple=%ld escapes-swept=%ld "
-                    "escapes-swept-started-embedded=%ld embedded=%ld lowest-distance/radius=%.6f\n",
-                    room, f.frames, f.sweptChecked, f.simpleFrames, f.escapesSimple, f.escapesSwept,
-                    f.escapesSweptEmbedded, f.embedded, f.lowestShare);
-        if (!f.firstSimpleEscape.empty()) std::printf("  first escape, simple collision: %s\n", f.firstSimpleEscape.c_str());
-        if (!f.firstSweptEscape.empty()) std::printf("  first escape, swept collision: %s\n", f.firstSweptEscape.c_str());
+        std::printf(
+            "soak %s: frames=%ld swept-checked=%ld simple=%ld escapes-simple=%ld escapes-swept=%ld "
+            "escapes-swept-started-embedded=%ld embedded=%ld lowest-distance/radius=%.6f\n",
+            room, f.frames, f.sweptChecked, f.simpleFrames, f.escapesSimple, f.escapesSwept, f.escapesSweptEmbedded,
+            f.embedded, f.lowestShare);
+        if (!f.firstSimpleEscape.empty())
+            std::printf("  first escape, simple collision: %s\n", f.firstSimpleEscape.c_str());
+        if (!f.firstSweptEscape.empty())
+            std::printf("  first escape, swept collision: %s\n", f.firstSweptEscape.c_str());
         if (!f.firstSweptEmbeddedEscape.empty())
             std::printf("  first escape, swept collision started embedded: %s\n", f.firstSweptEmbeddedEscape.c_str());
         if (!f.firstEmbedded.empty()) std::printf("  first embedding: %s\n", f.firstEmbedded.c_str());

@@ -33,12 +33,17 @@ TEST(SweepRegression, ASphereClearOfATriangleNeverEndsInsideIt) {
         // below the strip, and the motion carries the sphere over its lower
         // edge: the rim point nearest the foot is not where it touches.
         {"strip of a gallery front, shipped room",
-         {Vec3(-6.4000001f, 2.1500001f, -14.5f), Vec3(8, 2.1500001f, -14.5f), Vec3(8, 2.4000001f, -14.5f), Vec3(0, 0, 1)},
-         Vec3(1.12715626f, 1.32544625f, -13.6022224f), Vec3(0.230670154f, 1.78807473f, -13.8363161f), 0.93831861f},
+         {Vec3(-6.4000001f, 2.1500001f, -14.5f), Vec3(8, 2.1500001f, -14.5f), Vec3(8, 2.4000001f, -14.5f),
+          Vec3(0, 0, 1)},
+         Vec3(1.12715626f, 1.32544625f, -13.6022224f),
+         Vec3(0.230670154f, 1.78807473f, -13.8363161f),
+         0.93831861f},
         {"underside of a ceiling beam, shipped room",
          {Vec3(-2, 5.3499999f, -10.4700003f), Vec3(2, 5.3499999f, -10.5300007f), Vec3(2, 5.3499999f, -10.4700003f),
           Vec3(0, -1, 0)},
-         Vec3(-1.25085545f, 4.64806843f, -9.89007092f), Vec3(-0.316032052f, 4.70505667f, -10.3417273f), 0.798353314f},
+         Vec3(-1.25085545f, 4.64806843f, -9.89007092f),
+         Vec3(-0.316032052f, 4.70505667f, -10.3417273f),
+         0.798353314f},
     };
     for (const SweepCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,8 +65,8 @@ TEST(SweepRegression, ASphereClearOfATriangleNeverEndsInsideIt) {
 TEST(SweepRegression, WedgedInACornerFarFromTheOriginStaysClearOfTheWallBehind) {
     auto face = [](Vec3 a, Vec3 b, Vec3 c, Vec3 n) { return CollisionTriangle{a, b, c, n}; };
     const std::vector<CollisionTriangle> faces = {
-        face({-4.3f, 0, -18}, {-0.7f, 3, -18}, {-4.3f, 3, -18}, {0, 0, 1}),                   // the wall behind
-        face({-8, 3, -18}, {8, 3, -18}, {8, 3, -12}, {0, -1, 0}),                             // the ceiling
+        face({-4.3f, 0, -18}, {-0.7f, 3, -18}, {-4.3f, 3, -18}, {0, 0, 1}),                          // the wall behind
+        face({-8, 3, -18}, {8, 3, -18}, {8, 3, -12}, {0, -1, 0}),                                    // the ceiling
         face({-2.4f, 2.16f, -17.84f}, {-2.4f, 2.34f, -17.95f}, {-2.4f, 2.34f, -17.84f}, {1, 0, 0}),  // the box's side
         face({-2.6f, 2.16f, -17.84f}, {-2.4f, 2.16f, -17.84f}, {-2.4f, 2.34f, -17.84f}, {0, 0, 1}),  // and front
         face({-2.6f, 2.16f, -17.84f}, {-2.4f, 2.34f, -17.84f}, {-2.6f, 2.34f, -17.84f}, {0, 0, 1}),
@@ -119,13 +124,13 @@ TEST(SweepRegression, RandomMotionsInACornerEndClearOfEveryFace) {
         room.push_back({a, b, c, n});
         room.push_back({a, c, d, n});
     };
-    quad({-4, 0, -4}, {-4, 0, 4}, {4, 0, 4}, {4, 0, -4});          // floor, facing up
-    quad({-4, 0, -4}, {4, 0, -4}, {4, 4, -4}, {-4, 4, -4});        // wall z = -4, facing +z
-    quad({-4, 0, -4}, {-4, 4, -4}, {-4, 4, 4}, {-4, 0, 4});        // wall x = -4, facing +x
-    quad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0});              // block: front, facing -z
-    quad({0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0});              // block top
-    quad({1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1});              // block side x = 1
-    quad({0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0});              // block side x = 0
+    quad({-4, 0, -4}, {-4, 0, 4}, {4, 0, 4}, {4, 0, -4});                // floor, facing up
+    quad({-4, 0, -4}, {4, 0, -4}, {4, 4, -4}, {-4, 4, -4});              // wall z = -4, facing +z
+    quad({-4, 0, -4}, {-4, 4, -4}, {-4, 4, 4}, {-4, 0, 4});              // wall x = -4, facing +x
+    quad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0});                    // block: front, facing -z
+    quad({0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0});                    // block top
+    quad({1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1});                    // block side x = 1
+    quad({0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0});                    // block side x = 0
     quad({-2, 0.2f, -2}, {-2, 1.4f, 0}, {-1, 1.4f, 0}, {-1, 0.2f, -2});  // a loose slab
     auto clearance = [&](const Vec3& p) {
         double d = 1e30;

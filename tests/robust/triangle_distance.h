@@ -22,11 +22,16 @@ inline double distanceSquared(const Vec3& p, const CollisionTriangle& t) {
     for (int i = 0; i < 3; ++i) bp[i] = q[i] - b[i], cp[i] = q[i] - c[i];
     const double d3 = dot(ab, bp), d4 = dot(ac, bp), d5 = dot(ab, cp), d6 = dot(ac, cp);
     const double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
-    if (d1 <= 0 && d2 <= 0) at(0, 0, closest);
-    else if (d3 >= 0 && d4 <= d3) at(1, 0, closest);
-    else if (d6 >= 0 && d5 <= d6) at(0, 1, closest);
-    else if (vc <= 0 && d1 >= 0 && d3 <= 0) at(d1 / (d1 - d3), 0, closest);
-    else if (vb <= 0 && d2 >= 0 && d6 <= 0) at(0, d2 / (d2 - d6), closest);
+    if (d1 <= 0 && d2 <= 0)
+        at(0, 0, closest);
+    else if (d3 >= 0 && d4 <= d3)
+        at(1, 0, closest);
+    else if (d6 >= 0 && d5 <= d6)
+        at(0, 1, closest);
+    else if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        at(d1 / (d1 - d3), 0, closest);
+    else if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        at(0, d2 / (d2 - d6), closest);
     else if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
         const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
         at(1 - w, w, closest);

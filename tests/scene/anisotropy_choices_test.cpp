@@ -10,9 +10,15 @@ TEST(AnisotropyChoices, OfferedByTheDriversMaximum) {
         int maxAnisotropy;
         std::vector<int> levels;
     } cases[] = {
-        {1, {1}},           {2, {1, 2}},          {3, {1, 2}},
-        {4, {1, 2, 4}},     {8, {1, 2, 4, 8}},    {15, {1, 2, 4, 8}},
-        {16, {1, 2, 4, 8, 16}}, {31, {1, 2, 4, 8, 16}}, {32, {1, 2, 4, 8, 16, 32}},
+        {1, {1}},
+        {2, {1, 2}},
+        {3, {1, 2}},
+        {4, {1, 2, 4}},
+        {8, {1, 2, 4, 8}},
+        {15, {1, 2, 4, 8}},
+        {16, {1, 2, 4, 8, 16}},
+        {31, {1, 2, 4, 8, 16}},
+        {32, {1, 2, 4, 8, 16, 32}},
     };
     for (const auto& c : cases) {
         AnisotropyChoice out[kMaxAnisotropyChoices];

@@ -70,8 +70,8 @@ std::string aseText(const std::vector<Quad>& quads, const char* baseFile, const 
     s << "\t}\n}\n";
 
     const size_t nv = quads.size() * 4, nf = quads.size() * 2;
-    s << "*GEOMOBJECT {\n\t*NODE_NAME \"room\"\n\t*MESH {\n\t\t*MESH_NUMVERTEX " << nv << "\n\t\t*MESH_NUMFACES "
-      << nf << "\n\t\t*MESH_VERTEX_LIST {\n";
+    s << "*GEOMOBJECT {\n\t*NODE_NAME \"room\"\n\t*MESH {\n\t\t*MESH_NUMVERTEX " << nv << "\n\t\t*MESH_NUMFACES " << nf
+      << "\n\t\t*MESH_VERTEX_LIST {\n";
     for (size_t q = 0; q < quads.size(); ++q)
         for (int k = 0; k < 4; ++k) {
             const Vec3 f = toFile(quads[q].corners[k]);

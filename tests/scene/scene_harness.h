@@ -27,7 +27,7 @@ struct Quad {
 };
 
 // Builders for the usual pieces (world metres).
-Quad floorQuad(float x0, float z0, float x1, float z1, float y);  // facing up
+Quad floorQuad(float x0, float z0, float x1, float z1, float y);        // facing up
 Quad wallFacingPlusZ(float x0, float x1, float y0, float y1, float z);  // facing the start point from -z
 
 struct Rgb {

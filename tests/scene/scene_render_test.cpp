@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // A wall 3 m ahead that fills the whole view, and a floor to stand on.
 RoomSpec wallRoom() {
     RoomSpec room = floorRoom();

@@ -110,7 +110,10 @@ TEST(LevelView, TakesTheCamerasDirectionWithoutItsRoll) {
     } cases[] = {
         {"along -z", {0, 0, -1}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}},
         {"rolled up vector is ignored", {0, 0, -2}, {1, 1, 0}, {0, 0, -1}, {0, 1, 0}},
-        {"looking down at 45 degrees", {1, -1, 0}, {0, 1, 0}, {0.70710678f, -0.70710678f, 0},
+        {"looking down at 45 degrees",
+         {1, -1, 0},
+         {0, 1, 0},
+         {0.70710678f, -0.70710678f, 0},
          {0.70710678f, 0.70710678f, 0}},
         {"straight down takes right from up", {0, -1, 0}, {0, 0, -1}, {0, -1, 0}, {0, 0, -1}},
         {"zero direction looks along -z", {0, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}},

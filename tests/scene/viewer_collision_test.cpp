@@ -88,8 +88,8 @@ std::string describe(const Vec3& v) {
 // Each frame by both routes from the frame's own ground state, now and
 // then without gravity; false, with a failure that names the frame after
 // what, at the first where they part.
-bool sameFrames(Model& model, CollisionIndex& index, FrameCollision& fast,
-                const std::vector<denseroom::Frame>& frames, const std::string& what) {
+bool sameFrames(Model& model, CollisionIndex& index, FrameCollision& fast, const std::vector<denseroom::Frame>& frames,
+                const std::string& what) {
     for (size_t i = 0; i < frames.size(); ++i) {
         const denseroom::Frame& f = frames[i];
         ViewerCollision settings;

@@ -73,7 +73,8 @@ std::string light(const std::string& name, const std::string& extra = "") {
 }
 
 std::string camera(const std::string& name) {
-    return "*CAMERAOBJECT {\n\t*NODE_NAME \"" + name + "\"\n\t*NODE_TM {\n\t\t*TM_ROW3 4.0\t5.0\t6.0\n\t}\n"
+    return "*CAMERAOBJECT {\n\t*NODE_NAME \"" + name +
+           "\"\n\t*NODE_TM {\n\t\t*TM_ROW3 4.0\t5.0\t6.0\n\t}\n"
            "\t*CAMERA_SETTINGS {\n\t\t*CAMERA_FOV 0.9\n\t}\n}\n";
 }
 
@@ -98,10 +99,12 @@ TEST(AseNodes, NotedLinesGiveWhatTheWholeWalkGives) {
         {"a line with both braces", object("\t*X { }\n") + light("A") + objects + light("B")},
         {"a nested line with both braces", object("\t*X {\n\t\t*Y { }\n\t}\n") + objects + light("B")},
         {"a NUL before a brace", object(std::string("\t*NOTE \"a\0{\"\n", 14)) + objects + light("B")},
-        {"a line longer than the reader takes at once", "*COMMENT {" + std::string(300, 'x') + "}\n" +
-                                                            objects + light("B") + "}\n" + camera("C")},
-        {"line ends with carriage returns", "*LIGHTOBJECT {\r\n\t*NODE_NAME \"R\"\r\n\t*NODE_TM {\r\n"
-                                            "\t\t*TM_ROW3 7.0\t8.0\t9.0\r\n\t}\r\n}\r\n" + objects},
+        {"a line longer than the reader takes at once",
+         "*COMMENT {" + std::string(300, 'x') + "}\n" + objects + light("B") + "}\n" + camera("C")},
+        {"line ends with carriage returns",
+         "*LIGHTOBJECT {\r\n\t*NODE_NAME \"R\"\r\n\t*NODE_TM {\r\n"
+         "\t\t*TM_ROW3 7.0\t8.0\t9.0\r\n\t}\r\n}\r\n" +
+             objects},
         {"a last line without its line break", objects + "*CAMERAOBJECT {\n\t*NODE_NAME \"E\"\n}"},
         {"the file ends inside an object", light("A") + objects + std::string(kObject, std::strlen(kObject) - 2)},
         {"a stray brace at the top level", light("A") + "}\n" + objects + "}\n" + camera("C")},

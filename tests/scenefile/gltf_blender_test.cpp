@@ -61,7 +61,8 @@ TEST_F(GltfTest, BlenderExportsReadAtTheRightScale) {
         } else {
             EXPECT_EQ(texture, kFixtures + "checker.png");
             EXPECT_TRUE(model.textureData.empty());
-            EXPECT_EQ(info.files, (std::vector<std::string>{kFixtures + "blender_room.bin", kFixtures + "checker.png"}));
+            EXPECT_EQ(info.files,
+                      (std::vector<std::string>{kFixtures + "blender_room.bin", kFixtures + "checker.png"}));
         }
 
         ASSERT_EQ(info.cameras.size(), 1u) << file;

@@ -38,9 +38,11 @@ GltfBuilder dracoScene(std::vector<uint8_t> bytes, int positionId, int uvId) {
     b.accessor(-1, 5126, "VEC3", 4);
     b.accessor(-1, 5126, "VEC2", 4);
     b.accessor(-1, 5123, "SCALAR", 6);
-    b.mesh("{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1},\"indices\":2,\"extensions\":{"
-           "\"KHR_draco_mesh_compression\":{\"bufferView\":" + std::to_string(view) + ",\"attributes\":{\"POSITION\":" +
-           std::to_string(positionId) + ",\"TEXCOORD_0\":" + std::to_string(uvId) + "}}}}");
+    b.mesh(
+        "{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1},\"indices\":2,\"extensions\":{"
+        "\"KHR_draco_mesh_compression\":{\"bufferView\":" +
+        std::to_string(view) + ",\"attributes\":{\"POSITION\":" + std::to_string(positionId) +
+        ",\"TEXCOORD_0\":" + std::to_string(uvId) + "}}}}");
     b.members = {"\"nodes\":[{\"mesh\":0,\"translation\":[0,0,-2]}]", "\"scenes\":[{\"nodes\":[0]}]",
                  "\"extensionsUsed\":[\"KHR_draco_mesh_compression\"]",
                  "\"extensionsRequired\":[\"KHR_draco_mesh_compression\"]"};
@@ -75,8 +77,9 @@ TEST_F(GltfTest, DamagedDracoBytesAreRefusedWithThePlace) {
     std::vector<uint8_t> bytes = encodedQuad(positionId, uvId);
     bytes.resize(bytes.size() / 2);
     EXPECT_EQ(readBuilt(dracoScene(bytes, positionId, uvId), "draco.glb"), 0);
-    EXPECT_NE(std::string(model.lastError).find("/meshes/0/primitives/0/extensions/KHR_draco_mesh_compression: libdraco"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(model.lastError).find("/meshes/0/primitives/0/extensions/KHR_draco_mesh_compression: libdraco"),
+        std::string::npos)
         << model.lastError;
 }
 #endif

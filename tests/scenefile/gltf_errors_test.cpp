@@ -34,11 +34,11 @@ void set32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
 TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
     struct Case {
         const char* name;
-        std::string file;                     // written and read
+        std::string file;  // written and read
         std::vector<uint8_t> bytes;
         std::vector<std::pair<std::string, std::vector<uint8_t>>> beside;  // other files
         std::string place;
-        std::string reason;                   // a part of the reason
+        std::string reason;  // a part of the reason
     };
     auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     std::vector<Case> cases;
@@ -52,7 +52,11 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
     }
     {
         GltfBuilder b = triangleScene({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 3});
-        cases.push_back({"index past the vertices", "scene.gltf", text(b.json("data")), {}, "/accessors/1",
+        cases.push_back({"index past the vertices",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/accessors/1",
                          "index 3 at element 2 is past the 3 vertices"});
     }
     {
@@ -63,39 +67,60 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
     }
     {
         GltfBuilder b = triangleScene();
-        cases.push_back({"a .bin shorter than declared", "scene.gltf", text(b.json("scene.bin")),
-                         {{"scene.bin", std::vector<uint8_t>(10, 0)}}, "/buffers/0/byteLength", "holds 10"});
-        cases.push_back({"a missing .bin", "scene.gltf", text(b.json("missing.bin")), {}, "/buffers/0/uri",
-                         "cannot open"});
+        cases.push_back({"a .bin shorter than declared",
+                         "scene.gltf",
+                         text(b.json("scene.bin")),
+                         {{"scene.bin", std::vector<uint8_t>(10, 0)}},
+                         "/buffers/0/byteLength",
+                         "holds 10"});
+        cases.push_back(
+            {"a missing .bin", "scene.gltf", text(b.json("missing.bin")), {}, "/buffers/0/uri", "cannot open"});
         std::string j = b.json("data");
         j.replace(j.find("\"byteLength\":"), 13, "\"byteLength\":1000,\"x\":");
-        cases.push_back({"a data URI shorter than declared", "scene.gltf", text(j), {}, "/buffers/0/byteLength",
-                         "data URI holds"});
+        cases.push_back(
+            {"a data URI shorter than declared", "scene.gltf", text(j), {}, "/buffers/0/byteLength", "data URI holds"});
     }
     {
         GltfBuilder b = triangleScene();
         b.members = {"\"nodes\":[{\"children\":[1]},{\"children\":[2]},{\"children\":[1],\"mesh\":0}]", kScene};
-        cases.push_back({"a node cycle", "scene.gltf", text(b.json("data")), {}, "/nodes/2/children/0",
+        cases.push_back({"a node cycle",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/nodes/2/children/0",
                          "node 1 is its own ancestor"});
         b.members = {"\"nodes\":[{\"children\":[0]}]", kScene};
-        cases.push_back({"a node its own child", "scene.gltf", text(b.json("data")), {}, "/nodes/0/children/0",
+        cases.push_back({"a node its own child",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/nodes/0/children/0",
                          "node 0 is its own ancestor"});
     }
     {
         // Every node uses the next one twice: 2^40 instances asked for.
         GltfBuilder b = triangleScene();
         std::string nodes = "\"nodes\":[";
-        for (int i = 0; i < 40; ++i) nodes += "{\"children\":[" + std::to_string(i + 1) + "," + std::to_string(i + 1) + "]},";
+        for (int i = 0; i < 40; ++i)
+            nodes += "{\"children\":[" + std::to_string(i + 1) + "," + std::to_string(i + 1) + "]},";
         b.members = {nodes + "{\"mesh\":0}]", kScene};
-        cases.push_back({"shared nodes asking for too many instances", "scene.gltf", text(b.json("data")), {},
-                         "/nodes/", "more than"});
+        cases.push_back({"shared nodes asking for too many instances",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/nodes/",
+                         "more than"});
     }
     {
         std::string deep = "{\"asset\":{\"version\":\"2.0\"},\"extras\":";
         for (int i = 0; i < 5000; ++i) deep += "[";
         for (int i = 0; i < 5000; ++i) deep += "]";
         // The opening bracket of level 1025: the 1024th of the array.
-        cases.push_back({"JSON nested thousands deep", "scene.gltf", text(deep + "}"), {}, "byte 1059 (line 1)",
+        cases.push_back({"JSON nested thousands deep",
+                         "scene.gltf",
+                         text(deep + "}"),
+                         {},
+                         "byte 1059 (line 1)",
                          "nested deeper than 1024 levels"});
         // JSON syntax faults, at the byte where each goes wrong (a .glb's
         // JSON chunk starts at byte 20 of the file).
@@ -117,7 +142,10 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
         for (const auto& f : syntax) {
             size_t line = 1;
             for (size_t i = 0; i < f.at; ++i) line += f.json[i] == '\n';
-            cases.push_back({f.name, "scene.gltf", text(f.json), {},
+            cases.push_back({f.name,
+                             "scene.gltf",
+                             text(f.json),
+                             {},
                              "byte " + std::to_string(f.at) + " (line " + std::to_string(line) + ")",
                              std::string("not valid JSON: ") + f.what});
         }
@@ -125,19 +153,31 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
         b.members.push_back("\"extras\":[1 2]");
         std::vector<uint8_t> glb = b.glb();
         const std::string json(glb.begin() + 20, glb.end());
-        cases.push_back({"GLB whose JSON does not parse", "scene.glb", glb, {},
-                         "byte " + std::to_string(20 + json.find("[1 2]") + 3) + ": ", "a ',' or ']' should come here"});
-        cases.push_back({"glTF 1.0", "scene.gltf", text("{\"asset\":{\"version\":\"1.0\"}}"), {}, "/asset/version",
-                         "only 2.x"});
+        cases.push_back({"GLB whose JSON does not parse",
+                         "scene.glb",
+                         glb,
+                         {},
+                         "byte " + std::to_string(20 + json.find("[1 2]") + 3) + ": ",
+                         "a ',' or ']' should come here"});
+        cases.push_back(
+            {"glTF 1.0", "scene.gltf", text("{\"asset\":{\"version\":\"1.0\"}}"), {}, "/asset/version", "only 2.x"});
     }
     {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         GltfBuilder b = triangleScene({0, 0, 0, nan, 0, 0, 0, 1, 0});
-        cases.push_back({"a NaN position", "scene.gltf", text(b.json("data")), {}, "/accessors/0",
+        cases.push_back({"a NaN position",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/accessors/0",
                          "position 1 is not a finite number"});
         GltfBuilder big = triangleScene({0, 0, 0, 3e38f, 0, 0, 0, 1, 0});
         big.members = {"\"nodes\":[{\"mesh\":0,\"scale\":[10,10,10]}]", kScene};
-        cases.push_back({"a position infinite once placed", "scene.gltf", text(big.json("data")), {}, "/accessors/0",
+        cases.push_back({"a position infinite once placed",
+                         "scene.gltf",
+                         text(big.json("data")),
+                         {},
+                         "/accessors/0",
                          "once placed by its node"});
     }
     {
@@ -148,26 +188,36 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
         cases.push_back({"GLB header length past the file", "scene.glb", lie, {}, "byte 8", "the file holds"});
         lie = good;
         set32(lie, 12, static_cast<uint32_t>(good.size()));
-        cases.push_back({"GLB JSON chunk length past the file", "scene.glb", lie, {}, "byte 12", "JSON chunk's length"});
+        cases.push_back(
+            {"GLB JSON chunk length past the file", "scene.glb", lie, {}, "byte 12", "JSON chunk's length"});
         lie = good;
         uint32_t jsonLength = good[12] | good[13] << 8 | good[14] << 16 | uint32_t(good[15]) << 24;
         set32(lie, 20 + jsonLength, 0x7FFFFFF0u);
-        cases.push_back({"GLB BIN chunk length past the file", "scene.glb", lie, {},
-                         "byte " + std::to_string(20 + jsonLength), "chunk length"});
+        cases.push_back({"GLB BIN chunk length past the file",
+                         "scene.glb",
+                         lie,
+                         {},
+                         "byte " + std::to_string(20 + jsonLength),
+                         "chunk length"});
         lie = std::vector<uint8_t>(good.begin(), good.begin() + 16);
         cases.push_back({"GLB cut short", "scene.glb", lie, {}, "byte 0", "has no room"});
     }
     {
         GltfBuilder b = triangleScene();
         b.members.push_back("\"extensionsRequired\":[\"KHR_texture_transform\",\"EXT_meshopt_compression\"]");
-        cases.push_back({"an unknown required extension", "scene.gltf", text(b.json("data")), {},
-                         "/extensionsRequired/1", "EXT_meshopt_compression"});
+        cases.push_back({"an unknown required extension",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/extensionsRequired/1",
+                         "EXT_meshopt_compression"});
     }
     {
         GltfBuilder b = triangleScene();
         std::string j = b.json("data");
         j.replace(j.find("\"byteLength\":6}"), 15, "\"byteLength\":600}");
-        cases.push_back({"a buffer view past its buffer", "scene.gltf", text(j), {}, "/bufferViews/", "run past the buffer"});
+        cases.push_back(
+            {"a buffer view past its buffer", "scene.gltf", text(j), {}, "/bufferViews/", "run past the buffer"});
     }
     {
         GltfBuilder b;
@@ -180,17 +230,29 @@ TEST_F(GltfTest, BadInputFailsWithPlaceAndReason) {
                        ",\"componentType\":5121},\"values\":{\"bufferView\":" + std::to_string(vv) + "}}");
         b.mesh("{\"attributes\":{\"POSITION\":1}}");
         b.members = {kNode, kScene};
-        cases.push_back({"a sparse index past the count", "scene.gltf", text(b.json("data")), {},
-                         "/accessors/1/sparse/indices", "sparse index 7"});
+        cases.push_back({"a sparse index past the count",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/accessors/1/sparse/indices",
+                         "sparse index 7"});
     }
     {
         GltfBuilder b = triangleScene();
         b.members = {"\"nodes\":[{\"mesh\":4}]", kScene};
-        cases.push_back({"a mesh index past the meshes", "scene.gltf", text(b.json("data")), {}, "/nodes/0/mesh",
+        cases.push_back({"a mesh index past the meshes",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/nodes/0/mesh",
                          "index 4 is past the 1"});
         b.members = {kNode, "\"scenes\":[{\"nodes\":[9]}]"};
-        cases.push_back({"a scene naming a node that is not there", "scene.gltf", text(b.json("data")), {},
-                         "/scenes/0/nodes/0", "not a node index"});
+        cases.push_back({"a scene naming a node that is not there",
+                         "scene.gltf",
+                         text(b.json("data")),
+                         {},
+                         "/scenes/0/nodes/0",
+                         "not a node index"});
     }
 
     for (const Case& c : cases) {

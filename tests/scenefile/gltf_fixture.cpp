@@ -23,7 +23,8 @@ int GltfBuilder::view(const void* data, size_t size, int stride) {
     const size_t offset = bin_.size();
     const uint8_t* p = static_cast<const uint8_t*>(data);
     bin_.insert(bin_.end(), p, p + size);
-    std::string v = "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(size);
+    std::string v =
+        "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) + ",\"byteLength\":" + std::to_string(size);
     if (stride) v += ",\"byteStride\":" + std::to_string(stride);
     views_.push_back(v + "}");
     return static_cast<int>(views_.size() - 1);
@@ -32,9 +33,10 @@ int GltfBuilder::view(const void* data, size_t size, int stride) {
 int GltfBuilder::accessor(int view, int componentType, const char* type, size_t count, int byteOffset,
                           const std::string& extra) {
     std::string a = "{";
-    if (view >= 0) a += "\"bufferView\":" + std::to_string(view) + ",\"byteOffset\":" + std::to_string(byteOffset) + ",";
-    a += "\"componentType\":" + std::to_string(componentType) + ",\"type\":\"" + type + "\",\"count\":" +
-         std::to_string(count) + extra + "}";
+    if (view >= 0)
+        a += "\"bufferView\":" + std::to_string(view) + ",\"byteOffset\":" + std::to_string(byteOffset) + ",";
+    a += "\"componentType\":" + std::to_string(componentType) + ",\"type\":\"" + type +
+         "\",\"count\":" + std::to_string(count) + extra + "}";
     accessors_.push_back(a);
     return static_cast<int>(accessors_.size() - 1);
 }

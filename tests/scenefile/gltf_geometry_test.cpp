@@ -25,26 +25,41 @@ void expectNear(const Vec3& got, V3 want, const std::string& what) {
 TEST_F(GltfTest, NodeTransformsPlaceVerticesAndNormals) {
     struct Case {
         const char* name;
-        const char* nodes;    // "nodes" array; the scene is node 0
+        const char* nodes;  // "nodes" array; the scene is node 0
         size_t objects;
-        V3 corners[3];        // of the first object, in face order
-        V3 normal;            // its first vertex normal
+        V3 corners[3];  // of the first object, in face order
+        V3 normal;      // its first vertex normal
     };
     const Case cases[] = {
         {"identity", "[{\"mesh\":0}]", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}},
         {"translation", "[{\"mesh\":0,\"translation\":[1,2,3]}]", 1, {{1, 2, 3}, {2, 2, 3}, {1, 3, 3}}, {0, 0, 1}},
-        {"rotation 90 about y", "[{\"mesh\":0,\"rotation\":[0,0.70710678,0,0.70710678]}]", 1,
-         {{0, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {1, 0, 0}},
+        {"rotation 90 about y",
+         "[{\"mesh\":0,\"rotation\":[0,0.70710678,0,0.70710678]}]",
+         1,
+         {{0, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+         {1, 0, 0}},
         {"scale 2", "[{\"mesh\":0,\"scale\":[2,2,2]}]", 1, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 0, 1}},
-        {"non-uniform scale keeps normals perpendicular", "[{\"mesh\":0,\"scale\":[1,1,4]}]", 1,
-         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}},
-        {"matrix", "[{\"mesh\":0,\"matrix\":[0,1,0,0, -1,0,0,0, 0,0,1,0, 5,0,0,1]}]", 1,
-         {{5, 0, 0}, {5, 1, 0}, {4, 0, 0}}, {0, 0, 1}},
-        {"parent and child", "[{\"children\":[1],\"translation\":[0,10,0]},{\"mesh\":0,\"scale\":[3,3,3]}]", 1,
-         {{0, 10, 0}, {3, 10, 0}, {0, 13, 0}}, {0, 0, 1}},
-        {"node used twice", "[{\"children\":[1,2]},{\"children\":[3],\"translation\":[1,0,0]},"
-                            "{\"children\":[3],\"translation\":[-1,0,0]},{\"mesh\":0}]",
-         2, {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, {0, 0, 1}},
+        {"non-uniform scale keeps normals perpendicular",
+         "[{\"mesh\":0,\"scale\":[1,1,4]}]",
+         1,
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         {0, 0, 1}},
+        {"matrix",
+         "[{\"mesh\":0,\"matrix\":[0,1,0,0, -1,0,0,0, 0,0,1,0, 5,0,0,1]}]",
+         1,
+         {{5, 0, 0}, {5, 1, 0}, {4, 0, 0}},
+         {0, 0, 1}},
+        {"parent and child",
+         "[{\"children\":[1],\"translation\":[0,10,0]},{\"mesh\":0,\"scale\":[3,3,3]}]",
+         1,
+         {{0, 10, 0}, {3, 10, 0}, {0, 13, 0}},
+         {0, 0, 1}},
+        {"node used twice",
+         "[{\"children\":[1,2]},{\"children\":[3],\"translation\":[1,0,0]},"
+         "{\"children\":[3],\"translation\":[-1,0,0]},{\"mesh\":0}]",
+         2,
+         {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}},
+         {0, 0, 1}},
         // Mirrored: the winding flips so the face still fronts where its normal points.
         {"negative scale", "[{\"mesh\":0,\"scale\":[-1,1,1]}]", 1, {{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}, {0, 0, 1}},
     };
@@ -85,8 +100,9 @@ TEST_F(GltfTest, DeepNodeChainIsReadWithoutRecursion) {
     const int depth = 100000;
     std::string nodes = "\"nodes\":[";
     for (int i = 0; i < depth; ++i)
-        nodes += (i ? "," : "") + (i + 1 < depth ? "{\"children\":[" + std::to_string(i + 1) + "],\"translation\":[0,0.001,0]}"
-                                                 : std::string("{\"mesh\":0}"));
+        nodes += (i ? "," : "") + (i + 1 < depth
+                                       ? "{\"children\":[" + std::to_string(i + 1) + "],\"translation\":[0,0.001,0]}"
+                                       : std::string("{\"mesh\":0}"));
     b.members = {nodes + "]", "\"scenes\":[{\"nodes\":[0]}]"};
     ASSERT_EQ(readBuilt(b), 1) << model.lastError;
     ASSERT_EQ(model.objects.size(), 1u);
@@ -98,7 +114,7 @@ TEST_F(GltfTest, IndexSizesAndPrimitiveModes) {
     struct Case {
         const char* name;
         int mode;
-        int componentType;    // 0: no indices
+        int componentType;  // 0: no indices
         std::vector<uint32_t> indices;
         std::vector<std::vector<int>> faces;
     };
@@ -116,7 +132,8 @@ TEST_F(GltfTest, IndexSizesAndPrimitiveModes) {
         std::vector<float> positions;
         for (int i = 0; i < 6; ++i) positions.insert(positions.end(), {float(i), float(i * i), 0});
         const int p = b.floats(positions, "VEC3");
-        std::string prim = "{\"attributes\":{\"POSITION\":" + std::to_string(p) + "},\"mode\":" + std::to_string(c.mode);
+        std::string prim =
+            "{\"attributes\":{\"POSITION\":" + std::to_string(p) + "},\"mode\":" + std::to_string(c.mode);
         if (c.componentType) prim += ",\"indices\":" + std::to_string(b.indices(c.indices, c.componentType));
         b.mesh(prim + "}");
         b.members = {"\"nodes\":[{\"mesh\":0}]", "\"scenes\":[{\"nodes\":[0]}]"};
@@ -156,7 +173,7 @@ TEST_F(GltfTest, AccessorLayouts) {
         const char* name;
         void (*build)(GltfBuilder&);
         V3 vertices[3];
-        float uv[3][2];       // as the file means them; -1: none
+        float uv[3][2];  // as the file means them; -1: none
         float nodeScale = 1.0f;
     };
     const Case cases[] = {
@@ -167,7 +184,8 @@ TEST_F(GltfTest, AccessorLayouts) {
              const int v = b.view(data, sizeof data, 20);
              const int p = b.accessor(v, 5126, "VEC3", 3);
              const int t = b.accessor(v, 5126, "VEC2", 3, 12);
-             b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t) + "}}");
+             b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t) +
+                    "}}");
          },
          {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}},
          {{0, 0.5f}, {1, 0.5f}, {0.25f, 0}}},
@@ -176,7 +194,8 @@ TEST_F(GltfTest, AccessorLayouts) {
              const int p = b.floats({0, 0, 0, 1, 0, 0, 0, 1, 0}, "VEC3");
              const uint16_t uv[] = {0, 65535, 65535, 0, 32768, 0};
              const int t = b.accessor(b.view(uv, sizeof uv), 5123, "VEC2", 3, 0, ",\"normalized\":true");
-             b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t) + "}}");
+             b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + ",\"TEXCOORD_0\":" + std::to_string(t) +
+                    "}}");
          },
          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
          {{0, 1}, {1, 0}, {32768 / 65535.0f, 0}}},
@@ -187,9 +206,10 @@ TEST_F(GltfTest, AccessorLayouts) {
              const uint8_t idx[] = {2};
              const float val[] = {7, 8, 9};
              const int iv = b.view(idx, 1), vv = b.view(val, sizeof val);
-             const int p = b.accessor(v, 5126, "VEC3", 3, 0,
-                                      ",\"sparse\":{\"count\":1,\"indices\":{\"bufferView\":" + std::to_string(iv) +
-                                          ",\"componentType\":5121},\"values\":{\"bufferView\":" + std::to_string(vv) + "}}");
+             const int p =
+                 b.accessor(v, 5126, "VEC3", 3, 0,
+                            ",\"sparse\":{\"count\":1,\"indices\":{\"bufferView\":" + std::to_string(iv) +
+                                ",\"componentType\":5121},\"values\":{\"bufferView\":" + std::to_string(vv) + "}}");
              b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + "}}");
          },
          {{0, 0, 0}, {1, 0, 0}, {7, 8, 9}},
@@ -199,9 +219,10 @@ TEST_F(GltfTest, AccessorLayouts) {
              const uint16_t idx[] = {1, 2};
              const float val[] = {4, 0, 0, 0, 5, 0};
              const int iv = b.view(idx, sizeof idx), vv = b.view(val, sizeof val);
-             const int p = b.accessor(-1, 5126, "VEC3", 3, 0,
-                                      ",\"sparse\":{\"count\":2,\"indices\":{\"bufferView\":" + std::to_string(iv) +
-                                          ",\"componentType\":5123},\"values\":{\"bufferView\":" + std::to_string(vv) + "}}");
+             const int p =
+                 b.accessor(-1, 5126, "VEC3", 3, 0,
+                            ",\"sparse\":{\"count\":2,\"indices\":{\"bufferView\":" + std::to_string(iv) +
+                                ",\"componentType\":5123},\"values\":{\"bufferView\":" + std::to_string(vv) + "}}");
              b.mesh("{\"attributes\":{\"POSITION\":" + std::to_string(p) + "}}");
          },
          {{0, 0, 0}, {4, 0, 0}, {0, 5, 0}},
@@ -231,7 +252,8 @@ TEST_F(GltfTest, AccessorLayouts) {
         ASSERT_EQ(model.objects.size(), 1u) << c.name;
         const Mesh& m = model.objects[0].mesh;
         ASSERT_EQ(m.vertexCount, 3) << c.name;
-        for (int i = 0; i < 3; ++i) expectNear(m.vertices[i], c.vertices[i], std::string(c.name) + " vertex " + std::to_string(i));
+        for (int i = 0; i < 3; ++i)
+            expectNear(m.vertices[i], c.vertices[i], std::string(c.name) + " vertex " + std::to_string(i));
         if (c.uv[0][0] >= 0) {
             ASSERT_NE(m.tverts0, nullptr) << c.name;
             ASSERT_NE(m.tfaces0, nullptr) << c.name;

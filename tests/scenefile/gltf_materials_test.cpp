@@ -27,27 +27,84 @@ TEST_F(GltfTest, MaterialsMapOntoBaseAndLightmapSubMaterials) {
         bool tverts1;
     };
     const std::string twoImages =
-        "\"textures\":[{\"source\":0},{\"source\":1}],\"images\":[{\"uri\":\"wall%20base.png\"},{\"uri\":\"light.png\"}]";
+        "\"textures\":[{\"source\":0},{\"source\":1}],\"images\":[{\"uri\":\"wall%20base.png\"},{\"uri\":\"light.png\"}"
+        "]";
     const Case cases[] = {
-        {"factor only", "{\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.5,0.25,1,0.75]}}", "", {0.5f, 0.25f, 1, 0.75f},
-         nullptr, nullptr, 1, 0, 0, false},
+        {"factor only",
+         "{\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.5,0.25,1,0.75]}}",
+         "",
+         {0.5f, 0.25f, 1, 0.75f},
+         nullptr,
+         nullptr,
+         1,
+         0,
+         0,
+         false},
         {"no pbr block: white", "{}", "", {1, 1, 1, 1}, nullptr, nullptr, 1, 0, 0, false},
-        {"base texture, URI-decoded", "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}", twoImages,
-         {1, 1, 1, 1}, "wall base.png", nullptr, 1, 0, 0, false},
-        {"MOZ_lightmap", "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}},"
-                         "\"extensions\":{\"MOZ_lightmap\":{\"index\":1,\"texCoord\":1,\"intensity\":0.5}}}",
-         twoImages, {1, 1, 1, 1}, "wall base.png", "light.png", 0.5f, 0, 0, true},
-        {"FB_materials_lightmap", "{\"extensions\":{\"FB_materials_lightmap\":{\"lightmapTexture\":{\"index\":1,"
-                                  "\"texCoord\":1},\"lightmapFactor\":[0.75,0.75,0.75]}}}",
-         twoImages, {1, 1, 1, 1}, nullptr, "light.png", 0.75f, 0, 0, true},
-        {"pbrSpecularGlossiness diffuse", "{\"extensions\":{\"KHR_materials_pbrSpecularGlossiness\":{\"diffuseFactor\":"
-                                          "[0.2,0.4,0.6,1],\"diffuseTexture\":{\"index\":1}}}}",
-         twoImages, {0.2f, 0.4f, 0.6f, 1}, "light.png", nullptr, 1, 0, 0, false},
-        {"emissive and double-sided", "{\"emissiveFactor\":[0.25,0.5,0.1],\"doubleSided\":true}", "", {1, 1, 1, 1},
-         nullptr, nullptr, 1, 0.5f, 1, false},
-        {"emissive strength", "{\"emissiveFactor\":[0.25,0.2,0.1],\"extensions\":{\"KHR_materials_emissive_strength\":"
-                              "{\"emissiveStrength\":2}}}",
-         "", {1, 1, 1, 1}, nullptr, nullptr, 1, 0.5f, 0, false},
+        {"base texture, URI-decoded",
+         "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}",
+         twoImages,
+         {1, 1, 1, 1},
+         "wall base.png",
+         nullptr,
+         1,
+         0,
+         0,
+         false},
+        {"MOZ_lightmap",
+         "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}},"
+         "\"extensions\":{\"MOZ_lightmap\":{\"index\":1,\"texCoord\":1,\"intensity\":0.5}}}",
+         twoImages,
+         {1, 1, 1, 1},
+         "wall base.png",
+         "light.png",
+         0.5f,
+         0,
+         0,
+         true},
+        {"FB_materials_lightmap",
+         "{\"extensions\":{\"FB_materials_lightmap\":{\"lightmapTexture\":{\"index\":1,"
+         "\"texCoord\":1},\"lightmapFactor\":[0.75,0.75,0.75]}}}",
+         twoImages,
+         {1, 1, 1, 1},
+         nullptr,
+         "light.png",
+         0.75f,
+         0,
+         0,
+         true},
+        {"pbrSpecularGlossiness diffuse",
+         "{\"extensions\":{\"KHR_materials_pbrSpecularGlossiness\":{\"diffuseFactor\":"
+         "[0.2,0.4,0.6,1],\"diffuseTexture\":{\"index\":1}}}}",
+         twoImages,
+         {0.2f, 0.4f, 0.6f, 1},
+         "light.png",
+         nullptr,
+         1,
+         0,
+         0,
+         false},
+        {"emissive and double-sided",
+         "{\"emissiveFactor\":[0.25,0.5,0.1],\"doubleSided\":true}",
+         "",
+         {1, 1, 1, 1},
+         nullptr,
+         nullptr,
+         1,
+         0.5f,
+         1,
+         false},
+        {"emissive strength",
+         "{\"emissiveFactor\":[0.25,0.2,0.1],\"extensions\":{\"KHR_materials_emissive_strength\":"
+         "{\"emissiveStrength\":2}}}",
+         "",
+         {1, 1, 1, 1},
+         nullptr,
+         nullptr,
+         1,
+         0.5f,
+         0,
+         false},
     };
     for (const Case& c : cases) {
         GltfBuilder b;
@@ -90,8 +147,7 @@ TEST_F(GltfTest, MaterialsMapOntoBaseAndLightmapSubMaterials) {
 TEST_F(GltfTest, LightmapsLeftOutAreNotRegistered) {
     GltfBuilder b;
     addTriangleMesh(b, ",\"material\":0");
-    b.members = {kOneNode, kScene,
-                 "\"materials\":[{\"extensions\":{\"MOZ_lightmap\":{\"index\":0}}}]",
+    b.members = {kOneNode, kScene, "\"materials\":[{\"extensions\":{\"MOZ_lightmap\":{\"index\":0}}}]",
                  "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"light.png\"}]"};
     temp.write("scene.gltf.bin", b.bin());
     ASSERT_EQ(readPath(temp.write("scene.gltf", b.json("scene.gltf.bin")), 0), 1) << model.lastError;
@@ -104,10 +160,11 @@ TEST_F(GltfTest, TextureTransformIsBakedIntoTheBaseCoordinates) {
     addTriangleMesh(b, ",\"material\":0");
     // uv' = translation x rotation x scale applied to the file's (u, v):
     // scale (2, 3), then a quarter turn, then offset (0.5, 0.25).
-    b.members = {kOneNode, kScene,
-                 "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0,\"extensions\":"
-                 "{\"KHR_texture_transform\":{\"offset\":[0.5,0.25],\"rotation\":1.5707963267948966,\"scale\":[2,3]}}}}}]",
-                 "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"base.png\"}]"};
+    b.members = {
+        kOneNode, kScene,
+        "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0,\"extensions\":"
+        "{\"KHR_texture_transform\":{\"offset\":[0.5,0.25],\"rotation\":1.5707963267948966,\"scale\":[2,3]}}}}}]",
+        "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"base.png\"}]"};
     ASSERT_EQ(readBuilt(b), 1) << model.lastError;
     const Mesh& m = model.objects[0].mesh;
     // File uvs (0,0) (1,0) (0,1).
@@ -130,8 +187,10 @@ TEST_F(GltfTest, EmbeddedImagesComeAsBytesWithALabel) {
                      "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}},"
                      "\"extensions\":{\"MOZ_lightmap\":{\"index\":2}}}]",
                      "\"textures\":[{\"source\":0},{\"source\":0},{\"source\":1}]",
-                     "\"images\":[{\"bufferView\":" + std::to_string(view) + ",\"mimeType\":\"image/png\"},"
-                     "{\"name\":\"baked\",\"uri\":\"data:image/png;base64," + base64({1, 2, 3, 4}) + "\"}]"};
+                     "\"images\":[{\"bufferView\":" + std::to_string(view) +
+                         ",\"mimeType\":\"image/png\"},"
+                         "{\"name\":\"baked\",\"uri\":\"data:image/png;base64," +
+                         base64({1, 2, 3, 4}) + "\"}]"};
         model.clear();
         ASSERT_EQ(readBuilt(b, file), 1) << file << ": " << model.lastError;
         ASSERT_EQ(model.textureNames.size(), 2u) << file;
@@ -171,7 +230,8 @@ TEST_F(GltfTest, CamerasAndLightsArePlacedByTheirNodes) {
         "\"extensions\":{\"KHR_lights_punctual\":{\"light\":0}}}]",
         kScene,
         "\"cameras\":[{\"type\":\"perspective\",\"perspective\":{\"yfov\":0.9,\"znear\":0.1}},"
-        "{\"name\":\"plan\",\"type\":\"orthographic\",\"orthographic\":{\"xmag\":1,\"ymag\":1,\"znear\":0,\"zfar\":10}}]",
+        "{\"name\":\"plan\",\"type\":\"orthographic\",\"orthographic\":{\"xmag\":1,\"ymag\":1,\"znear\":0,\"zfar\":10}}"
+        "]",
         "\"extensionsUsed\":[\"KHR_lights_punctual\"]",
         "\"extensions\":{\"KHR_lights_punctual\":{\"lights\":["
         "{\"type\":\"spot\",\"name\":\"lamp\",\"color\":[1,0.5,0.25],\"intensity\":80,\"range\":12,"

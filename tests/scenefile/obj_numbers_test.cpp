@@ -61,8 +61,9 @@ TEST(ObjNumbers, FastPathRoundsAsFromChars) {
 namespace {
 
 TEST(ObjNumbers, EightDigitsAtOnce) {
-    const char* const texts[] = {"", "x", "0", "7/", "12 ", "123\n", "98765432", "123456789", "00000001", "4294967295",
-                                 "1/2/3", "9:", "5\xff", "3\x2f", "8\x3a", "65535 ", "1234567/"};
+    const char* const texts[] = {
+        "",           "x",     "0",  "7/",    "12 ",   "123\n", "98765432", "123456789", "00000001",
+        "4294967295", "1/2/3", "9:", "5\xff", "3\x2f", "8\x3a", "65535 ",   "1234567/"};
     for (const char* t : texts) {
         char padded[32] = {};
         std::memcpy(padded, t, std::strlen(t));
@@ -70,7 +71,8 @@ TEST(ObjNumbers, EightDigitsAtOnce) {
         const uint64_t value = scenefile::obj::eightDigits(padded, count);
         uint64_t expected = 0;
         int digits = 0;
-        while (digits < 8 && padded[digits] >= '0' && padded[digits] <= '9') expected = expected * 10 + (padded[digits++] - '0');
+        while (digits < 8 && padded[digits] >= '0' && padded[digits] <= '9')
+            expected = expected * 10 + (padded[digits++] - '0');
         EXPECT_EQ(count, digits) << t;
         EXPECT_EQ(value, expected) << t;
     }

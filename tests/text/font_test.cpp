@@ -57,20 +57,61 @@ TEST_F(FontTest, GlyphsLandInTheirCells) {
         int set;
         Probe probes[4];
     } cases[] = {
-        {"A in set 0 is glyph 33 with its lower-left corner at (0, 584)", 0, 0, "A", 0,
+        {"A in set 0 is glyph 33 with its lower-left corner at (0, 584)",
+         0,
+         0,
+         "A",
+         0,
          {{0, 584, 33}, {15, 599, 33}, {16, 590, -1}, {5, 583, -1}}},
         {"A in set 1 is glyph 161", 0, 0, "A", 1, {{0, 584, 161}, {15, 599, 161}, {16, 590, -1}, {5, 583, -1}}},
-        {"the second glyph follows 11 units to the right", 0, 0, "AB", 0,
+        {"the second glyph follows 11 units to the right",
+         0,
+         0,
+         "AB",
+         0,
          {{8, 592, 33}, {19, 592, 34}, {26, 599, 34}, {27, 592, -1}}},
         {"row 1 is 16 units below row 0", 0, 1, "A", 0, {{0, 568, 33}, {15, 583, 33}, {8, 584, -1}, {8, 567, -1}}},
-        {"column 10 starts at x = 110", 10, 0, "A", 0, {{110, 584, 33}, {125, 599, 33}, {109, 590, -1}, {126, 590, -1}}},
+        {"column 10 starts at x = 110",
+         10,
+         0,
+         "A",
+         0,
+         {{110, 584, 33}, {125, 599, 33}, {109, 590, -1}, {126, 590, -1}}},
         {"a set above 1 prints like set 1", 0, 0, "A", 2, {{8, 592, 161}, {8, 592, 161}, {8, 592, 161}, {8, 592, 161}}},
         {"a negative set prints like set 0", 0, 0, "A", -1, {{8, 592, 33}, {8, 592, 33}, {8, 592, 33}, {8, 592, 33}}},
-        {"set 1 control codes reach the frame pieces", 0, 0, "\x12\x1a", 1, {{8, 592, 114}, {19, 592, 122}, {8, 592, 114}, {19, 592, 122}}},
-        {"codes 128-255 draw the space of their set", 0, 0, "\xC1" "A\xFF", 0, {{8, 592, 0}, {19, 592, 33}, {30, 592, 0}, {8, 592, 0}}},
-        {"... in set 1 too", 0, 0, "\x80" "A", 1, {{8, 592, 128}, {19, 592, 161}, {8, 592, 128}, {8, 592, 128}}},
-        {"control codes in set 0 draw the space", 0, 0, "\x05" "A", 0, {{8, 592, 0}, {19, 592, 33}, {8, 592, 0}, {8, 592, 0}}},
-        {"text runs past the right edge unclipped", 71, 0, "AB", 0, {{781, 592, 33}, {798, 592, 34}, {799, 599, 34}, {780, 592, -1}}},
+        {"set 1 control codes reach the frame pieces",
+         0,
+         0,
+         "\x12\x1a",
+         1,
+         {{8, 592, 114}, {19, 592, 122}, {8, 592, 114}, {19, 592, 122}}},
+        {"codes 128-255 draw the space of their set",
+         0,
+         0,
+         "\xC1"
+         "A\xFF",
+         0,
+         {{8, 592, 0}, {19, 592, 33}, {30, 592, 0}, {8, 592, 0}}},
+        {"... in set 1 too",
+         0,
+         0,
+         "\x80"
+         "A",
+         1,
+         {{8, 592, 128}, {19, 592, 161}, {8, 592, 128}, {8, 592, 128}}},
+        {"control codes in set 0 draw the space",
+         0,
+         0,
+         "\x05"
+         "A",
+         0,
+         {{8, 592, 0}, {19, 592, 33}, {8, 592, 0}, {8, 592, 0}}},
+        {"text runs past the right edge unclipped",
+         71,
+         0,
+         "AB",
+         0,
+         {{781, 592, 33}, {798, 592, 34}, {799, 599, 34}, {780, 592, -1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,9 +228,9 @@ TEST(GlyphCodes, WhichGlyphAByteDraws) {
         unsigned char code;
         int set, glyph;
     } cases[] = {
-        {'A', 0, 33}, {'A', 1, 161}, {' ', 0, 0},   {' ', 1, 128}, {'~', 0, 94}, {127, 1, 223},
-        {18, 1, 114}, {26, 1, 122},  {1, 1, 97},    {31, 0, 0},    {1, 0, 0},    {128, 0, 0},
-        {255, 1, 128}, {'A', 7, 161}, {'A', -3, 33},
+        {'A', 0, 33},  {'A', 1, 161}, {' ', 0, 0},   {' ', 1, 128}, {'~', 0, 94},
+        {127, 1, 223}, {18, 1, 114},  {26, 1, 122},  {1, 1, 97},    {31, 0, 0},
+        {1, 0, 0},     {128, 0, 0},   {255, 1, 128}, {'A', 7, 161}, {'A', -3, 33},
     };
     for (const Case& c : cases) EXPECT_EQ(glyphOf(c.code, c.set), c.glyph) << int(c.code) << " set " << c.set;
 }

@@ -118,8 +118,7 @@ TEST(BakeAtlas, AnObjectTooLargeForOneAtlasIsBakedInParts) {
         // Six charts: whole charts go to each part.
         {"the room's sides", "in.ase", bakefixture::boxRoom(omni()), "--texel 0.05 --max-atlas 128", "room", 12},
         // One chart of 400 x 400 texels: its faces are shared out.
-        {"one flat chart", "in.obj", ground(8, 20.0f), "--texel 0.05 --max-atlas 256 --sun 0,1,0,1,1,1", "ground",
-         128},
+        {"one flat chart", "in.obj", ground(8, 20.0f), "--texel 0.05 --max-atlas 256 --sun 0,1,0,1,1,1", "ground", 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

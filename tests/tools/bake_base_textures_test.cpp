@@ -151,7 +151,8 @@ TEST(BakeBaseTextures, TheBaseTextureColoursTheLightThatBouncesOffIt) {
         ASSERT_TRUE(meanColour(written, lit.subMaterials[1].textureIndex, mean));
         redness[w] = mean[0] - mean[1];
     }
-    EXPECT_GT(redness[0], redness[1] + 4.0) << "red over the red part " << redness[0] << ", over the white " << redness[1];
+    EXPECT_GT(redness[0], redness[1] + 4.0)
+        << "red over the red part " << redness[0] << ", over the white " << redness[1];
 }
 
 }  // namespace

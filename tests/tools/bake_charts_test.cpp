@@ -41,12 +41,12 @@ TEST(BakeCharts, MadeChartsPackWithoutOverlapAndKeepTheirGutters) {
     for (size_t i = 0; i < scene.patches.size(); ++i) {
         const lightbake::Patch& p = scene.patches[i];
         const lightbake::Atlas& a = packed.atlases[p.object];
-        EXPECT_TRUE(p.atlasX >= limits.gutter && p.atlasY >= limits.gutter && p.atlasX + p.texW + limits.gutter <= a.width &&
-                    p.atlasY + p.texH + limits.gutter <= a.height)
+        EXPECT_TRUE(p.atlasX >= limits.gutter && p.atlasY >= limits.gutter &&
+                    p.atlasX + p.texW + limits.gutter <= a.width && p.atlasY + p.texH + limits.gutter <= a.height)
             << "chart " << i << " and its gutter lie in the atlas";
         for (const lightbake::Vertex& v : p.verts)
-            EXPECT_TRUE(v.lm.x >= p.atlasX - 1e-3f && v.lm.x <= p.atlasX + p.texW + 1e-3f && v.lm.y >= p.atlasY - 1e-3f &&
-                        v.lm.y <= p.atlasY + p.texH + 1e-3f)
+            EXPECT_TRUE(v.lm.x >= p.atlasX - 1e-3f && v.lm.x <= p.atlasX + p.texW + 1e-3f &&
+                        v.lm.y >= p.atlasY - 1e-3f && v.lm.y <= p.atlasY + p.texH + 1e-3f)
                 << "vertices inside their chart";
         for (size_t j = 0; j < i; ++j) {
             const lightbake::Patch& q = scene.patches[j];
@@ -63,8 +63,8 @@ TEST(BakeCharts, MadeChartsPackWithoutOverlapAndKeepTheirGutters) {
 
 TEST(BakeCharts, ThinChartsGetTheLeastTexelsAcrossAndKeepTheirLength) {
     struct Case {
-        float strip;      // metres across the strip at 16 texels a metre
-        int least;        // PackLimits::minChartTexels
+        float strip;  // metres across the strip at 16 texels a metre
+        int least;    // PackLimits::minChartTexels
         int texelsAcross;
     } cases[] = {
         {0.03f, 8, 8},  // half a texel: stretched across
@@ -101,8 +101,8 @@ TEST(BakeCharts, AnObjectThatDoesNotFitIsNamedWithATexelThatFits) {
     EXPECT_GT(fits, 0.01f);
     EXPECT_LT(fits, 0.5f) << r.err;
     // The texel it names does fit.
-    const BakeRun again = runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --max-atlas 64 --threads 2 --texel " +
-                                       std::to_string(fits));
+    const BakeRun again = runBake(
+        dir, dir.path() + "/in.ase " + dir.path() + "/out --max-atlas 64 --threads 2 --texel " + std::to_string(fits));
     EXPECT_EQ(again.status, 0) << again.err;
 }
 

@@ -24,7 +24,8 @@ using bakerun::runBake;
 
 TEST(BakeOutput, TheProgramsReaderLoadsTheLitSceneWithBaseTimesLightmap) {
     TempDir dir;
-    dir.write("in.ase", bakefixture::boxRoom(bakefixture::light(bakefixture::lightAt("Omni01", "Omni", {0, 0, 25})), true));
+    dir.write("in.ase",
+              bakefixture::boxRoom(bakefixture::light(bakefixture::lightAt("Omni01", "Omni", {0, 0, 25})), true));
     const BakeRun r = runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --texel 0.2 --threads 2");
     ASSERT_EQ(r.status, 0) << r.err;
     // Not a terminal: one line per stage.
@@ -76,9 +77,9 @@ TEST(BakeOutput, SameBytesForAnyNumberOfThreads) {
 
 struct BadInput {
     const char* what;
-    std::string scene;      // "" : no file at all
-    const char* args;       // after IN and OUT
-    const char* message;    // part of the one stderr line
+    std::string scene;    // "" : no file at all
+    const char* args;     // after IN and OUT
+    const char* message;  // part of the one stderr line
 };
 
 TEST(BakeBadInput, EachIsRefusedWithItsReasonAndNothingIsWritten) {
@@ -117,7 +118,8 @@ TEST(BakeBadInput, EachIsRefusedWithItsReasonAndNothingIsWritten) {
         }
         EXPECT_EQ(entries, 1) << "OUT_DIR holds only what it held";
         for (const auto& e : fs::directory_iterator(dir.path()))
-            EXPECT_EQ(e.path().filename().string().find(".lumivar-bake"), std::string::npos) << "no temporary folder left";
+            EXPECT_EQ(e.path().filename().string().find(".lumivar-bake"), std::string::npos)
+                << "no temporary folder left";
     }
 }
 

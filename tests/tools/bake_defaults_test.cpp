@@ -41,7 +41,8 @@ TEST(BakeDefaults, ASceneWithoutLightsGetsASkyAndASunOrInsideALampInTheOpen) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         dir.write("in.ase", c.scene);
-        const bakerun::BakeRun r = runBake(dir, dir.file("in.ase") + " " + dir.file("out") + " --texel 0.2 --threads 2");
+        const bakerun::BakeRun r =
+            runBake(dir, dir.file("in.ase") + " " + dir.file("out") + " --texel 0.2 --threads 2");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("the scene has no lights"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;

@@ -20,21 +20,26 @@ std::string num(const char* fmt, float a, float b, float c) {
 // Quads (corners counter-clockwise from the front) as one object.
 std::string object(const char* name, const std::vector<std::vector<P>>& quads, int material) {
     std::string s = std::string("*GEOMOBJECT {\n\t*NODE_NAME \"") + name + "\"\n";
-    s += "\t*NODE_TM {\n\t\t*NODE_NAME \"" + std::string(name) + "\"\n\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n"
-         "\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 0.0000\t0.0000\t0.0000\n\t}\n";
+    s += "\t*NODE_TM {\n\t\t*NODE_NAME \"" + std::string(name) +
+         "\"\n\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n"
+         "\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 "
+         "0.0000\t0.0000\t0.0000\n\t}\n";
     s += "\t*MESH {\n\t\t*TIMEVALUE 0\n";
     s += "\t\t*MESH_NUMVERTEX " + std::to_string(quads.size() * 4) + "\n";
     s += "\t\t*MESH_NUMFACES " + std::to_string(quads.size() * 2) + "\n\t\t*MESH_VERTEX_LIST {\n";
     int v = 0;
     for (const auto& q : quads)
-        for (const P& p : q) s += "\t\t\t*MESH_VERTEX " + std::to_string(v++) + num("\t%.4f\t%.4f\t%.4f\n", p.x, p.y, p.z);
+        for (const P& p : q)
+            s += "\t\t\t*MESH_VERTEX " + std::to_string(v++) + num("\t%.4f\t%.4f\t%.4f\n", p.x, p.y, p.z);
     s += "\t\t}\n\t\t*MESH_FACE_LIST {\n";
     for (size_t i = 0; i < quads.size(); ++i) {
         const int b = static_cast<int>(i) * 4;
-        s += "\t\t\t*MESH_FACE " + std::to_string(2 * i) + ":    A: " + std::to_string(b) + " B: " + std::to_string(b + 1) +
-             " C: " + std::to_string(b + 2) + " AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
-        s += "\t\t\t*MESH_FACE " + std::to_string(2 * i + 1) + ":    A: " + std::to_string(b) + " B: " +
-             std::to_string(b + 2) + " C: " + std::to_string(b + 3) + " AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
+        s += "\t\t\t*MESH_FACE " + std::to_string(2 * i) + ":    A: " + std::to_string(b) +
+             " B: " + std::to_string(b + 1) + " C: " + std::to_string(b + 2) +
+             " AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
+        s += "\t\t\t*MESH_FACE " + std::to_string(2 * i + 1) + ":    A: " + std::to_string(b) +
+             " B: " + std::to_string(b + 2) + " C: " + std::to_string(b + 3) +
+             " AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\n";
     }
     s += "\t\t}\n\t}\n\t*MATERIAL_REF " + std::to_string(material) + "\n}\n";
     return s;
@@ -76,14 +81,16 @@ LightText lightAt(const std::string& name, const std::string& type, const std::a
 std::string light(const LightText& l) {
     std::string s = "*LIGHTOBJECT {\n\t*NODE_NAME \"" + l.name + "\"\n\t*LIGHT_TYPE " + l.type + "\n";
     s += "\t*NODE_TM {\n\t\t*NODE_NAME \"" + l.name + "\"\n";
-    s += l.rows.empty() ? "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n"
+    s += l.rows.empty() ? "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n\t\t*TM_ROW2 "
+                          "0.0000\t0.0000\t1.0000\n"
                         : l.rows;
     s += num("\t\t*TM_ROW3 %.4f\t%.4f\t%.4f\n", l.pos[0], l.pos[1], l.pos[2]) + "\t}\n";
     if (l.target)
         s += "\t*NODE_TM {\n\t\t*NODE_NAME \"" + l.name + ".Target\"\n" +
              num("\t\t*TM_ROW3 %.4f\t%.4f\t%.4f\n", l.targetPos[0], l.targetPos[1], l.targetPos[2]) + "\t}\n";
     s += "\t*LIGHT_SHADOWS " + l.shadows + "\n\t*LIGHT_USELIGHT " + std::to_string(l.on) + "\n";
-    s += "\t*LIGHT_SETTINGS {\n\t\t*TIMEVALUE 0\n\t\t*LIGHT_COLOR " + l.colour + "\n\t\t*LIGHT_INTENS " + l.intensity + "\n";
+    s += "\t*LIGHT_SETTINGS {\n\t\t*TIMEVALUE 0\n\t\t*LIGHT_COLOR " + l.colour + "\n\t\t*LIGHT_INTENS " + l.intensity +
+         "\n";
     s += num("\t\t*LIGHT_HOTSPOT %.4f\n\t\t*LIGHT_FALLOFF %.4f\n", l.hotspot, l.falloff, 0) + "\t}\n}\n";
     return s;
 }

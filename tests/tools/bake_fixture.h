@@ -11,7 +11,7 @@ namespace bakefixture {
 struct LightText {
     std::string name, type;
     float pos[3] = {0, 0, 0};  // file units: z up, tenths of a metre
-    std::string rows;      // *TM_ROW0..2 lines, or "" for the identity
+    std::string rows;          // *TM_ROW0..2 lines, or "" for the identity
     bool target = false;
     float targetPos[3] = {0, 0, 0};
     std::string shadows = "Raytraced";

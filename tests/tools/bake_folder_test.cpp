@@ -66,7 +66,8 @@ TEST(BakeFolder, AnOutDirThatCannotTakeTheResultIsRefusedBeforeTheBake) {
         {"the scene's own folder", [](const TempDir&) {}, ".", "the scene's own folder"},
         // A read-only tmpfs where the test may mount one (root ignores a
         // folder's modes), else a folder without write permission.
-        {"a folder that cannot be written", [](const TempDir& d) {
+        {"a folder that cannot be written",
+         [](const TempDir& d) {
              d.makeDirectory("ro");
              if (::mount("tmpfs", d.file("ro").c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
                  chmod(d.file("ro").c_str(), 0555);
@@ -172,8 +173,8 @@ TEST(BakeFolder, ARebakeCutOffWhileItMovesInLeavesTheOldSceneWithItsOldMaps) {
         ASSERT_EQ(runBake(dir, dir.file("old/in.ase") + " " + out + kOptions).status, 0);
         auto old = folderFiles(out);
         old.erase("in_bake.txt");
-        const bakerun::BakeRun r =
-            runBake(dir, dir.file("new/in.ase") + " " + out + kOptions, "LUMIVAR_BAKE_CUT_AFTER=" + std::to_string(cut));
+        const bakerun::BakeRun r = runBake(dir, dir.file("new/in.ase") + " " + out + kOptions,
+                                           "LUMIVAR_BAKE_CUT_AFTER=" + std::to_string(cut));
         auto now = folderFiles(out);
         now.erase("in_bake.txt");
         EXPECT_EQ(now["mine.txt"], "kept");

@@ -33,10 +33,10 @@ std::string extensionsUsed(const std::string& json) {
 TEST(BakeFormats, EachRoomIsWrittenWithItsLightmapsAndLoadsAgain) {
     const struct Case {
         const char* what;
-        std::string input;   // a fixture, or "" for the box room in the ASCII export
-        const char* args;    // after IN and OUT
-        const char* written; // the scene file in OUT
-        bool embeddedBase;   // the input holds its base texture itself: it stays in the .bin
+        std::string input;    // a fixture, or "" for the box room in the ASCII export
+        const char* args;     // after IN and OUT
+        const char* written;  // the scene file in OUT
+        bool embeddedBase;    // the input holds its base texture itself: it stays in the .bin
     } cases[] = {
         {"OBJ with the default light", kFixtures + "blender_room/room.obj", "", "room.ase", false},
         {"OBJ as glTF", kFixtures + "blender_room/room.obj", "--format gltf", "room.gltf", false},

@@ -54,7 +54,8 @@ TEST(BakeLights, EachKindOfLightObjectBecomesItsLightInTheProgramsWorld) {
     // directional light shine along their negative z axis, here turned to
     // file -y (world +z) by their rows.
     const std::string towardsMinusY =
-        "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t0.0000\t-1.0000\n\t\t*TM_ROW2 0.0000\t1.0000\t0.0000\n";
+        "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t0.0000\t-1.0000\n\t\t*TM_ROW2 "
+        "0.0000\t1.0000\t0.0000\n";
     LightText omni = bakefixture::lightAt("Omni01", "Omni", {10, 20, 25});
     LightText target = bakefixture::lightAt("Spot01", "Target", {0, 0, 25});
     target.target = true;
@@ -64,8 +65,9 @@ TEST(BakeLights, EachKindOfLightObjectBecomesItsLightInTheProgramsWorld) {
     LightText sun = bakefixture::lightAt("Sun01", "Directional", {0, 0, 100}, towardsMinusY);
     LightText off = bakefixture::lightAt("Omni02", "Omni", {0, 0, 10});
     off.on = 0;
-    const Lights l = readLights(dir, bakefixture::light(omni) + bakefixture::light(target) +
-                                         bakefixture::light(freeSpot) + bakefixture::light(sun) + bakefixture::light(off));
+    const Lights l =
+        readLights(dir, bakefixture::light(omni) + bakefixture::light(target) + bakefixture::light(freeSpot) +
+                            bakefixture::light(sun) + bakefixture::light(off));
     ASSERT_TRUE(l.ok) << l.error;
     ASSERT_EQ(l.scene.lamps.size(), 3u);
     ASSERT_EQ(l.scene.suns.size(), 1u);

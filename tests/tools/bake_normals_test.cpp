@@ -83,9 +83,7 @@ struct Lightmap {
 // normals say, so the shadow's edge follows the faces.
 int largestStep(const Model& model, const std::string& folder, float texel, P toSun) {
     using Key = std::tuple<long, long, long>;
-    auto key = [](P p) {
-        return Key{std::lround(p.x * 1e3), std::lround(p.y * 1e3), std::lround(p.z * 1e3)};
-    };
+    auto key = [](P p) { return Key{std::lround(p.x * 1e3), std::lround(p.y * 1e3), std::lround(p.z * 1e3)}; };
     std::map<std::pair<Key, Key>, std::vector<int>> edges;
     for (const GeomObject& o : model.objects) {
         const Mesh& m = o.mesh;
@@ -139,8 +137,8 @@ TEST(BakeNormals, ASmoothSphereBakesSmoothAndSmoothAngleBringsBackFacets) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string in = dir.write("ball.obj", sphere(3.0f, 6, 4));
-        const BakeRun r = runBake(dir, in + " " + dir.file("out") +
-                                           " --texel 0.05 --threads 2 --sun 0.3,1,0.5,1.2,1.2,1.2 " + c.args);
+        const BakeRun r = runBake(
+            dir, in + " " + dir.file("out") + " --texel 0.05 --threads 2 --sun 0.3,1,0.5,1.2,1.2,1.2 " + c.args);
         ASSERT_EQ(r.status, 0) << r.err;
         Model out;
         scenefile::SceneInfo info;
@@ -160,12 +158,14 @@ TEST(BakeNormals, ASmoothSphereBakesSmoothAndSmoothAngleBringsBackFacets) {
 std::string hardTube() {
     std::string v, f, n;
     char line[200];
-    auto dir = [](double deg) { return P(static_cast<float>(std::cos(deg * M_PI / 180)), static_cast<float>(std::sin(deg * M_PI / 180)), 0.0f); };
+    auto dir = [](double deg) {
+        return P(static_cast<float>(std::cos(deg * M_PI / 180)), static_cast<float>(std::sin(deg * M_PI / 180)), 0.0f);
+    };
     for (int ring = 0; ring < 2; ++ring)
         for (int i = 0; i < 6; ++i) {
             const P d = dir(60.0 * i);
-            std::snprintf(line, sizeof line, "\t\t\t*MESH_VERTEX %d\t%.4f\t%.4f\t%.4f\n", ring * 6 + i, 10 * d.x, 10 * d.y,
-                          ring * 30.0f);
+            std::snprintf(line, sizeof line, "\t\t\t*MESH_VERTEX %d\t%.4f\t%.4f\t%.4f\n", ring * 6 + i, 10 * d.x,
+                          10 * d.y, ring * 30.0f);
             v += line;
         }
     int face = 0;
@@ -173,13 +173,17 @@ std::string hardTube() {
         const int b0 = i, b1 = (i + 1) % 6, t0 = 6 + i, t1 = 6 + (i + 1) % 6;
         const P out = dir(60.0 * i + 30.0);
         for (const auto& tri : {std::array<int, 3>{b0, b1, t1}, std::array<int, 3>{b0, t1, t0}}) {
-            std::snprintf(line, sizeof line, "\t\t\t*MESH_FACE %d:    A: %d B: %d C: %d AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING %d \t*MESH_MTLID 0\n",
+            std::snprintf(line, sizeof line,
+                          "\t\t\t*MESH_FACE %d:    A: %d B: %d C: %d AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING %d "
+                          "\t*MESH_MTLID 0\n",
                           face, tri[0], tri[1], tri[2], i + 1);
             f += line;
-            std::snprintf(line, sizeof line, "\t\t\t*MESH_FACENORMAL %d\t%.4f\t%.4f\t%.4f\n", face, out.x, out.y, out.z);
+            std::snprintf(line, sizeof line, "\t\t\t*MESH_FACENORMAL %d\t%.4f\t%.4f\t%.4f\n", face, out.x, out.y,
+                          out.z);
             n += line;
             for (int c : tri) {
-                std::snprintf(line, sizeof line, "\t\t\t\t*MESH_VERTEXNORMAL %d\t%.4f\t%.4f\t%.4f\n", c, out.x, out.y, out.z);
+                std::snprintf(line, sizeof line, "\t\t\t\t*MESH_VERTEXNORMAL %d\t%.4f\t%.4f\t%.4f\n", c, out.x, out.y,
+                              out.z);
                 n += line;
             }
             ++face;
@@ -189,8 +193,9 @@ std::string hardTube() {
            "\t\t*MATERIAL_NAME \"tube\"\n\t\t*MATERIAL_CLASS \"Standard\"\n"
            "\t\t*MATERIAL_DIFFUSE 0.8000\t0.8000\t0.8000\n\t}\n}\n"
            "*GEOMOBJECT {\n\t*NODE_NAME \"tube\"\n\t*MESH {\n\t\t*TIMEVALUE 0\n\t\t*MESH_NUMVERTEX 12\n"
-           "\t\t*MESH_NUMFACES 12\n\t\t*MESH_VERTEX_LIST {\n" + v + "\t\t}\n\t\t*MESH_FACE_LIST {\n" + f +
-           "\t\t}\n\t\t*MESH_NORMALS {\n" + n + "\t\t}\n\t}\n\t*MATERIAL_REF 0\n}\n";
+           "\t\t*MESH_NUMFACES 12\n\t\t*MESH_VERTEX_LIST {\n" +
+           v + "\t\t}\n\t\t*MESH_FACE_LIST {\n" + f + "\t\t}\n\t\t*MESH_NORMALS {\n" + n +
+           "\t\t}\n\t}\n\t*MATERIAL_REF 0\n}\n";
 }
 
 TEST(BakeNormals, HardEdgesOfTheAsciiExportKeepEachFacesNormal) {
@@ -198,7 +203,8 @@ TEST(BakeNormals, HardEdgesOfTheAsciiExportKeepEachFacesNormal) {
     // normal, 60 degrees off, and each side would shade as a slope.
     TempDir dir;
     const std::string in = dir.write("tube.ase", hardTube());
-    const BakeRun r = runBake(dir, in + " " + dir.file("out") + " --texel 0.05 --threads 2 --sun 1,0.5,0.3,1.2,1.2,1.2");
+    const BakeRun r =
+        runBake(dir, in + " " + dir.file("out") + " --texel 0.05 --threads 2 --sun 1,0.5,0.3,1.2,1.2,1.2");
     ASSERT_EQ(r.status, 0) << r.err;
     Model out;
     scenefile::SceneInfo info;

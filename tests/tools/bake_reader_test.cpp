@@ -23,22 +23,25 @@ std::string replaced(std::string s, const std::string& what, const std::string& 
 // What of a material the comparison holds to: its name and diffuse colour,
 // and those of its sub-materials.
 std::string describe(const Material& m) {
-    std::string s = std::string(m.name) + " " + std::to_string(m.diffuse[0]) + " subs " +
-                    std::to_string(m.subMaterialCount);
+    std::string s =
+        std::string(m.name) + " " + std::to_string(m.diffuse[0]) + " subs " + std::to_string(m.subMaterialCount);
     for (int k = 0; k < m.subMaterialCount && m.subMaterials; ++k) s += " [" + describe(m.subMaterials[k]) + "]";
     return s;
 }
 
 TEST(BakeReader, WhatTheBakerWritesReadsAsTheInputReadsInTheProgramsReader) {
-    const std::string room = bakefixture::boxRoom(bakefixture::light(bakefixture::lightAt("Omni01", "Omni", {0, 0, 25})));
+    const std::string room =
+        bakefixture::boxRoom(bakefixture::light(bakefixture::lightAt("Omni01", "Omni", {0, 0, 25})));
     const std::string walls = "\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"walls\"\n";
-    const std::string subs = "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"dropped\"\n"
-                             "\t\t\t*MATERIAL_DIFFUSE 0.1000\t0.1000\t0.1000\n\t\t}\n"
-                             "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"kept\"\n"
-                             "\t\t\t*MATERIAL_DIFFUSE 0.9000\t0.9000\t0.9000\n\t\t}\n";
+    const std::string subs =
+        "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"dropped\"\n"
+        "\t\t\t*MATERIAL_DIFFUSE 0.1000\t0.1000\t0.1000\n\t\t}\n"
+        "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"kept\"\n"
+        "\t\t\t*MATERIAL_DIFFUSE 0.9000\t0.9000\t0.9000\n\t\t}\n";
     // The program drops the earlier sub-materials: the walls are drawn with their own fields.
-    const std::string noSubs = "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"dropped\"\n"
-                               "\t\t\t*MATERIAL_DIFFUSE 0.1000\t0.1000\t0.1000\n\t\t}\n\t\t*NUMSUBMTLS 0\n";
+    const std::string noSubs =
+        "\t\t*NUMSUBMTLS 1\n\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"dropped\"\n"
+        "\t\t\t*MATERIAL_DIFFUSE 0.1000\t0.1000\t0.1000\n\t\t}\n\t\t*NUMSUBMTLS 0\n";
     const struct Case {
         const char* what;
         std::string scene;

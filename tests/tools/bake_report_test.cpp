@@ -16,10 +16,10 @@ using bakerun::runBake;
 TEST(BakeReport, TheSummarySaysWhatLooksWrong) {
     struct Case {
         const char* what;
-        float height;           // the lamp above the floor, file units (tenths of a metre)
+        float height;  // the lamp above the floor, file units (tenths of a metre)
         const char* intensity;
         const char* options;
-        const char* expected;   // in the summary and on stderr; "" for a sound scene
+        const char* expected;  // in the summary and on stderr; "" for a sound scene
     };
     const Case cases[] = {
         {"a lamp in the room", 25, "0.3000", "", ""},
@@ -37,10 +37,12 @@ TEST(BakeReport, TheSummarySaysWhatLooksWrong) {
         l.colour = "1.0000\t1.0000\t1.0000";
         l.intensity = c.intensity;
         dir.write("in.ase", bakefixture::boxRoom(bakefixture::light(l)));
-        const BakeRun r = runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --texel 0.2 --threads 2" + c.options);
+        const BakeRun r =
+            runBake(dir, dir.path() + "/in.ase " + dir.path() + "/out --texel 0.2 --threads 2" + c.options);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string report = bakerun::fileBytes(dir.path() + "/out/in_bake.txt");
-        for (const char* column : {"clipped", "black", "levels"}) EXPECT_NE(report.find(column), std::string::npos) << report;
+        for (const char* column : {"clipped", "black", "levels"})
+            EXPECT_NE(report.find(column), std::string::npos) << report;
         if (c.expected[0] == '\0') {
             EXPECT_NE(report.find("summary: looks right"), std::string::npos) << report;
             EXPECT_EQ(r.err.find("lumivar-bake: check: "), std::string::npos) << r.err;

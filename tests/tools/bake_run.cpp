@@ -42,7 +42,8 @@ std::string leftovers(const std::string& folder) {
     std::string names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().rfind(".lumivar-bake", 0) == 0) names += it->path().filename().string() + " ";
+        if (it->path().filename().string().rfind(".lumivar-bake", 0) == 0)
+            names += it->path().filename().string() + " ";
     return names;
 }
 

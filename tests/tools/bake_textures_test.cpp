@@ -119,8 +119,9 @@ TEST(BakeTextures, EachNameIsCopiedAsTheProgramFindsItOrSaidWhyNot) {
             dir.write("in/" + c.file, picture);
         }
         const bakerun::BakeRun r =
-            c.fromSceneFolder ? runBake(dir, "in.ase " + dir.file("out") + " --texel 0.2", "cd " + dir.file("in") + " &&")
-                              : runBake(dir, dir.file("in/in.ase") + " " + dir.file("out") + " --texel 0.2");
+            c.fromSceneFolder
+                ? runBake(dir, "in.ase " + dir.file("out") + " --texel 0.2", "cd " + dir.file("in") + " &&")
+                : runBake(dir, dir.file("in/in.ase") + " " + dir.file("out") + " --texel 0.2");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(bakerun::leftovers(dir.path()), "");
         if (*c.note) {

@@ -22,11 +22,8 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"lumivar", LUMIVAR_PROGRAM},
-    {"lumivar-inspect", LUMIVAR_INSPECT},
-    {"lumivar-bake", LUMIVAR_BAKE},
-    {"lumivar-roomgen", LUMIVAR_ROOMGEN},
-    {"lumivar-benchgen", LUMIVAR_BENCHGEN},
+    {"lumivar", LUMIVAR_PROGRAM},         {"lumivar-inspect", LUMIVAR_INSPECT},   {"lumivar-bake", LUMIVAR_BAKE},
+    {"lumivar-roomgen", LUMIVAR_ROOMGEN}, {"lumivar-benchgen", LUMIVAR_BENCHGEN},
 #ifdef LUMIVAR_FONTGEN
     {"lumivar-fontgen", LUMIVAR_FONTGEN},
 #endif

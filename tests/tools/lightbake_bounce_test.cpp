@@ -75,8 +75,8 @@ TEST(LightbakeBounce, ARedPartOfAFloorBouncesRedOntoTheWallBesideIt) {
     const Baked b = bake(world, quick(), {floor, AlbedoPicture{}});
     const auto red = levelsNear(world, b, 1, {0, 0.3f, 1});
     const auto white = levelsNear(world, b, 1, {4, 0.3f, 1});
-    EXPECT_GT(red[0] - red[1], white[0] - white[1] + 4)
-        << "the wall over the red part " << red[0] << "," << red[1] << ", over the white " << white[0] << "," << white[1];
+    EXPECT_GT(red[0] - red[1], white[0] - white[1] + 4) << "the wall over the red part " << red[0] << "," << red[1]
+                                                        << ", over the white " << white[0] << "," << white[1];
     EXPECT_LE(white[0] - white[1], 2) << "the white part bounces white";
 }
 

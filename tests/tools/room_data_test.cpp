@@ -169,8 +169,7 @@ TEST_F(RoomData, BaseTexturesUseEveryFileFormTheReadersAccept) {
         nonPowerOfTwo = nonPowerOfTwo || !powerOfTwo(img.width) || !powerOfTwo(img.height);
         std::free(img.pixels);
     }
-    for (const char* form : {"bmp24", "bmp8", "tga-raw", "tga-rle", "jpeg"})
-        EXPECT_EQ(forms.count(form), 1u) << form;
+    for (const char* form : {"bmp24", "bmp8", "tga-raw", "tga-rle", "jpeg"}) EXPECT_EQ(forms.count(form), 1u) << form;
     EXPECT_TRUE(nonPowerOfTwo) << "one base texture should need resampling";
 }
 
@@ -196,19 +195,18 @@ TEST(RoomFiles, StayUnderTheDataLimit) {
 
 // From inside, every direction meets a surface: no hole lets the viewer out.
 TEST_F(RoomData, RoomIsClosedAroundItsInterior) {
-    const Vec3 inside[] = {{0, kEyeHeight, 0},                          // the start
-                           {0, kGalleryHeight + kEyeHeight, -16.5f},    // on the gallery
-                           {11, 1.0f, 2},                               // the side room
-                           {4, 0.8f, -16.5f},                           // under the gallery
-                           {0, kHallHeight - 0.3f, -10.5f}};            // under the skylight
+    const Vec3 inside[] = {{0, kEyeHeight, 0},                        // the start
+                           {0, kGalleryHeight + kEyeHeight, -16.5f},  // on the gallery
+                           {11, 1.0f, 2},                             // the side room
+                           {4, 0.8f, -16.5f},                         // under the gallery
+                           {0, kHallHeight - 0.3f, -10.5f}};          // under the skylight
     const int kAround = 24, kUpDown = 11;
     for (const Vec3& o : inside) {
         for (int i = 0; i < kAround; ++i) {
             for (int j = 0; j < kUpDown; ++j) {
                 const float yaw = 2.0f * 3.14159265f * (i + 0.37f) / kAround;
                 const float pitch = 3.14159265f * ((j + 0.5f) / kUpDown - 0.5f);
-                const Ray r{o, {std::cos(pitch) * std::cos(yaw), std::sin(pitch),
-                                std::cos(pitch) * std::sin(yaw)}};
+                const Ray r{o, {std::cos(pitch) * std::cos(yaw), std::sin(pitch), std::cos(pitch) * std::sin(yaw)}};
                 const Hit h = castRay(model(), r);
                 EXPECT_TRUE(h.found && h.t < 40.0f)
                     << "from (" << o.x << ", " << o.y << ", " << o.z << ") yaw " << yaw << " pitch " << pitch;

@@ -49,10 +49,8 @@ struct Viewer {
 };
 
 bool insideTheRooms(Vec3 p) {
-    const bool hall = p.x > kHallX0 && p.x < kHallX1 && p.y > 0 && p.y < kHallHeight && p.z > kHallZ0 &&
-                      p.z < kHallZ1;
-    const bool side = p.x > kHallX1 && p.x < kSideX1 && p.y > 0 && p.y < kSideHeight && p.z > kSideZ0 &&
-                      p.z < kSideZ1;
+    const bool hall = p.x > kHallX0 && p.x < kHallX1 && p.y > 0 && p.y < kHallHeight && p.z > kHallZ0 && p.z < kHallZ1;
+    const bool side = p.x > kHallX1 && p.x < kSideX1 && p.y > 0 && p.y < kSideHeight && p.z > kSideZ0 && p.z < kSideZ1;
     return hall || side;
 }
 
@@ -63,7 +61,7 @@ TEST(RoomTour, EveryFeatureWorksAsMeant) {
         const char* name;
         Vec3 start, walk;  // walk: metres per second
         float seconds;
-        int jumpFrame;     // -1: no jump
+        int jumpFrame;  // -1: no jump
         // Where the viewer's centre must end: a box, and standing or not.
         float x0, x1, y0, y1, z0, z1;
     };
@@ -73,36 +71,142 @@ TEST(RoomTour, EveryFeatureWorksAsMeant) {
     // A run at the block, jumping on the sixth frame, from this far in front
     // of its coping (4 cm proud of its face) to the viewer's centre.
     constexpr int kTakeOff = 5;
-    auto runUp = [&](float distance) {
-        return Vec3{kBlockX1 + 0.04f + distance + kTakeOff * kDt * 5.0f, eye, blockZ};
-    };
+    auto runUp = [&](float distance) { return Vec3{kBlockX1 + 0.04f + distance + kTakeOff * kDt * 5.0f, eye, blockZ}; };
     const float doorZ = 0.5f * (kDoorZ0 + kDoorZ1);
     const Case cases[] = {
         {"stands at the start", {0, eye, 0}, {0, 0, 0}, 2, -1, -0.01f, 0.01f, eye - 0.01f, eye + 0.01f, -0.01f, 0.01f},
-        {"walks up the stairs", {stairX, eye, kStairFootZ + 1.4f}, {0, 0, -1}, 8, -1, kStairX0, kStairX1,
-         gallery - 0.05f, gallery + 0.05f, kHallZ0, kGalleryFront},
-        {"runs up the stairs", {stairX, eye, kStairFootZ + 1.4f}, {0, 0, -5}, 3, -1, kStairX0, kStairX1,
-         gallery - 0.05f, gallery + 0.05f, kHallZ0, kGalleryFront},
-        {"walks up the 30 degree ramp", {rampX, eye, kRamp30FootZ + 2}, {0, 0, -1}, 5, -1, kPlatformX0, kHallX1,
-         platform - 0.05f, platform + 0.05f, kPlatformZ0, kPlatformZ1},
-        {"walks up the 45 degree ramp", {rampX, eye, kRamp45FootZ - 1.2f}, {0, 0, 1}, 4, -1, kPlatformX0, kHallX1,
-         platform - 0.05f, platform + 0.05f, kPlatformZ0, kPlatformZ1},
-        {"slides off the 70 degree slab", {kHallX1 - 0.6f, kSlabTop + 0.3f, 0.5f * (kSlabZ0 + kSlabZ1)}, {0, 0, 0},
-         4, -1, kHallX1 - 3, kSlabFootX - 0.3f, eye - 0.01f, eye + 0.01f, kSlabZ0, kSlabZ1},
-        {"jumps onto the block at walking speed from 1.2 m", runUp(1.2f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
-         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
-        {"jumps onto the block at walking speed from 2 m", runUp(2.0f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
-         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
-        {"jumps onto the block at walking speed from 3 m", runUp(3.0f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
-         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
-        {"jumps onto the block at walking speed from 4 m", runUp(4.0f), {-5, 0, 0}, 2.5f, kTakeOff, kBlockX0,
-         kBlockX1, onBlock - 0.05f, onBlock + 0.05f, kBlockZ0, kBlockZ1},
-        {"walks off the gallery and lands", {0, gallery, -16}, {0, 0, 1}, 4, -1, -kGalleryOpenX, kGalleryOpenX,
-         eye - 0.01f, eye + 0.01f, kGalleryFront, -10},
-        {"is caught in the wedge corner", {kSideX1 - kRadius, eye, 5}, {0, 0, -5}, 2, -1, 13.5f, 13.9f, eye - 0.01f,
-         eye + 0.01f, 2.7f, 3.1f},
-        {"goes through the doorway", {6.5f, eye, doorZ}, {5, 0, 0}, 1, -1, kSideX0, kSideX1, eye - 0.01f, eye + 0.01f,
-         kDoorZ0, kDoorZ1},
+        {"walks up the stairs",
+         {stairX, eye, kStairFootZ + 1.4f},
+         {0, 0, -1},
+         8,
+         -1,
+         kStairX0,
+         kStairX1,
+         gallery - 0.05f,
+         gallery + 0.05f,
+         kHallZ0,
+         kGalleryFront},
+        {"runs up the stairs",
+         {stairX, eye, kStairFootZ + 1.4f},
+         {0, 0, -5},
+         3,
+         -1,
+         kStairX0,
+         kStairX1,
+         gallery - 0.05f,
+         gallery + 0.05f,
+         kHallZ0,
+         kGalleryFront},
+        {"walks up the 30 degree ramp",
+         {rampX, eye, kRamp30FootZ + 2},
+         {0, 0, -1},
+         5,
+         -1,
+         kPlatformX0,
+         kHallX1,
+         platform - 0.05f,
+         platform + 0.05f,
+         kPlatformZ0,
+         kPlatformZ1},
+        {"walks up the 45 degree ramp",
+         {rampX, eye, kRamp45FootZ - 1.2f},
+         {0, 0, 1},
+         4,
+         -1,
+         kPlatformX0,
+         kHallX1,
+         platform - 0.05f,
+         platform + 0.05f,
+         kPlatformZ0,
+         kPlatformZ1},
+        {"slides off the 70 degree slab",
+         {kHallX1 - 0.6f, kSlabTop + 0.3f, 0.5f * (kSlabZ0 + kSlabZ1)},
+         {0, 0, 0},
+         4,
+         -1,
+         kHallX1 - 3,
+         kSlabFootX - 0.3f,
+         eye - 0.01f,
+         eye + 0.01f,
+         kSlabZ0,
+         kSlabZ1},
+        {"jumps onto the block at walking speed from 1.2 m",
+         runUp(1.2f),
+         {-5, 0, 0},
+         2.5f,
+         kTakeOff,
+         kBlockX0,
+         kBlockX1,
+         onBlock - 0.05f,
+         onBlock + 0.05f,
+         kBlockZ0,
+         kBlockZ1},
+        {"jumps onto the block at walking speed from 2 m",
+         runUp(2.0f),
+         {-5, 0, 0},
+         2.5f,
+         kTakeOff,
+         kBlockX0,
+         kBlockX1,
+         onBlock - 0.05f,
+         onBlock + 0.05f,
+         kBlockZ0,
+         kBlockZ1},
+        {"jumps onto the block at walking speed from 3 m",
+         runUp(3.0f),
+         {-5, 0, 0},
+         2.5f,
+         kTakeOff,
+         kBlockX0,
+         kBlockX1,
+         onBlock - 0.05f,
+         onBlock + 0.05f,
+         kBlockZ0,
+         kBlockZ1},
+        {"jumps onto the block at walking speed from 4 m",
+         runUp(4.0f),
+         {-5, 0, 0},
+         2.5f,
+         kTakeOff,
+         kBlockX0,
+         kBlockX1,
+         onBlock - 0.05f,
+         onBlock + 0.05f,
+         kBlockZ0,
+         kBlockZ1},
+        {"walks off the gallery and lands",
+         {0, gallery, -16},
+         {0, 0, 1},
+         4,
+         -1,
+         -kGalleryOpenX,
+         kGalleryOpenX,
+         eye - 0.01f,
+         eye + 0.01f,
+         kGalleryFront,
+         -10},
+        {"is caught in the wedge corner",
+         {kSideX1 - kRadius, eye, 5},
+         {0, 0, -5},
+         2,
+         -1,
+         13.5f,
+         13.9f,
+         eye - 0.01f,
+         eye + 0.01f,
+         2.7f,
+         3.1f},
+        {"goes through the doorway",
+         {6.5f, eye, doorZ},
+         {5, 0, 0},
+         1,
+         -1,
+         kSideX0,
+         kSideX1,
+         eye - 0.01f,
+         eye + 0.01f,
+         kDoorZ0,
+         kDoorZ1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,8 +215,8 @@ TEST(RoomTour, EveryFeatureWorksAsMeant) {
         const int frames = static_cast<int>(c.seconds / kDt);
         for (int i = 0; i < frames; ++i) {
             v.frame(model, c.walk, i == c.jumpFrame);
-            ASSERT_TRUE(insideTheRooms(v.pos)) << "left the rooms at frame " << i << ": (" << v.pos.x
-                                               << ", " << v.pos.y << ", " << v.pos.z << ")";
+            ASSERT_TRUE(insideTheRooms(v.pos))
+                << "left the rooms at frame " << i << ": (" << v.pos.x << ", " << v.pos.y << ", " << v.pos.z << ")";
         }
         EXPECT_TRUE(v.onGround());
         EXPECT_GE(v.pos.x, c.x0);

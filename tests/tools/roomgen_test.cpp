@@ -32,8 +32,8 @@ namespace {
 using namespace lightbake;
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            ("lumivar_roomgen_" + std::to_string(::getpid()) + "_" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("lumivar_roomgen_" + std::to_string(::getpid()) + "_" + name))
+        .string();
 }
 
 // Sharp steps for the lossless forms; smooth ramps for JPEG, which blurs
@@ -70,10 +70,8 @@ TEST(RoomgenImages, WritersRoundTripThroughTheReaders) {
         int tolerance;  // JPEG is lossy
     };
     const Case cases[] = {
-        {"padded.bmp", 3, 2, 0},   // rows of 9 bytes padded to 12
-        {"even.bmp", 4, 3, 0},
-        {"raw.tga", 5, 3, 0},
-        {"runs.tga", 300, 4, 0},   // runs longer than one packet
+        {"padded.bmp", 3, 2, 0},                                                   // rows of 9 bytes padded to 12
+        {"even.bmp", 4, 3, 0},     {"raw.tga", 5, 3, 0}, {"runs.tga", 300, 4, 0},  // runs longer than one packet
         {"photo.jpg", 32, 16, 10},
     };
     for (const Case& c : cases) {
@@ -82,10 +80,14 @@ TEST(RoomgenImages, WritersRoundTripThroughTheReaders) {
         const Picture p = pattern(c.w, c.h, c.tolerance > 0);
         const std::string n = c.name;
         bool ok = false;
-        if (n.find(".bmp") != std::string::npos) ok = writeBmp24(path, p);
-        else if (n == "raw.tga") ok = writeTga(path, p, false);
-        else if (n == "runs.tga") ok = writeTga(path, p, true);
-        else ok = writeJpeg(path, p, 95);
+        if (n.find(".bmp") != std::string::npos)
+            ok = writeBmp24(path, p);
+        else if (n == "raw.tga")
+            ok = writeTga(path, p, false);
+        else if (n == "runs.tga")
+            ok = writeTga(path, p, true);
+        else
+            ok = writeJpeg(path, p, 95);
         ASSERT_TRUE(ok);
         Image img = readImage(path.c_str());
         ASSERT_NE(img.pixels, nullptr);
@@ -96,8 +98,7 @@ TEST(RoomgenImages, WritersRoundTripThroughTheReaders) {
             for (int x = 0; x < c.w; ++x) {
                 int got[3];
                 readPixel(img, x, y, got);
-                for (int k = 0; k < 3; ++k)
-                    ASSERT_NEAR(got[k], p.at(x, y)[k], c.tolerance) << "at " << x << "," << y;
+                for (int k = 0; k < 3; ++k) ASSERT_NEAR(got[k], p.at(x, y)[k], c.tolerance) << "at " << x << "," << y;
             }
         std::free(img.pixels);
         std::remove(path.c_str());
@@ -138,16 +139,18 @@ TEST(RoomgenBuilder, WoodGrainRunsAlongEachMember) {
     Builder b(room);
     const int wood = b.object({"oak", Tex::Wood, 16, false, true, 1.0f});
     const int plaster = b.object({"plaster", Tex::Plaster, 16, false, true, 1.0f});
-    b.box(wood, {0, 0, 0}, {0.05f, 0.8f, 0.05f});                        // an upright leg
-    b.box(wood, {1, 0, 0}, {3, 0.1f, 0.04f});                            // a board along x
-    b.box(wood, {4, 0, 0}, {4.04f, 0.1f, 2});                            // a board along z
-    b.beam(wood, {6, 0.2f, 0}, {6, 1.4f, -2.1f}, 0.06f, 0.035f);          // a handrail up a stair
+    b.box(wood, {0, 0, 0}, {0.05f, 0.8f, 0.05f});                 // an upright leg
+    b.box(wood, {1, 0, 0}, {3, 0.1f, 0.04f});                     // a board along x
+    b.box(wood, {4, 0, 0}, {4.04f, 0.1f, 2});                     // a board along z
+    b.beam(wood, {6, 0.2f, 0}, {6, 1.4f, -2.1f}, 0.06f, 0.035f);  // a handrail up a stair
     b.box(plaster, {8, 0, 0}, {8.05f, 2, 0.05f});
     for (const Patch& p : room.patches) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
         for (const Vertex& v : p.verts) {
-            u0 = std::min(u0, v.uv.x); u1 = std::max(u1, v.uv.x);
-            v0 = std::min(v0, v.uv.y); v1 = std::max(v1, v.uv.y);
+            u0 = std::min(u0, v.uv.x);
+            u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y);
+            v1 = std::max(v1, v.uv.y);
         }
         // Texture space keeps the face's handedness: (du x dv) along its normal.
         const Vertex &a = p.verts[p.tris[0][0]], &c = p.verts[p.tris[0][1]], &d = p.verts[p.tris[0][2]];
@@ -221,12 +224,12 @@ Room smallRoom() {
     const int walls = b.object({"walls", Tex::Plaster, 6, false, true, 1.0f});
     const int block = b.object({"block", Tex::Stone, 6, false, true, 1.0f});
     const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-    b.rect(walls, {0, 0, 4}, X, -Z, 4, 4);   // floor
-    b.rect(walls, {0, 3, 0}, X, Z, 4, 4);    // ceiling
-    b.rect(walls, {0, 0, 4}, -Z, Y, 4, 3);   // x = 0, faces +x
-    b.rect(walls, {4, 0, 0}, Z, Y, 4, 3);    // x = 4, faces -x
-    b.rect(walls, {0, 0, 0}, X, Y, 4, 3);    // z = 0, faces +z
-    b.rect(walls, {4, 0, 4}, -X, Y, 4, 3);   // z = 4, faces -z
+    b.rect(walls, {0, 0, 4}, X, -Z, 4, 4);  // floor
+    b.rect(walls, {0, 3, 0}, X, Z, 4, 4);   // ceiling
+    b.rect(walls, {0, 0, 4}, -Z, Y, 4, 3);  // x = 0, faces +x
+    b.rect(walls, {4, 0, 0}, Z, Y, 4, 3);   // x = 4, faces -x
+    b.rect(walls, {0, 0, 0}, X, Y, 4, 3);   // z = 0, faces +z
+    b.rect(walls, {4, 0, 4}, -X, Y, 4, 3);  // z = 4, faces -z
     b.box(block, {1.5f, 0, 1.5f}, {2.5f, 1, 2.5f}, kAllFaces & ~kNegY);
     SphereLight lamp;
     lamp.centre = {2, 1.6f, 2};

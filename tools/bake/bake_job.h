@@ -43,10 +43,10 @@ using lightbake::V2;
 
 struct Options {
     std::string input, outDir;
-    float texel = 0.05f;      // metres per lightmap texel: the default, or the size asked for or chosen
+    float texel = 0.05f;  // metres per lightmap texel: the default, or the size asked for or chosen
     int threads = 1;
-    bool unwrap = false;      // make charts even where the scene has coordinates
-    int maxAtlas = 1024;      // the largest atlas side
+    bool unwrap = false;        // make charts even where the scene has coordinates
+    int maxAtlas = 1024;        // the largest atlas side
     float lightRadius = 0.05f;  // metres: the size of point lights, for soft shadows
     bool skyGiven = false;
     Vec3 sky;
@@ -132,7 +132,8 @@ std::vector<ObjectCharts> chartScene(const Model& model, const Options& options,
 // A light with a value that is not a finite number is an error. Notes (such
 // as the default light) are for one stderr line each.
 bool addLights(const scenefile::SceneInfo& info, const Model& model, const Options& options,
-               const std::vector<Vec3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes, std::string& error);
+               const std::vector<Vec3>& albedo, lightbake::BakeScene& scene, std::vector<std::string>& notes,
+               std::string& error);
 
 // Charts every object (chartScene) and packs its charts into one atlas of
 // at most --max-atlas a side (lightbake::packCharts without shrinking), at
@@ -187,9 +188,9 @@ struct BakeFigures {
     std::vector<float> noise;  // texel noise per object (lightbake::texelNoise)
     std::vector<float> grain;  // two-seed grain per object (lightbake::texelGrain); empty unless asked for
     std::vector<lightbake::LevelStats> levels;  // per object
-    std::vector<int> enclosedLamps;  // lamps shut inside geometry (lightbake::enclosedLamps)
-    float exposure = 0.0f;           // the tone curve's, as the bake took it
-    float ambientLevel = 0.0f;       // lightbake::ambientLevel at that exposure
+    std::vector<int> enclosedLamps;             // lamps shut inside geometry (lightbake::enclosedLamps)
+    float exposure = 0.0f;                      // the tone curve's, as the bake took it
+    float ambientLevel = 0.0f;                  // lightbake::ambientLevel at that exposure
 };
 
 // Shares of a bake's texels clipped to white above which the report says so.
@@ -242,9 +243,8 @@ private:
 // text disagreed with the program's) is refused. The maps naming an
 // `unusable` texture (dropUnusableTextures) are left out.
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
-                 const std::set<std::string>& unusable,
-                 const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
-                 const std::vector<lightbake::Atlas>& atlases,
+                 const std::set<std::string>& unusable, const lightbake::BakeScene& scene,
+                 const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
                  std::vector<std::string>& notes, std::string& error);
 
@@ -255,10 +255,9 @@ bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& 
 // copies of the base textures the scene names, the scene's lights (and
 // glTF's cameras), and the report; read back through the scene layer first.
 // `model` gains the lightmap coordinates.
-bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing,
-                      const scenefile::SceneInfo& info, Model& model,
-                     const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
-                     const std::vector<lightbake::Atlas>& atlases, const std::vector<lightbake::Picture>& lightmaps,
-                     const BakeFigures& figures, std::vector<std::string>& notes, std::string& error);
+bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing, const scenefile::SceneInfo& info,
+                      Model& model, const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
+                      const std::vector<lightbake::Atlas>& atlases, const std::vector<lightbake::Picture>& lightmaps,
+                      const BakeFigures& figures, std::vector<std::string>& notes, std::string& error);
 
 }  // namespace bake

@@ -73,9 +73,9 @@ std::vector<lightbake::AlbedoPicture> albedoPictures(const Model& model) {
         auto it = read.find(t);
         if (it == read.end()) {
             const bool held = static_cast<size_t>(t) < model.textureData.size() && !model.textureData[t].empty();
-            Image image = held ? readImageMemory(model.textureData[t].data(), model.textureData[t].size(),
-                                                 model.textureNames[t])
-                               : readImage(model.textureNames[t]);
+            Image image =
+                held ? readImageMemory(model.textureData[t].data(), model.textureData[t].size(), model.textureNames[t])
+                     : readImage(model.textureNames[t]);
             lightbake::AlbedoPicture p;
             if (image.pixels) p = reflectanceOf(image);
             std::free(image.pixels);
@@ -108,7 +108,8 @@ void setBaseCoordinates(const Model& model, const std::vector<ObjectCharts>& cha
         const Face& tf = mesh.tfaces0[f];
         const uint16_t corner[3] = {tf.a, tf.b, tf.c};
         for (int k = 0; k < 3; ++k)
-            if (corner[k] < mesh.tvertCount0) triangles.uv[t][k] = V2{mesh.tverts0[corner[k]].u, mesh.tverts0[corner[k]].v};
+            if (corner[k] < mesh.tvertCount0)
+                triangles.uv[t][k] = V2{mesh.tverts0[corner[k]].u, mesh.tverts0[corner[k]].v};
     }
 }
 

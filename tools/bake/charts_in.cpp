@@ -58,9 +58,12 @@ float smoothLimit(const Options& options, bool given) {
 // face) or the Model's vertex normal, unless it turns too far from the face.
 Vec3 cornerNormal(const Mesh& m, const std::vector<Vec3>& given, int f, int k, Vec3 faceNormal, float limit) {
     Vec3 n;
-    if (!given.empty()) n = given[static_cast<size_t>(f) * 3 + k];
-    else if (m.vertexNormals) n = lightbake::unitByReciprocal(m.vertexNormals[cornerOf(m.faces[f], k)]);
-    else return faceNormal;
+    if (!given.empty())
+        n = given[static_cast<size_t>(f) * 3 + k];
+    else if (m.vertexNormals)
+        n = lightbake::unitByReciprocal(m.vertexNormals[cornerOf(m.faces[f], k)]);
+    else
+        return faceNormal;
     return dot(n, faceNormal) >= limit ? n : faceNormal;
 }
 
@@ -123,8 +126,8 @@ void makeCharts(const Mesh& m, int object, const std::vector<Vec3>& given, float
             for (int k = 0; k < 3; ++k) {
                 const int vi = cornerOf(m.faces[f], k);
                 const Vec3 normal = cornerNormal(m, given, f, k, normals[f], limit);
-                auto [it, fresh] =
-                    local.try_emplace(std::make_tuple(vi, normal.x, normal.y, normal.z), static_cast<int>(p.verts.size()));
+                auto [it, fresh] = local.try_emplace(std::make_tuple(vi, normal.x, normal.y, normal.z),
+                                                     static_cast<int>(p.verts.size()));
                 if (fresh) {
                     Vertex vx;
                     vx.pos = m.vertices[vi];

@@ -19,7 +19,6 @@ namespace bake {
 // of one area, the one whose texels come out nearest square. The largest
 // when none is (given_layout.cpp).
 constexpr float kGivenGutter = 2.0f;
-std::pair<int, int> givenAtlasSize(const Mesh& m, const std::vector<int>& islandOf, long long leastTexels,
-                                   int maxSide);
+std::pair<int, int> givenAtlasSize(const Mesh& m, const std::vector<int>& islandOf, long long leastTexels, int maxSide);
 
 }  // namespace bake

@@ -45,7 +45,8 @@ float area(const lightbake::TriangleCorners& t) { return 0.5f * length(cross(t.b
 Vec3 cosineDirection(float u1, float u2, Vec3 n) {
     const Vec3 t1 = lightbake::perpendicular(n), t2 = cross(n, t1);
     const float r = std::sqrt(u1), phi = 2.0f * lightbake::kPi * u2;
-    return lightbake::unitByReciprocal(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) + n * std::sqrt(std::max(0.0f, 1.0f - u1)));
+    return lightbake::unitByReciprocal(t1 * (r * std::cos(phi)) + t2 * (r * std::sin(phi)) +
+                                       n * std::sqrt(std::max(0.0f, 1.0f - u1)));
 }
 
 // The share of the surface, by area, that sees the sun or the sky: points
@@ -88,7 +89,8 @@ bool openPoint(const SceneTriangles& tris, Vec3 mn, Vec3 mx, Vec3& best) {
     for (int i = 0; i < kCandidatesPerSide; ++i)
         for (int j = 0; j < kCandidatesPerSide; ++j)
             for (int k = 0; k < kCandidatesPerSide; ++k) {
-                const Vec3 f{(i + 0.5f) / kCandidatesPerSide, (j + 0.5f) / kCandidatesPerSide, (k + 0.5f) / kCandidatesPerSide};
+                const Vec3 f{(i + 0.5f) / kCandidatesPerSide, (j + 0.5f) / kCandidatesPerSide,
+                             (k + 0.5f) / kCandidatesPerSide};
                 const Vec3 p{mn.x + f.x * (mx.x - mn.x), mn.y + f.y * (mx.y - mn.y), mn.z + f.z * (mx.z - mn.z)};
                 int back = 0;
                 float clearance = kFar;

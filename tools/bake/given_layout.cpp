@@ -46,9 +46,7 @@ float segmentDistance(const Segment& s, const Segment& t) {
 // The islands' outlines: texture edges that one face alone uses.
 std::vector<Segment> outlines(const Mesh& m, const std::vector<int>& islandOf) {
     std::unordered_map<long long, int> uses;
-    auto key = [&](int a, int b) {
-        return static_cast<long long>(std::min(a, b)) * m.tvertCount1 + std::max(a, b);
-    };
+    auto key = [&](int a, int b) { return static_cast<long long>(std::min(a, b)) * m.tvertCount1 + std::max(a, b); };
     for (int f = 0; f < m.faceCount; ++f) {
         const int c[3] = {m.tfaces1[f].a, m.tfaces1[f].b, m.tfaces1[f].c};
         for (int k = 0; k < 3; ++k) ++uses[key(c[k], c[(k + 1) % 3])];

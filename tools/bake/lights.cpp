@@ -28,9 +28,7 @@ constexpr float kDegrees = 3.14159265358979f / 180.0f;
 // 100 W Blender lamp, exported as 5435 cd, gives 2.5 at 1 m).
 constexpr float kLuxPerBakeUnit = 683.0f * 3.14159265358979f;
 
-std::string where(const scenefile::SceneLight& l) {
-    return "light \"" + l.name + "\" (" + l.place + ")";
-}
+std::string where(const scenefile::SceneLight& l) { return "light \"" + l.name + "\" (" + l.place + ")"; }
 
 // glTF's lights are photometric; the ASCII export's intensity is a factor
 // already in the bake's unit, and so are the colours assimp gives (it folds

@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (const lightbake::Atlas& a : packed.atlases) figures.texels += static_cast<long long>(a.width) * a.height;
     const lightbake::BakeSettings& q = options.quality;
-    const long long perTexel = q.gatherFirst + q.gatherSecond + static_cast<long long>(scene.lamps.size()) * q.lampSamples +
+    const long long perTexel = q.gatherFirst + q.gatherSecond +
+                               static_cast<long long>(scene.lamps.size()) * q.lampSamples +
                                static_cast<long long>(scene.suns.size()) * q.sunSamples;
     figures.rays = figures.texels * perTexel;
     figures.noise = lightbake::texelNoise(scene, triangles, packed.atlases, lightmaps);

@@ -42,7 +42,7 @@ bool readVector(const char* p, long& index, Vec3& v) {
 Vec3 toWorld(const GeomObject& o, Vec3 n, bool swapAxes) {
     const float* m = o.rotation;
     Vec3 t{m[0] * n.x + m[1] * n.y + m[2] * n.z, m[3] * n.x + m[4] * n.y + m[5] * n.z,
-         m[6] * n.x + m[7] * n.y + m[8] * n.z};
+           m[6] * n.x + m[7] * n.y + m[8] * n.z};
     if (swapAxes) t = {t.x, t.z, -t.y};
     return lightbake::unitByReciprocal(t);
 }

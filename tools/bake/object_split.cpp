@@ -39,8 +39,8 @@ float along(Vec3 p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z)
 
 // Groups (lists of faces) in the order of their middles along `axis`, cut
 // where half the surface lies behind: the faces of the first part.
-std::vector<char> cutGroups(const std::vector<std::vector<int>>& groups, const std::vector<FacePlace>& places,
-                            int axis, size_t faceCount) {
+std::vector<char> cutGroups(const std::vector<std::vector<int>>& groups, const std::vector<FacePlace>& places, int axis,
+                            size_t faceCount) {
     std::vector<float> key(groups.size());
     std::vector<double> area(groups.size(), 0.0);
     double total = 0.0;
@@ -159,7 +159,8 @@ bool splitObject(Model& model, CornerNormals& normals, size_t index, const Objec
     if (index < normals.size() && !normals[index].empty()) {
         std::vector<Vec3> halves[2];
         for (int f = 0; f < m.faceCount; ++f)
-            for (int k = 0; k < 3; ++k) halves[first[f] ? 0 : 1].push_back(normals[index][static_cast<size_t>(f) * 3 + k]);
+            for (int k = 0; k < 3; ++k)
+                halves[first[f] ? 0 : 1].push_back(normals[index][static_cast<size_t>(f) * 3 + k]);
         normals[index] = std::move(halves[0]);
         normals.insert(normals.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(halves[1]));
     } else if (index < normals.size()) {

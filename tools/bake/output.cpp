@@ -50,8 +50,8 @@ std::string report(const Options& options, const std::set<std::string>& own, con
     add("scene: " + options.input);
     std::snprintf(buf, sizeof buf, "texel: %.4f m (%.1f texels per metre)", options.texel, 1.0f / options.texel);
     add(buf);
-    std::snprintf(buf, sizeof buf, "lights: %zu point and spot, %zu far, sky %s", scene.lamps.size(),
-                  scene.suns.size(), scene.sky.x > 0.0f || scene.sky.y > 0.0f || scene.sky.z > 0.0f ? "on" : "off");
+    std::snprintf(buf, sizeof buf, "lights: %zu point and spot, %zu far, sky %s", scene.lamps.size(), scene.suns.size(),
+                  scene.sky.x > 0.0f || scene.sky.y > 0.0f || scene.sky.z > 0.0f ? "on" : "off");
     add(buf);
     const lightbake::BakeSettings& q = options.quality;
     std::snprintf(buf, sizeof buf, "exposure: %.3f (%s); ambient %.3f, %.3f, %.3f; contact shadows %.2f within %.2f m",
@@ -88,9 +88,8 @@ std::string report(const Options& options, const std::set<std::string>& own, con
 }
 
 bool writeOutput(OutputFolder& folder, const Options& options, const SceneText& text, const Model& model,
-                 const std::set<std::string>& unusable,
-                 const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
-                 const std::vector<lightbake::Atlas>& atlases,
+                 const std::set<std::string>& unusable, const lightbake::BakeScene& scene,
+                 const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
                  const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
                  std::vector<std::string>& notes, std::string& error) {
     const std::string stem = stemOf(options.input);

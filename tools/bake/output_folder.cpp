@@ -163,8 +163,9 @@ bool OutputFolder::place(const std::string& scene, const std::string& report, st
         std::error_code kind;
         if (stale.count(it->path().filename().string()) && fs::is_regular_file(it->symlink_status(kind))) continue;
         std::error_code linked;
-        fs::copy(it->path(), to, fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                                     fs::copy_options::create_hard_links, linked);
+        fs::copy(it->path(), to,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::create_hard_links,
+                 linked);
         if (linked) {
             fs::remove_all(to, linked);
             fs::copy(it->path(), to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, linked);

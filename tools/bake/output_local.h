@@ -31,8 +31,8 @@ struct TexturePlan {
 // `unusable` (as the program resolves its name) is left out whole.
 bool planTextures(const Options& options, const SceneText& text, const Model& model,
                   const std::vector<ObjectCharts>& charts, const std::set<std::string>& own,
-                  const std::set<std::string>& unusable, TexturePlan& plan,
-                  std::vector<std::string>& notes, std::string& error);
+                  const std::set<std::string>& unusable, TexturePlan& plan, std::vector<std::string>& notes,
+                  std::string& error);
 bool copyTextures(const TexturePlan& plan, const std::string& into, std::string& error);
 
 // Helpers both scene writers share (output.cpp): the scene's name made safe
@@ -43,8 +43,8 @@ bool writeText(const std::filesystem::path& path, const std::string& s);
 bool failWrite(std::string& error, const std::string& file);
 // `own`: the pictures the bake writes of its own (kOwnFilesLine).
 std::string report(const Options& options, const std::set<std::string>& own, const lightbake::BakeScene& scene,
-                   const std::vector<ObjectCharts>& charts,
-                   const std::vector<lightbake::Atlas>& atlases, const BakeFigures& figures);
+                   const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
+                   const BakeFigures& figures);
 
 // The written scene at `path` read with the program's reader: the input's
 // objects, its materials first and each object's base material as before.

@@ -81,8 +81,8 @@ std::string freeName(const std::string& name, const std::set<std::string>& taken
     if (!taken.count(name)) return name;
     const fs::path p(name);
     for (int k = 1;; ++k) {
-        std::string candidate = p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
-                                p.extension().string();
+        std::string candidate =
+            p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") + p.extension().string();
         if (!taken.count(candidate)) return candidate;
     }
 }
@@ -116,8 +116,8 @@ bool copyTextures(Model& model, const std::set<int32_t>& kept, const fs::path& i
         const std::string source = model.textureNames[index];
         std::error_code ec;
         if (!fs::is_regular_file(source, ec)) {
-            notes.push_back("texture \"" + source + "\" is not copied: " +
-                            (ec ? ec.message() : std::string("not a file")));
+            notes.push_back("texture \"" + source +
+                            "\" is not copied: " + (ec ? ec.message() : std::string("not a file")));
             continue;
         }
         const std::string name = freeName(safeName(source), taken);
@@ -179,13 +179,15 @@ bool writePlainBases(Model& model, const std::vector<ObjectCharts>& charts, bool
             if (base.diffuse[3] > 0.0f)
                 for (int k = 0; k < 3; ++k) c[k] = std::min(1.0f, std::max(0.0f, base.diffuse[k]));
             lightbake::Picture pic(kPlainSide, kPlainSide);
-            for (size_t p = 0; p < pic.rgb.size(); ++p) pic.rgb[p] = static_cast<uint8_t>(std::lround(c[p % 3] * 255.0f));
+            for (size_t p = 0; p < pic.rgb.size(); ++p)
+                pic.rgb[p] = static_cast<uint8_t>(std::lround(c[p % 3] * 255.0f));
             const std::string name = freeName(stem + "_base" + std::to_string(ref) + (ase ? ".bmp" : ".png"), taken);
             taken.insert(name);
             written.insert(name);
             errno = 0;
             const std::string file = (into / name).string();
-            if (!(ase ? imagewrite::writeBmp24(file, pic) : imagewrite::writePng(file, pic))) return failWrite(error, name);
+            if (!(ase ? imagewrite::writeBmp24(file, pic) : imagewrite::writePng(file, pic)))
+                return failWrite(error, name);
             char* path = strdup(file.c_str());
             if (!path) throw std::bad_alloc();
             model.textureNames.push_back(path);
@@ -251,11 +253,10 @@ Writing writingFor(const Options& options, const scenefile::SceneInfo& info) {
     return info.format == Format::Gltf || info.format == Format::Glb ? Writing::ModelAsGltf : Writing::ModelAsAse;
 }
 
-bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing,
-                      const scenefile::SceneInfo& info, Model& model, const lightbake::BakeScene& scene,
-                      const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
-                      const std::vector<lightbake::Picture>& lightmaps, const BakeFigures& figures,
-                      std::vector<std::string>& notes, std::string& error) {
+bool writeModelOutput(OutputFolder& folder, const Options& options, Writing writing, const scenefile::SceneInfo& info,
+                      Model& model, const lightbake::BakeScene& scene, const std::vector<ObjectCharts>& charts,
+                      const std::vector<lightbake::Atlas>& atlases, const std::vector<lightbake::Picture>& lightmaps,
+                      const BakeFigures& figures, std::vector<std::string>& notes, std::string& error) {
     const bool ase = writing == Writing::ModelAsAse;
     const std::string stem = stemOf(options.input);
     const fs::path temp = folder.path();

@@ -37,8 +37,8 @@ std::string freeName(const std::string& name, const std::set<std::string>& taken
     const fs::path p(name);
     const std::string folder = p.has_parent_path() ? p.parent_path().string() + "/" : "";
     for (int k = 1;; ++k) {
-        std::string candidate = folder + p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") +
-                                p.extension().string();
+        std::string candidate =
+            folder + p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") + p.extension().string();
         if (!taken.count(candidate)) return candidate;
     }
 }
@@ -75,7 +75,8 @@ bool planTextures(const Options& options, const SceneText& text, const Model& mo
     for (size_t i = 0; i < model.objects.size() && i < text.objects.size(); ++i) {
         const int ref = model.objects[i].materialRef;
         if (charts[i].faces.empty() || text.objects[i].mesh.end < 0) continue;
-        if (ref < 0 || ref >= static_cast<int>(model.materials.size()) || ref >= static_cast<int>(text.materials.size()))
+        if (ref < 0 || ref >= static_cast<int>(model.materials.size()) ||
+            ref >= static_cast<int>(text.materials.size()))
             continue;
         const Material& m = model.materials[ref];
         if (m.subMaterialCount < 2 || !m.subMaterials || m.subMaterials[1].textureIndex < 0) continue;
@@ -133,7 +134,8 @@ bool planTextures(const Options& options, const SceneText& text, const Model& mo
                 continue;
             }
             if (!staysInside(inside)) {
-                if (!seen[name]) notes.push_back("texture \"" + name + "\" is not copied: its name leads out of the output folder");
+                if (!seen[name])
+                    notes.push_back("texture \"" + name + "\" is not copied: its name leads out of the output folder");
                 seen[name] = true;
                 continue;
             }

@@ -45,7 +45,8 @@ std::string qualitySummary(const lightbake::BakeScene& scene, const BakeFigures&
     }
     char buf[200];
     if (texels > 0 && clipped > kClippedWarning * static_cast<double>(texels)) {
-        std::snprintf(buf, sizeof buf, "%.1f %% of the texels clipped to white (over %.1f %%: the lights are too strong)",
+        std::snprintf(buf, sizeof buf,
+                      "%.1f %% of the texels clipped to white (over %.1f %%: the lights are too strong)",
                       100.0 * clipped / static_cast<double>(texels), 100.0 * kClippedWarning);
         add(buf);
     }

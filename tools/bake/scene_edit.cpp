@@ -25,9 +25,7 @@ std::string format(const char* fmt, ...) {
     return buf;
 }
 
-std::string indentOf(const std::string& line) {
-    return line.substr(0, line.find_first_not_of(" \t"));
-}
+std::string indentOf(const std::string& line) { return line.substr(0, line.find_first_not_of(" \t")); }
 
 bool hasBaseCoordinates(const Mesh& m) { return m.tverts0 && m.tfaces0; }
 
@@ -94,8 +92,10 @@ std::string SceneEdit::material(size_t object, int number) {
     std::string s;
     auto line = [&](int indent, const std::string& t) { s += std::string(static_cast<size_t>(indent), '\t') + t + nl; };
     auto colour = [&](const char* key, const float* c, float fallback) {
-        if (c && c[3] > 0.0f) line(2, format("%s %.4f\t%.4f\t%.4f", key, c[0], c[1], c[2]));
-        else line(2, format("%s %.4f\t%.4f\t%.4f", key, fallback, fallback, fallback));
+        if (c && c[3] > 0.0f)
+            line(2, format("%s %.4f\t%.4f\t%.4f", key, c[0], c[1], c[2]));
+        else
+            line(2, format("%s %.4f\t%.4f\t%.4f", key, fallback, fallback, fallback));
     };
     auto mapBlock = [&](int indent, const std::string& bitmap) {
         line(indent, "*MAP_DIFFUSE {");
@@ -185,8 +185,8 @@ bool SceneEdit::channel(size_t object, bool lightmap, std::string& block, std::s
         faces.push_back(f);
     }
     if (table.verts.size() > kMaxTexVerts) {
-        error = std::string("object \"") + model_.objects[object].name + "\" needs " + std::to_string(table.verts.size()) +
-                " lightmap coordinates, over the format's 65536";
+        error = std::string("object \"") + model_.objects[object].name + "\" needs " +
+                std::to_string(table.verts.size()) + " lightmap coordinates, over the format's 65536";
         return false;
     }
     const std::string in = lightmap ? "\t\t\t" : "\t\t";
@@ -219,7 +219,8 @@ bool SceneEdit::write(std::string& out, std::string& error) {
         const int number = next++;
         materials += material(i, number);
         if (ot.materialRefLine >= 0)
-            replaced[ot.materialRefLine] = indentOf(text_.lines[ot.materialRefLine]) + format("*MATERIAL_REF %d", number);
+            replaced[ot.materialRefLine] =
+                indentOf(text_.lines[ot.materialRefLine]) + format("*MATERIAL_REF %d", number);
         else
             before[ot.block.end] += format("\t*MATERIAL_REF %d", number) + nl;
         std::string mesh;

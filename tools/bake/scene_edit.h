@@ -23,8 +23,7 @@ namespace bake {
 class SceneEdit {
 public:
     SceneEdit(const SceneText& text, const Model& model, const lightbake::BakeScene& scene,
-              const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases,
-              std::string stem);
+              const std::vector<ObjectCharts>& charts, const std::vector<lightbake::Atlas>& atlases, std::string stem);
 
     // Lines of the input to write otherwise (by index) or leave out, for
     // every copy of them write() makes; before write().

@@ -23,18 +23,18 @@ struct Span {
 
 struct MaterialText {
     Span block;
-    int subMaterialCount = 0;            // from *NUMSUBMTLS
-    std::map<int, Span> subMaterials;    // by number, those the reader takes
+    int subMaterialCount = 0;                          // from *NUMSUBMTLS
+    std::map<int, Span> subMaterials;                  // by number, those the reader takes
     std::map<int, std::vector<Span>> subMaterialMaps;  // their *MAP_DIFFUSE blocks
-    int numSubLine = -1;                 // *NUMSUBMTLS
-    std::vector<int> bitmapLines;    // every *BITMAP line inside the block
+    int numSubLine = -1;                               // *NUMSUBMTLS
+    std::vector<int> bitmapLines;                      // every *BITMAP line inside the block
 };
 
 struct ObjectText {
     Span block;
     int topLevelBegin = -1;  // the block at the top level holding it (itself or its group)
     Span mesh;
-    Span channel3;           // *MESH_MAPPINGCHANNEL 3 inside the mesh
+    Span channel3;  // *MESH_MAPPINGCHANNEL 3 inside the mesh
     int materialRefLine = -1;
 };
 

@@ -19,9 +19,9 @@
 namespace benchgen {
 
 struct SourceScene {
-    Model model;                 // as readScene gives it: world metres, y up
+    Model model;  // as readScene gives it: world metres, y up
     scenefile::SceneInfo info;
-    std::string name;            // the source file's stem
+    std::string name;  // the source file's stem
     long faces = 0;
 };
 

@@ -14,9 +14,9 @@ namespace denseroom {
 
 namespace {
 
-constexpr float kRoomHalf = 32.0f;   // the room is 64 m x 64 m
+constexpr float kRoomHalf = 32.0f;  // the room is 64 m x 64 m
 constexpr float kRoomHeight = 4.0f;
-constexpr float kWallCell = 2.0f;    // walls are cut into 2 m squares
+constexpr float kWallCell = 2.0f;  // walls are cut into 2 m squares
 // Radius bands, 0.05 m to 0.5 m in equal steps of the logarithm: one mat each.
 constexpr int kBands = 5;
 constexpr float kSmallestRadius = 0.05f;
@@ -50,7 +50,8 @@ float coarseHeight(float x, float z) { return 0.05f * std::sin(0.7f * x) * std::
 // Bumps of a tenth of the radius, about a radius apart.
 float matHeight(const Vec3& centre, float R, float x, float z) {
     const float u = (x - centre.x) / R, v = (z - centre.z) / R;
-    return centre.y + R * (0.06f * std::sin(2.1f * u + 0.3f) * std::cos(1.7f * v) + 0.04f * std::sin(3.3f * u + 2.9f * v));
+    return centre.y +
+           R * (0.06f * std::sin(2.1f * u + 0.3f) * std::cos(1.7f * v) + 0.04f * std::sin(3.3f * u + 2.9f * v));
 }
 
 // The nearly flat floor: long waves and shorter ripples, their slopes adding
@@ -104,7 +105,8 @@ struct Builder {
                 const int m1 = std::min(kChunkCells, n1 - c1), m2 = std::min(kChunkCells, n2 - c2);
                 for (int i = 0; i <= m1; ++i)
                     for (int j = 0; j <= m2; ++j) {
-                        const float x = x0 + cell * static_cast<float>(c1 + i), z = z0 + cell * static_cast<float>(c2 + j);
+                        const float x = x0 + cell * static_cast<float>(c1 + i),
+                                    z = z0 + cell * static_cast<float>(c2 + j);
                         vertices.emplace_back(x, height(x, z), z);
                     }
                 auto at = [&](int i, int j) { return static_cast<uint16_t>(i * (m2 + 1) + j); };
@@ -232,8 +234,9 @@ long buildRoom(Model& model, const RoomPlan& plan, Layout& layout) {
         const float half = kMatHalfRadii * R + kMatHalfMetres, cell = disc * share;
         const int n = std::max(2, static_cast<int>(std::ceil(2.0f * half / cell)));
         const float side = cell * static_cast<float>(n);
-        b.floor(x - 0.5f * side, z - 0.5f * side, cell, n, n,
-                [&](float px, float pz) { return matHeight(centre, R, px, pz); }, nullptr);
+        b.floor(
+            x - 0.5f * side, z - 0.5f * side, cell, n, n,
+            [&](float px, float pz) { return matHeight(centre, R, px, pz); }, nullptr);
         layout.matCentres.push_back(centre);
         layout.matRadii.push_back(R);
         matHalves.push_back(0.5f * side);
@@ -261,7 +264,8 @@ long buildRoom(Model& model, const RoomPlan& plan, Layout& layout) {
     b.floor(-kRoomHalf, -kRoomHalf, cell, n, n, coarseHeight, [&](float x, float z) {
         for (size_t k = 0; k < layout.matCentres.size(); ++k) {
             const float reach = matHalves[k] + 0.5f * cell;
-            if (std::fabs(x - layout.matCentres[k].x) < reach && std::fabs(z - layout.matCentres[k].z) < reach) return true;
+            if (std::fabs(x - layout.matCentres[k].x) < reach && std::fabs(z - layout.matCentres[k].z) < reach)
+                return true;
         }
         return false;
     });

@@ -21,9 +21,9 @@
 
 namespace fontgen {
 
-constexpr int kCells = 16;        // cells per side of the grid
-constexpr int kCellUnits = 16;    // a cell is 16 x 16 units on screen
-constexpr int kAdvanceUnits = 11; // the program's pen advance
+constexpr int kCells = 16;         // cells per side of the grid
+constexpr int kCellUnits = 16;     // a cell is 16 x 16 units on screen
+constexpr int kAdvanceUnits = 11;  // the program's pen advance
 
 // Coverage 0..255, one byte per pixel, row 0 at the top of the picture.
 struct Sheet {
@@ -40,9 +40,9 @@ struct Sheet {
 std::string findFontFile(const std::string& fileName);
 
 struct GlyphStyle {
-    int pixelSize = 0;     // em height in pixels
-    int pixelWidth = 0;    // em width in pixels; 0: as high as wide
-    int baseline = 0;      // pixels from the top of a cell to the baseline
+    int pixelSize = 0;   // em height in pixels
+    int pixelWidth = 0;  // em width in pixels; 0: as high as wide
+    int baseline = 0;    // pixels from the top of a cell to the baseline
 };
 
 // Characters that did not fit their cell as the face placed them.

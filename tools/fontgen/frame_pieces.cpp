@@ -43,12 +43,12 @@ struct Piece {
 // Glyph g is reached by set-1 code g - 128 + 32: 114 <- 18 ... 122 <- 26.
 const Piece kPieces[] = {
     {114, {horizontal(kTopY, kLeftX - kHalfLine, kReach), vertical(kLeftX, 0, kTopY + kHalfLine)}, 2},  // top-left
-    {115, {horizontal(kTopY, 0, kReach)}, 1},                                                            // top
+    {115, {horizontal(kTopY, 0, kReach)}, 1},                                                           // top
     {116, {horizontal(kTopY, 0, kRightX + kHalfLine), vertical(kRightX, 0, kTopY + kHalfLine)}, 2},     // top-right
-    {117, {vertical(kLeftX, 0, kFull)}, 1},                                                              // left
-    {119, {vertical(kRightX, 0, kFull)}, 1},                                                             // right
+    {117, {vertical(kLeftX, 0, kFull)}, 1},                                                             // left
+    {119, {vertical(kRightX, 0, kFull)}, 1},                                                            // right
     {120, {horizontal(kBottomY, kLeftX - kHalfLine, kReach), vertical(kLeftX, kBottomY - kHalfLine, kFull)}, 2},
-    {121, {horizontal(kBottomY, 0, kReach)}, 1},                                                         // bottom
+    {121, {horizontal(kBottomY, 0, kReach)}, 1},  // bottom
     {122, {horizontal(kBottomY, 0, kRightX + kHalfLine), vertical(kRightX, kBottomY - kHalfLine, kFull)}, 2},
 };
 

@@ -89,7 +89,8 @@ bool findFace(std::string& path, const char* fileName) {
     if (!path.empty()) return true;
     path = fontgen::findFontFile(fileName);
     if (path.empty()) {
-        std::fprintf(stderr, "lumivar-fontgen: %s not found (apt-get install fonts-dejavu-core), or give it with an option\n",
+        std::fprintf(stderr,
+                     "lumivar-fontgen: %s not found (apt-get install fonts-dejavu-core), or give it with an option\n",
                      fileName);
         return false;
     }
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumivar-fontgen: %s\n", error.c_str());
         return 1;
     }
-    if (!report.moved.empty()) std::fprintf(stderr, "lumivar-fontgen: moved into their cells: %s\n", report.moved.c_str());
+    if (!report.moved.empty())
+        std::fprintf(stderr, "lumivar-fontgen: moved into their cells: %s\n", report.moved.c_str());
     if (!report.cut.empty()) std::fprintf(stderr, "lumivar-fontgen: cut to their cells: %s\n", report.cut.c_str());
     std::printf("%s: %d x %d, faces %s and %s\n", options.output.c_str(), options.size, options.size,
                 options.regular.c_str(), options.bold.c_str());

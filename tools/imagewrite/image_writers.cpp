@@ -31,8 +31,7 @@ bool writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // The 14-byte file header and the 40-byte information header.
-void bmpHeaders(std::vector<uint8_t>& b, int w, int h, int bits, uint32_t paletteBytes,
-                uint32_t pixelBytes) {
+void bmpHeaders(std::vector<uint8_t>& b, int w, int h, int bits, uint32_t paletteBytes, uint32_t pixelBytes) {
     const uint32_t offset = 54 + paletteBytes;
     b.push_back('B');
     b.push_back('M');
@@ -91,12 +90,12 @@ bool writeBmp8(const std::string& path, int width, int height, const std::vector
 
 bool writeTga(const std::string& path, const Picture& pic, bool runLength) {
     std::vector<uint8_t> b;
-    b.push_back(0);                     // no image ID
-    b.push_back(0);                     // no colour map
-    b.push_back(runLength ? 10 : 2);    // true colour, run-length or raw
+    b.push_back(0);                              // no image ID
+    b.push_back(0);                              // no colour map
+    b.push_back(runLength ? 10 : 2);             // true colour, run-length or raw
     for (int i = 0; i < 5; ++i) b.push_back(0);  // colour map fields
-    put16(b, 0);                        // origin x
-    put16(b, 0);                        // origin y
+    put16(b, 0);                                 // origin x
+    put16(b, 0);                                 // origin y
     put16(b, static_cast<unsigned>(pic.width));
     put16(b, static_cast<unsigned>(pic.height));
     b.push_back(24);
@@ -116,8 +115,7 @@ bool writeTga(const std::string& path, const Picture& pic, bool runLength) {
         int x = 0;
         while (x < pic.width) {
             int run = 1;
-            while (x + run < pic.width && run < 128 &&
-                   std::equal(pic.at(x, y), pic.at(x, y) + 3, pic.at(x + run, y)))
+            while (x + run < pic.width && run < 128 && std::equal(pic.at(x, y), pic.at(x, y) + 3, pic.at(x + run, y)))
                 ++run;
             if (run >= 2) {
                 b.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
@@ -128,8 +126,7 @@ bool writeTga(const std::string& path, const Picture& pic, bool runLength) {
             // Raw packet up to the next run of two or more.
             int n = 1;
             while (x + n < pic.width && n < 128 &&
-                   !(x + n + 1 < pic.width &&
-                     std::equal(pic.at(x + n, y), pic.at(x + n, y) + 3, pic.at(x + n + 1, y))))
+                   !(x + n + 1 < pic.width && std::equal(pic.at(x + n, y), pic.at(x + n, y) + 3, pic.at(x + n + 1, y))))
                 ++n;
             b.push_back(static_cast<uint8_t>(n - 1));
             for (int i = 0; i < n; ++i) pushPixel(pic.at(x + i, y));

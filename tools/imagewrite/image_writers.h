@@ -22,9 +22,7 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // width * height * 3, red-green-blue
     uint8_t* at(int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    const uint8_t* at(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    }
+    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
 bool writeBmp24(const std::string& path, const Picture& pic);

@@ -20,7 +20,6 @@ namespace {
 // What each filter number means to the texture upload.
 const char* const kFilterNames[] = {"nearest", "linear", "linear, nearest mipmap", "trilinear"};
 
-
 struct Setting {
     const char* key;
     int value;

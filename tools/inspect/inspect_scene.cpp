@@ -34,14 +34,14 @@ struct TextureLine {
     std::string path;
     bool checked = false;  // --no-textures does not look at the files
     bool ok = false;
-    std::string code;      // "ok", or the reason's stable name
-    std::string state;     // "ok", or why not
+    std::string code;                              // "ok", or the reason's stable name
+    std::string state;                             // "ok", or why not
     int width = 0, height = 0, bytesPerPixel = 0;  // as uploaded
 };
 
 struct SceneReport {
     std::string path;
-    bool read = false;  // the scene file was read: there is something to describe
+    bool read = false;   // the scene file was read: there is something to describe
     std::string format;  // the reader's name, once one took the file
     scenefile::SceneBounds bounds;
     size_t lights = 0, cameras = 0;
@@ -164,8 +164,8 @@ void loadScene(const InspectOptions& options, SceneReport& report) {
 void writeText(const SceneReport& r, std::FILE* out) {
     for (size_t i = 0; i < r.objects.size(); ++i) {
         const ObjectLine& o = r.objects[i];
-        std::fprintf(out, "object %zu \"%s\": vertices=%d faces=%d tverts0=%d tverts1=%d material=%d%s normals=%s\n",
-                     i, o.name.c_str(), o.vertices, o.faces, o.tverts0, o.tverts1, o.material,
+        std::fprintf(out, "object %zu \"%s\": vertices=%d faces=%d tverts0=%d tverts1=%d material=%d%s normals=%s\n", i,
+                     o.name.c_str(), o.vertices, o.faces, o.tverts0, o.tverts1, o.material,
                      o.materialFound ? "" : " (none)", o.normals);
     }
     if (r.read) {

@@ -25,7 +25,7 @@ Vec3 pixelAt(const AlbedoPicture& p, V2 uv) {
 }  // namespace
 
 std::vector<Vec3> texelAlbedo(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
-                            const AlbedoPicture& picture) {
+                              const AlbedoPicture& picture) {
     std::vector<Vec3> out(samples.size(), Vec3{0, 0, 0});
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgb.size() < static_cast<size_t>(picture.width) * picture.height)

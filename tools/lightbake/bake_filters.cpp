@@ -46,7 +46,7 @@ float footprintSize(const SceneTriangles& scene, const TexelSample& s) {
 // that lie at about the same surface point, facing the same way, but not
 // beside it in the atlas.
 std::vector<Vec3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<Vec3>& values,
-                          const Atlas& atlas) {
+                            const Atlas& atlas) {
     const std::vector<int>& sampleOf = ob.sampleOf;
     auto onRim = [&](const TexelSample& s) {
         const int x = s.texel % atlas.width, y = s.texel / atlas.width;
@@ -71,7 +71,8 @@ std::vector<Vec3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, c
     std::vector<Vec3> out = values;
     if (rim.empty() || cell <= 0.0f) return out;
     auto cellOf = [&](Vec3 p) {
-        return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(p.x / cell)), static_cast<int64_t>(std::floor(p.y / cell)),
+        return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(p.x / cell)),
+                                      static_cast<int64_t>(std::floor(p.y / cell)),
                                       static_cast<int64_t>(std::floor(p.z / cell))};
     };
     auto key = [](const std::array<int64_t, 3>& c) {
@@ -122,7 +123,7 @@ std::vector<Vec3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, c
 // penumbrae and under the sky openings) goes; shadow edges, which differ by
 // many levels, and contact with other surfaces stay as sharp as they were.
 std::vector<Vec3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<Vec3>& values,
-                             const std::vector<float>& grain, const Atlas& atlas) {
+                               const std::vector<float>& grain, const Atlas& atlas) {
     const std::vector<int>& sampleOf = ob.sampleOf;
     std::vector<float> level(values.size());
     for (size_t i = 0; i < values.size(); ++i)
@@ -144,10 +145,12 @@ std::vector<Vec3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene
                 const float facing = std::max(0.0f, dot(si.normal, sj.normal));
                 const float f2 = facing * facing, f4 = f2 * f2;
                 const float off = dot(si.faceNormal, sj.pos - si.pos) * invPlane;
-                const float dl2 = (level[j] - level[i]) * (level[j] - level[i]) /
-                                  (kDirectLevels * kDirectLevels + kGrainLevels * (grain[i] * grain[i] + grain[j] * grain[j]));
-                const float w = static_cast<float>((kDirectBlur + 1 - std::abs(dx)) * (kDirectBlur + 1 - std::abs(dy))) *
-                                f4 * f4 * std::exp(-off * off - dl2);
+                const float dl2 =
+                    (level[j] - level[i]) * (level[j] - level[i]) /
+                    (kDirectLevels * kDirectLevels + kGrainLevels * (grain[i] * grain[i] + grain[j] * grain[j]));
+                const float w =
+                    static_cast<float>((kDirectBlur + 1 - std::abs(dx)) * (kDirectBlur + 1 - std::abs(dy))) * f4 * f4 *
+                    std::exp(-off * off - dl2);
                 sum += values[j] * w;
                 wsum += w;
             }

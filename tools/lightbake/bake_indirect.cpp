@@ -48,8 +48,7 @@ uint64_t keyOf(const Cell& c) {
 
 }  // namespace
 
-std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
-                               int atlasWidth) {
+std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<TexelSample>& samples, int atlasWidth) {
     if (samples.empty()) return {};
     // One cell size for the object, from its texels' mean size: a chart's
     // lattice stays regular.
@@ -62,7 +61,8 @@ std::vector<int> chooseAnchors(const SceneTriangles& scene, const std::vector<Te
     for (size_t i = 0; i < samples.size(); ++i) {
         const int x = samples[i].texel % atlasWidth, y = samples[i].texel / atlasWidth;
         const int cx = x / step, cy = y / step;
-        const float mx = (static_cast<float>(cx) + 0.5f) * step - 0.5f, my = (static_cast<float>(cy) + 0.5f) * step - 0.5f;
+        const float mx = (static_cast<float>(cx) + 0.5f) * step - 0.5f,
+                    my = (static_cast<float>(cy) + 0.5f) * step - 0.5f;
         const float d = (static_cast<float>(x) - mx) * (static_cast<float>(x) - mx) +
                         (static_cast<float>(y) - my) * (static_cast<float>(y) - my);
         const uint64_t key = (static_cast<uint64_t>(samples[i].patch) << 40) ^ (static_cast<uint64_t>(cy) << 20) ^
@@ -83,14 +83,15 @@ namespace {
 // samples, or the anchors themselves).
 template <typename Point>
 std::vector<std::vector<Vec3>> spreadTo(const std::vector<Point>& samples, const std::vector<AnchorValue>& anchors,
-                                      const std::vector<SpreadLayer>& layers, int threads) {
+                                        const std::vector<SpreadLayer>& layers, int threads) {
     const size_t nl = std::min(layers.size(), kMostLayers);
     std::vector<std::vector<Vec3>> out(nl, std::vector<Vec3>(samples.size(), Vec3{0, 0, 0}));
     if (anchors.empty() || nl == 0) return out;
     float widest = 0.0f;
     for (size_t l = 0; l < nl; ++l) widest = std::max(widest, layers[l].radius);
     std::unordered_map<uint64_t, std::vector<int>> grid;
-    for (size_t j = 0; j < anchors.size(); ++j) grid[keyOf(cellOf(anchors[j].pos, widest))].push_back(static_cast<int>(j));
+    for (size_t j = 0; j < anchors.size(); ++j)
+        grid[keyOf(cellOf(anchors[j].pos, widest))].push_back(static_cast<int>(j));
     auto one = [&](size_t i) {
         const Point& s = samples[i];
         const Cell c = cellOf(s.pos, widest);
@@ -153,8 +154,8 @@ std::vector<std::vector<Vec3>> spreadTo(const std::vector<Point>& samples, const
 }  // namespace
 
 std::vector<std::vector<Vec3>> spreadAnchors(const std::vector<TexelSample>& samples,
-                                           const std::vector<AnchorValue>& anchors,
-                                           const std::vector<SpreadLayer>& layers, int threads) {
+                                             const std::vector<AnchorValue>& anchors,
+                                             const std::vector<SpreadLayer>& layers, int threads) {
     // Wide layers are filtered at the anchors first and then carried to the
     // texels from the anchors close by: a texel's wide filter read some 160
     // anchors per layer, and the spreads cost as much as the second bounce.
@@ -172,7 +173,8 @@ std::vector<std::vector<Vec3>> spreadAnchors(const std::vector<TexelSample>& sam
         for (size_t l = 0; l < some.size(); ++l) out[narrowAt[start + l]] = std::move(spread[l]);
     }
     for (size_t start = 0; start < wide.size(); start += kMostLayers) {
-        const std::vector<SpreadLayer> some(wide.begin() + start, wide.begin() + std::min(wide.size(), start + kMostLayers));
+        const std::vector<SpreadLayer> some(wide.begin() + start,
+                                            wide.begin() + std::min(wide.size(), start + kMostLayers));
         const std::vector<std::vector<Vec3>> atAnchors = spreadTo(anchors, anchors, some, threads);
         // Two filtered layers at a time ride in an anchor's two values.
         for (size_t l = 0; l < some.size(); l += 2) {

@@ -45,7 +45,7 @@ struct SpreadLayer {
 // anchor in reach takes the nearest one's value (of those within the
 // largest radius). Runs on `threads` threads; one pass for all layers.
 std::vector<std::vector<Vec3>> spreadAnchors(const std::vector<TexelSample>& samples,
-                                           const std::vector<AnchorValue>& anchors,
-                                           const std::vector<SpreadLayer>& layers, int threads);
+                                             const std::vector<AnchorValue>& anchors,
+                                             const std::vector<SpreadLayer>& layers, int threads);
 
 }  // namespace lightbake

@@ -56,9 +56,7 @@ Vec3 cosineDirection(V2 q, Vec3 n, Vec3 t1, Vec3 t2) {
     return unitByReciprocal(t1 * dk.x + t2 * dk.y + n * std::sqrt(std::max(0.0f, 1.0f - q.x)));
 }
 
-int gridOf(int samples) {
-    return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples)))));
-}
+int gridOf(int samples) { return std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<float>(samples))))); }
 
 bool emits(const BakeObject& def) {
     return def.emissive && (def.emission.x > 0 || def.emission.y > 0 || def.emission.z > 0);
@@ -238,7 +236,7 @@ float polygonCosine(Vec3 o, Vec3 n, Vec3 faceNormal, const Vec3* corners, int co
 }
 
 Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, Vec3* sky, float* spread, ShadowMask* mask) {
+                 const BakeSettings& settings, Vec3* sky, float* spread, ShadowMask* mask) {
     ShadowMask none;
     ShadowMask& shadows = mask ? *mask : none;
     shadows.hidden = 0;
@@ -278,7 +276,8 @@ Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const Texe
         for (int i = g * g - 1; i > 0; --i) std::swap(order[i], order[rng.next() % static_cast<uint32_t>(i + 1)]);
         for (int i = 0; i < g * g; ++i) {
             const V2 q = stratified(order[i], g, rng);
-            fp.from[i] = footprintPoint(scene, s, (q.x - 0.5f) * reach, (q.y - 0.5f) * reach) + s.faceNormal * kRayOffset;
+            fp.from[i] =
+                footprintPoint(scene, s, (q.x - 0.5f) * reach, (q.y - 0.5f) * reach) + s.faceNormal * kRayOffset;
         }
         for (int k = 0; k < 5; ++k)
             fp.probeFrom[k] =
@@ -290,8 +289,7 @@ Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const Texe
     // shadow edges where little of a light is seen, which no filter can
     // tell from detail.
     int lightIndex = 0;
-    auto estimate = [&](int samples, const V2(&probes)[5], float brightness, auto&& sample, float exact,
-                        float close) {
+    auto estimate = [&](int samples, const V2(&probes)[5], float brightness, auto&& sample, float exact, float close) {
         const int index = lightIndex++;
         const bool wholeGrid = index >= kMaskedLights || (shadows.wholeGrid >> index & 1u) != 0;
         bool hidden = false;
@@ -315,8 +313,8 @@ Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const Texe
         const Vec3 toC = lamp.centre - o;
         const float d2 = dot(toC, toC), d = std::sqrt(d2);
         if (dot(n, toC) < -lamp.radius) continue;  // wholly behind the surface
-        const float peak = std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) /
-                           std::max(d2, lamp.radius * lamp.radius);
+        const float peak =
+            std::max({lamp.intensity.x, lamp.intensity.y, lamp.intensity.z}) / std::max(d2, lamp.radius * lamp.radius);
         if (peak < kNegligibleLamp) continue;
         const float cone = lamp.spot ? spotCone(lamp, o) : 1.0f;
         if (cone <= 0.0f) continue;
@@ -359,8 +357,8 @@ Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const Texe
         };
         // With the whole sun above the horizon its mean is its middle's light.
         const bool above = dot(n, w) > 2.0f * spread && dot(s.faceNormal, w) > 2.0f * spread;
-        const LightEstimate est =
-            estimate(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), sample, -1.0f, above ? facing(w) : -1.0f);
+        const LightEstimate est = estimate(settings.sunSamples, kDiskProbes, brightest(sun.irradiance), sample, -1.0f,
+                                           above ? facing(w) : -1.0f);
         e += sun.irradiance * est.mean;
         variance += est.variance * sq(brightest(sun.irradiance));
     }
@@ -373,12 +371,12 @@ Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const Texe
         if (dot(o - portal.corner, pnu) <= 0.0f) continue;  // outside the opening's plane
         // Skip openings wholly below the surface's horizon.
         bool above = false;
-        for (Vec3 k : {portal.corner, portal.corner + portal.u, portal.corner + portal.v,
-                     portal.corner + portal.u + portal.v})
+        for (Vec3 k :
+             {portal.corner, portal.corner + portal.u, portal.corner + portal.v, portal.corner + portal.u + portal.v})
             above = above || dot(k - o, n) > 0.0f;
         if (!above) continue;
         const Vec3 corners[4] = {portal.corner, portal.corner + portal.u, portal.corner + portal.u + portal.v,
-                               portal.corner + portal.v};
+                                 portal.corner + portal.v};
         const float exact = polygonCosine(o, n, s.faceNormal, corners, 4) / area;
         auto sample = [&](V2 q, Vec3 from, bool trace) {
             const Vec3 l = portal.corner + portal.u * q.x + portal.v * q.y - from;
@@ -416,8 +414,8 @@ Vec3 bilinear(const LightMap& map, const Atlas& atlas, V2 texel) {
 }  // namespace
 
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
-                      const std::vector<LightMap>& source, const std::vector<Vec3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed, float aoReach) {
+                      const std::vector<LightMap>& source, const std::vector<Vec3>& albedo, const TexelSample& s,
+                      int rays, uint32_t seed, float aoReach) {
     Rng rng(seed);
     const Vec3 o = s.pos + s.faceNormal * kRayOffset;
     const Vec3 n = s.normal;

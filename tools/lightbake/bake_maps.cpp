@@ -54,8 +54,7 @@ enum Pass : uint32_t { kPassDirect = 1, kPassFirst = 2, kPassSecond = 3, kPassBu
 
 // Runs work(i) for i in [0, n) on the given number of threads. The calling
 // thread, one of them, tells `progress` how far the pass has come.
-void parallelFor(int n, const BakeSettings& settings, const char* stage,
-                 const std::function<void(int)>& work) {
+void parallelFor(int n, const BakeSettings& settings, const char* stage, const std::function<void(int)>& work) {
     std::atomic<int> next{0}, done{0};
     auto run = [&](bool reports) {
         for (;;) {
@@ -76,7 +75,6 @@ void parallelFor(int n, const BakeSettings& settings, const char* stage,
         settings.progress->finishStage();
     }
 }
-
 
 LightMap spread(const ObjectBake& ob, const std::vector<Vec3>& values, const Atlas& atlas) {
     LightMap map(static_cast<size_t>(atlas.width) * atlas.height, Vec3{0, 0, 0});
@@ -145,7 +143,9 @@ void writeDithered(const LightMap& map, const Atlas& atlas, float exposure, Pict
 
 }  // namespace
 
-float ambientLevel(Vec3 ambient, float exposure) { return toneLevel(std::max({ambient.x, ambient.y, ambient.z}), exposure); }
+float ambientLevel(Vec3 ambient, float exposure) {
+    return toneLevel(std::max({ambient.x, ambient.y, ambient.z}), exposure);
+}
 
 float toneLevel(float e, float exposure) {
     return std::clamp(std::pow(1.0f - std::exp(-exposure * std::max(0.0f, e)), kGamma), 0.0f, 1.0f) * 255.0f;
@@ -215,9 +215,8 @@ void dilate(LightMap& map, std::vector<uint8_t>& written, int width, int height)
 }
 
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
-                                   const std::vector<Atlas>& atlases,
-                                   const std::vector<Vec3>& albedo, const BakeSettings& settings,
-                                   const std::vector<AlbedoPicture>& pictures) {
+                                   const std::vector<Atlas>& atlases, const std::vector<Vec3>& albedo,
+                                   const BakeSettings& settings, const std::vector<AlbedoPicture>& pictures) {
     const size_t nObj = world.objects.size();
     std::vector<ObjectBake> bakes(nObj);
     auto seedOf = [&settings](int o, const TexelSample& s, Pass pass) {
@@ -241,7 +240,8 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         // With the seed in them, texels near the check's threshold (frames
         // against their walls) came out seen in one bake and not in the
         // other, and half the frames' two-seed grain was that.
-        const uint32_t geometrySeed = hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(covered[o][k].texel), kPassBuried);
+        const uint32_t geometrySeed =
+            hash3(static_cast<uint32_t>(o), static_cast<uint32_t>(covered[o][k].texel), kPassBuried);
         hidden[o][k] = buried(scene, covered[o][k], geometrySeed) ? 1 : 0;
     });
     work.clear();
@@ -251,8 +251,7 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         for (size_t k = 0; k < covered[o].size(); ++k)
             if (!hidden[o][k]) seen.push_back(covered[o][k]);
         bakes[o] = ObjectBake(std::move(seen), atlases[o]);
-        for (size_t i = 0; i < bakes[o].samples.size(); ++i)
-            work.push_back({static_cast<int>(o), static_cast<int>(i)});
+        for (size_t i = 0; i < bakes[o].samples.size(); ++i) work.push_back({static_cast<int>(o), static_cast<int>(i)});
     }
     auto perObject = [&]() {
         std::vector<std::vector<Vec3>> v(nObj);
@@ -302,8 +301,8 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         const auto [o, k] = edges[i];
         const TexelSample& s = bakes[o].samples[k];
         ShadowMask mask = masks[o][k];
-        direct[o][k] = directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k],
-                                   &spreadOf[o][k], &mask);
+        direct[o][k] =
+            directLight(world, scene, s, seedOf(o, s, kPassDirect), settings, &skyShare[o][k], &spreadOf[o][k], &mask);
     });
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
@@ -356,8 +355,8 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     parallelFor(static_cast<int>(anchorWork.size()), settings, "first bounce", [&](int i) {
         const auto [o, a] = anchorWork[i];
         const TexelSample& s = bakes[o].samples[anchors[o][a]];
-        const Gathered g = gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherFirst,
-                                        seedOf(o, s, kPassFirst));
+        const Gathered g =
+            gatherBounce(world, scene, atlases, source, reflectance, s, settings.gatherFirst, seedOf(o, s, kPassFirst));
         firstAt[o][a].value = g.light;
     });
     for (size_t o = 0; o < nObj; ++o) {
@@ -383,9 +382,9 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
     std::vector<std::vector<Vec3>> totals(nObj);
     for (size_t o = 0; o < nObj; ++o) {
         if (world.objects[o].emissive) continue;
-        const auto spreads = spreadAnchors(bakes[o].samples, secondAt[o],
-                                           {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}},
-                                           settings.threads);
+        const auto spreads =
+            spreadAnchors(bakes[o].samples, secondAt[o],
+                          {{false, kSecondRadius}, {true, kOpennessRadius}, {true, kSecondRadius}}, settings.threads);
         const std::vector<Vec3>& bounce = spreads[0];
         const std::vector<Vec3>& open = spreads[1];
         const std::vector<Vec3>& wideOpen = spreads[2];
@@ -393,7 +392,8 @@ std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles&
         for (size_t k = 0; k < total.size(); ++k) {
             // The wide filter spreads the bounce over contact shadows; the
             // ratio of near occlusion, sharp over wide, puts them back.
-            const float ratio = std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
+            const float ratio =
+                std::clamp(open[k].y / std::max(wideOpen[k].y, 1e-3f), kLeastContact, 1.0f + (1.0f - kLeastContact));
             // The wide filter's occlusion: the sharp one's rays left a level
             // of grain in the darkened band.
             const float near = std::clamp(wideOpen[k].y, 0.0f, 1.0f);

@@ -22,18 +22,18 @@ struct ObjectBake {
 // Each sample's reflectance: the picture's mean over the texel's footprint
 // at its base coordinates (bake_albedo.cpp).
 std::vector<Vec3> texelAlbedo(const SceneTriangles& scene, const std::vector<TexelSample>& samples,
-                            const AlbedoPicture& picture);
+                              const AlbedoPicture& picture);
 
 // Welds chart seams: texels on a chart's rim meet halfway the rim texels of
 // the object that lie at about the same surface point, facing the same way,
 // but not beside them in the atlas.
 std::vector<Vec3> weldSeams(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<Vec3>& values,
-                          const Atlas& atlas);
+                            const Atlas& atlas);
 
 // An edge-stopping filter of the direct light within each chart; `grain`
 // is each texel's sampling grain in 8-bit levels (grainLevels).
 std::vector<Vec3> smoothDirect(const ObjectBake& ob, const SceneTriangles& scene, const std::vector<Vec3>& values,
-                             const std::vector<float>& grain, const Atlas& atlas);
+                               const std::vector<float>& grain, const Atlas& atlas);
 
 // The grain of each texel's direct light in 8-bit levels: the spread of
 // its estimate carried through the tone curve.

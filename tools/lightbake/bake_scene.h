@@ -67,7 +67,7 @@ struct Portal {
 
 // A far light: the sun, or any directional light.
 struct Sun {
-    Vec3 toSun;                  // unit vector towards the sun
+    Vec3 toSun;                   // unit vector towards the sun
     float angularRadius = 0.01f;  // radians; widens the shadow edges
     Vec3 irradiance;
     bool castsShadows = true;

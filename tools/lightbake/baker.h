@@ -44,7 +44,7 @@ struct BakeSettings {
     // filtered, 49 for lamps and sky openings shows the same as 64 at three
     // quarters of the cost (the room's many wall lights and glazed openings
     // put most texels in some penumbra).
-    int lampSamples = 49;    // per lamp near enough to matter (a square number)
+    int lampSamples = 49;  // per lamp near enough to matter (a square number)
     int sunSamples = 64;
     int portalSamples = 49;  // per sky opening
     // The bounces are gathered at anchors 0.125 m or two texels apart,
@@ -93,9 +93,8 @@ struct AlbedoPicture {
 // coordinates (SceneTriangles::uv): a red-and-white floor throws red light
 // beside its red part, not pink light everywhere.
 std::vector<Picture> bakeLightmaps(const BakeScene& world, const SceneTriangles& scene,
-                                   const std::vector<Atlas>& atlases,
-                                   const std::vector<Vec3>& albedo, const BakeSettings& settings,
-                                   const std::vector<AlbedoPicture>& pictures = {});
+                                   const std::vector<Atlas>& atlases, const std::vector<Vec3>& albedo,
+                                   const BakeSettings& settings, const std::vector<AlbedoPicture>& pictures = {});
 
 // Texel noise per object (0 for emissive ones): the mean distance, in 8-bit
 // levels over the three channels, of each covered texel from the median of
@@ -134,7 +133,7 @@ std::vector<int> enclosedLamps(const BakeScene& world, const SceneTriangles& sce
 
 // Where one texel of a chart lies on the room's surface.
 struct TexelSample {
-    int texel = 0;      // y * width + x in the atlas
+    int texel = 0;  // y * width + x in the atlas
     int patch = 0;
     Vec3 pos, normal, faceNormal;
     // The texel's footprint: its triangle, the barycentric coordinates of
@@ -184,7 +183,8 @@ struct ShadowMask {
 // light samples of penumbrae leave. Without `mask` every light the probes
 // find hidden is taken as shadowed.
 Vec3 directLight(const BakeScene& world, const SceneTriangles& scene, const TexelSample& s, uint32_t seed,
-               const BakeSettings& settings, Vec3* sky = nullptr, float* spread = nullptr, ShadowMask* mask = nullptr);
+                 const BakeSettings& settings, Vec3* sky = nullptr, float* spread = nullptr,
+                 ShadowMask* mask = nullptr);
 
 // The cosine-weighted solid angle that a convex polygon (at most six
 // corners), cut at the planes through o of the shading normal n and the
@@ -199,12 +199,12 @@ float polygonCosine(Vec3 o, Vec3 n, Vec3 faceNormal, const Vec3* corners, int co
 struct Gathered {
     Vec3 light;
     float openness;
-    float contact;  // the same within a short reach: 1 open, 0 touching
+    float contact;           // the same within a short reach: 1 open, 0 touching
     float ambientOcclusion;  // the same within aoReach (BakeSettings::aoDistance)
 };
 Gathered gatherBounce(const BakeScene& world, const SceneTriangles& scene, const std::vector<Atlas>& atlases,
-                      const std::vector<LightMap>& source, const std::vector<Vec3>& albedo,
-                      const TexelSample& s, int rays, uint32_t seed, float aoReach = kDefaultAoDistance);
+                      const std::vector<LightMap>& source, const std::vector<Vec3>& albedo, const TexelSample& s,
+                      int rays, uint32_t seed, float aoReach = kDefaultAoDistance);
 
 // Fills every texel that no sample wrote from its nearest written
 // neighbours, ring by ring, so gutters and empty atlas space carry the

@@ -82,9 +82,17 @@ void Bvh::split(int node, int begin, int end, std::vector<Vec3>& centroids, std:
             Vec3 lmn{1e30f, 1e30f, 1e30f}, lmx{-1e30f, -1e30f, -1e30f}, rmn = lmn, rmx = lmx;
             int lc = 0, rc = 0;
             for (int b = 0; b < s; ++b)
-                if (cnt[b]) { lmn = vmin(lmn, bmn[b]); lmx = vmax(lmx, bmx[b]); lc += cnt[b]; }
+                if (cnt[b]) {
+                    lmn = vmin(lmn, bmn[b]);
+                    lmx = vmax(lmx, bmx[b]);
+                    lc += cnt[b];
+                }
             for (int b = s; b < kBins; ++b)
-                if (cnt[b]) { rmn = vmin(rmn, bmn[b]); rmx = vmax(rmx, bmx[b]); rc += cnt[b]; }
+                if (cnt[b]) {
+                    rmn = vmin(rmn, bmn[b]);
+                    rmx = vmax(rmx, bmx[b]);
+                    rc += cnt[b];
+                }
             if (lc == 0 || rc == 0) continue;
             const float cost = area(lmn, lmx) * lc + area(rmn, rmx) * rc;
             if (cost < bestCost) {

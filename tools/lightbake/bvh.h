@@ -28,7 +28,7 @@ struct TriangleCorners {
 
 struct RayHit {
     float t = 0.0f;
-    int triangle = -1;     // index in the list given to build()
+    int triangle = -1;         // index in the list given to build()
     float u = 0.0f, v = 0.0f;  // barycentric weights of corners b and c
     bool backFace = false;     // struck from the side its normal points away from
 };
@@ -59,8 +59,8 @@ private:
     };
     template <bool AnyHit>
     bool traverse(Vec3 origin, Vec3 dir, float tMax, RayHit* hit, bool includeAll) const;
-    void split(int node, int begin, int end, std::vector<Vec3>& centroids,
-               std::vector<Vec3>& mins, std::vector<Vec3>& maxs);
+    void split(int node, int begin, int end, std::vector<Vec3>& centroids, std::vector<Vec3>& mins,
+               std::vector<Vec3>& maxs);
 
     std::vector<Node> nodes_;
     std::vector<Tri> tris_;

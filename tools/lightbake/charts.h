@@ -48,8 +48,8 @@ struct Atlas {
 };
 
 struct PackLimits {
-    int maxSide = kMaxAtlasSide;  // a power of two up to kLargestAtlasSide
-    int gutter = kGutter;         // texels of border around each chart
+    int maxSide = kMaxAtlasSide;           // a power of two up to kLargestAtlasSide
+    int gutter = kGutter;                  // texels of border around each chart
     int minChartTexels = kMinChartTexels;  // texels along a chart's shortest side, at least
     // Shrink an object's density until its charts fit; otherwise stop at the
     // first object that does not fit at its own density.

@@ -19,7 +19,8 @@ RTCDevice device() {
     std::call_once(once, [] {
         made = rtcNewDevice("threads=1");
         if (!made) {
-            std::fprintf(stderr, "lightbake: Embree could not start (error %d)\n", static_cast<int>(rtcGetDeviceError(nullptr)));
+            std::fprintf(stderr, "lightbake: Embree could not start (error %d)\n",
+                         static_cast<int>(rtcGetDeviceError(nullptr)));
             std::abort();
         }
     });

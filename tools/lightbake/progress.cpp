@@ -39,8 +39,8 @@ void Progress::update(const char* stage, long long done, long long total) {
     const int filled = static_cast<int>(fraction * kBarWidth);
     for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kBarWidth] = '\0';
-    std::fprintf(stderr, "\r%s: %-14s [%s] %3d%%  %8.0f texels/s  %4.0f s left ", tool_.c_str(),
-                 stage_.c_str(), bar, static_cast<int>(fraction * 100.0), rate, left);
+    std::fprintf(stderr, "\r%s: %-14s [%s] %3d%%  %8.0f texels/s  %4.0f s left ", tool_.c_str(), stage_.c_str(), bar,
+                 static_cast<int>(fraction * 100.0), rate, left);
     std::fflush(stderr);
 }
 

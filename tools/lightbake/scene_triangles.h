@@ -15,8 +15,8 @@ struct SceneTriangles {
     std::vector<TriangleCorners> corners;
     std::vector<int> object;
     std::vector<int> patch;
-    std::vector<std::array<V2, 3>> lm;   // lightmap texels
-    std::vector<std::array<V2, 3>> uv;   // base texture coordinates
+    std::vector<std::array<V2, 3>> lm;  // lightmap texels
+    std::vector<std::array<V2, 3>> uv;  // base texture coordinates
     std::vector<std::array<Vec3, 3>> normal;
     std::vector<Vec3> faceNormal;
     Bvh bvh;

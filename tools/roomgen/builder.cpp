@@ -25,12 +25,13 @@ void Builder::finishFlatUv(Patch& p) const {
         // One picture across the whole opening.
         float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
         for (const Vertex& vx : p.verts) {
-            u0 = std::min(u0, vx.chart.x); u1 = std::max(u1, vx.chart.x);
-            v0 = std::min(v0, vx.chart.y); v1 = std::max(v1, vx.chart.y);
+            u0 = std::min(u0, vx.chart.x);
+            u1 = std::max(u1, vx.chart.x);
+            v0 = std::min(v0, vx.chart.y);
+            v1 = std::max(v1, vx.chart.y);
         }
         for (Vertex& vx : p.verts) {
-            vx.uv = {(vx.chart.x - u0) / std::max(u1 - u0, 1e-6f),
-                     (vx.chart.y - v0) / std::max(v1 - v0, 1e-6f)};
+            vx.uv = {(vx.chart.x - u0) / std::max(u1 - u0, 1e-6f), (vx.chart.y - v0) / std::max(v1 - v0, 1e-6f)};
         }
         return;
     }
@@ -52,8 +53,10 @@ void Builder::finishFlatUv(Patch& p) const {
     if (def.tex == Tex::Wood && !p.verts.empty()) {
         float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
         for (const Vertex& vx : p.verts) {
-            u0 = std::min(u0, vx.uv.x); u1 = std::max(u1, vx.uv.x);
-            v0 = std::min(v0, vx.uv.y); v1 = std::max(v1, vx.uv.y);
+            u0 = std::min(u0, vx.uv.x);
+            u1 = std::max(u1, vx.uv.x);
+            v0 = std::min(v0, vx.uv.y);
+            v1 = std::max(v1, vx.uv.y);
         }
         if (v1 - v0 > u1 - u0)
             for (Vertex& vx : p.verts) vx.uv = {vx.uv.y, -vx.uv.x};
@@ -131,8 +134,7 @@ void Builder::beam(int obj, Vec3 a, Vec3 b, float w, float h, bool caps) {
     }
 }
 
-void Builder::lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile, int sides,
-                    bool inward) {
+void Builder::lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile, int sides, bool inward) {
     Patch p;
     p.object = obj;
     const ObjectLook& def = room_.looks[obj];
@@ -160,8 +162,7 @@ void Builder::lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile,
                 vx.pos = centre + Vec3{q.r * c, q.y, -q.r * sn};
                 Vec3 n{nr * c, ny, -nr * sn};
                 vx.normal = inward ? -n : n;
-                vx.uv = {wraps * static_cast<float>(i) / static_cast<float>(sides),
-                         (centre.y + q.y) / def.tile};
+                vx.uv = {wraps * static_cast<float>(i) / static_cast<float>(sides), (centre.y + q.y) / def.tile};
                 // Unrolled: rings centred on one another, widths true to size.
                 vx.chart = {(th - kPi) * q.r, s};
                 p.verts.push_back(vx);
@@ -174,12 +175,16 @@ void Builder::lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile,
             const int a0 = base + i, a1 = base + i + 1;
             const int b0 = base + sides + 1 + i, b1 = base + sides + 2 + i;
             if (!poleA) {
-                if (!inward) p.tris.push_back({a0, a1, b1});
-                else p.tris.push_back({a0, b1, a1});
+                if (!inward)
+                    p.tris.push_back({a0, a1, b1});
+                else
+                    p.tris.push_back({a0, b1, a1});
             }
             if (!poleB) {
-                if (!inward) p.tris.push_back({a0, b1, b0});
-                else p.tris.push_back({a0, b0, b1});
+                if (!inward)
+                    p.tris.push_back({a0, b1, b0});
+                else
+                    p.tris.push_back({a0, b0, b1});
             }
         }
         arc += segLen;

@@ -15,9 +15,7 @@
 namespace roomgen {
 
 // Face bits for box(): which of the six sides are made.
-enum BoxFace : unsigned {
-    kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32, kAllFaces = 63
-};
+enum BoxFace : unsigned { kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32, kAllFaces = 63 };
 
 // One point of a lathe profile: radius from the axis and height.
 struct RingPoint {
@@ -46,8 +44,7 @@ public:
     void beam(int obj, Vec3 a, Vec3 b, float w, float h, bool caps = true);
     // A surface of revolution about the vertical axis through centre: the
     // profile runs from bottom to top; outward normals unless inward is set.
-    void lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile, int sides,
-               bool inward = false);
+    void lathe(int obj, Vec3 centre, const std::vector<RingPoint>& profile, int sides, bool inward = false);
     // A closed-ish sphere, made as a lathe.
     void sphere(int obj, Vec3 centre, float radius, int sides, int rings);
 

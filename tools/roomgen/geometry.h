@@ -7,8 +7,8 @@
 namespace roomgen {
 
 struct RoomObjects {
-    int floor, walls, ceiling, gallery, stairs, pillars, ramps, block, metal, sky, glow,
-        sideFloor, sideWalls, beams, woodwork, skirting, trim, frames;
+    int floor, walls, ceiling, gallery, stairs, pillars, ramps, block, metal, sky, glow, sideFloor, sideWalls, beams,
+        woodwork, skirting, trim, frames;
 };
 
 // An opening in a wall, in the wall's (u, y) metres.
@@ -24,8 +24,7 @@ struct Wall {
     Vec3 at(float u, float y) const { return origin + t * u + Vec3{0, y, 0}; }
     // An axis-aligned box on the wall: [u0, u1] x [y0, y1], d0..d1 out along
     // the normal; the faces in skip (and the one towards the wall) left out.
-    void box(Builder& b, int obj, float u0, float u1, float y0, float y1, float d0, float d1,
-             unsigned skip = 0) const;
+    void box(Builder& b, int obj, float u0, float u1, float y0, float y1, float d0, float d1, unsigned skip = 0) const;
 };
 extern const Wall kLeftWall, kRightWall, kFarWall, kNearWall;
 std::vector<Opening> leftWindows();

@@ -44,13 +44,13 @@ void sconce(Builder& b, Room& room, const RoomObjects& o, Vec3 wallPoint, Vec3 n
     const Vec3 hw = t * (w * 0.5f), hwi = t * (w * 0.5f - th);
     // The front shows frosted glass lit from within; a metal plate just
     // behind it keeps the light to the openings above and below.
-    b.rect(o.glow, base + n * d - hw, t, Y, w, h);                            // front, glass
-    b.rect(o.metal, base + n * (d - th) + hwi, -t, Y, w - 2 * th, h);         // front, inside
-    b.rect(o.metal, base + hw + n * d, -n, Y, d, h);                          // +t side, outside
-    b.rect(o.metal, base + hwi, n, Y, d - th, h);                             // +t side, inside
-    b.rect(o.metal, base - hw, n, Y, d, h);                                   // -t side, outside
-    b.rect(o.metal, base - hwi + n * (d - th), -n, Y, d - th, h);             // -t side, inside
-    b.rect(o.glow, base - hwi, t, n, w - 2 * th, d - th);                     // glass, facing down
+    b.rect(o.glow, base + n * d - hw, t, Y, w, h);                     // front, glass
+    b.rect(o.metal, base + n * (d - th) + hwi, -t, Y, w - 2 * th, h);  // front, inside
+    b.rect(o.metal, base + hw + n * d, -n, Y, d, h);                   // +t side, outside
+    b.rect(o.metal, base + hwi, n, Y, d - th, h);                      // +t side, inside
+    b.rect(o.metal, base - hw, n, Y, d, h);                            // -t side, outside
+    b.rect(o.metal, base - hwi + n * (d - th), -n, Y, d - th, h);      // -t side, inside
+    b.rect(o.glow, base - hwi, t, n, w - 2 * th, d - th);              // glass, facing down
     SphereLight l;
     l.centre = wallPoint + n * (d * 0.5f) + Y * y;
     l.radius = 0.03f;
@@ -63,7 +63,7 @@ void stairs(Builder& b, const RoomObjects& o) {
     for (int i = 1; i <= kStepCount; ++i) {
         const float zFront = kStairFootZ - kStepRun * static_cast<float>(i - 1);
         const float top = kStepRise * static_cast<float>(i);
-        b.rect(o.stairs, {kStairX0, top, zFront}, X, -Z, w, kStepRun);            // tread
+        b.rect(o.stairs, {kStairX0, top, zFront}, X, -Z, w, kStepRun);              // tread
         b.rect(o.stairs, {kStairX0, top - kStepRise, zFront}, X, Y, w, kStepRise);  // riser
     }
     // The open side: one chart, a column per step. u = footZ - z.
@@ -146,8 +146,14 @@ void pillar(Builder& b, const RoomObjects& o, float x, float z) {
     b.box(o.pillars, {x - p, 0, z - p}, {x + p, kPlinthHeight, z + p}, kAllFaces & ~kNegY);
     const float r = kPillarRadius;
     b.lathe(o.pillars, {x, 0, z},
-            {{r + 0.05f, kPlinthHeight}, {r + 0.05f, 0.19f}, {r + 0.02f, 0.23f}, {r, 0.27f},
-             {r, top - 0.22f}, {r + 0.02f, top - 0.16f}, {r + 0.06f, top - 0.1f}, {r + 0.06f, top - 0.08f}},
+            {{r + 0.05f, kPlinthHeight},
+             {r + 0.05f, 0.19f},
+             {r + 0.02f, 0.23f},
+             {r, 0.27f},
+             {r, top - 0.22f},
+             {r + 0.02f, top - 0.16f},
+             {r + 0.06f, top - 0.1f},
+             {r + 0.06f, top - 0.08f}},
             16);
     b.box(o.pillars, {x - p, top - 0.08f, z - p}, {x + p, top, z + p}, kAllFaces & ~kPosY);
 }
@@ -314,7 +320,8 @@ void buildFeatures(Builder& b, Room& room, const RoomObjects& o) {
     pendant(b, room, o, {kPendantX, kPendantY, kPendantZ}, 16.0f);
     const float low = 1.1f, high = kGalleryHeight + 0.85f;
     sconce(b, room, o, {kHallX0, 0, -0.25f}, X, low, 3.0f);
-    sconce(b, room, o, {kHallX0 + 0.05f, 0, kPillarZ[2]}, X, low + 0.2f, 3.0f);  // on a pilaster, clear of jumps onto the block
+    sconce(b, room, o, {kHallX0 + 0.05f, 0, kPillarZ[2]}, X, low + 0.2f,
+           3.0f);  // on a pilaster, clear of jumps onto the block
     sconce(b, room, o, {kHallX1, 0, -0.25f}, -X, low, 3.0f);
     sconce(b, room, o, {-2.0f, 0, kHallZ1}, -Z, low, 3.0f);
     sconce(b, room, o, {2.0f, 0, kHallZ1}, -Z, low, 3.0f);

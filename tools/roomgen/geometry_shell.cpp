@@ -14,9 +14,7 @@ namespace {
 const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
 
 // Rectangle [u0, u1] x [v0, v1] as a counter-clockwise polygon.
-std::vector<V2> box2(float u0, float v0, float u1, float v1) {
-    return {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-}
+std::vector<V2> box2(float u0, float v0, float u1, float v1) { return {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}; }
 
 // A wall's face as rectangles around its openings, in the wall's (u, y):
 // each column between opening edges is whole, or split around the opening
@@ -52,10 +50,10 @@ void window(Builder& b, Room& room, const RoomObjects& o, const Wall& wall, cons
     const Vec3 n = wall.normal(), t = wall.t;
     const float d = kRevealDepth, width = w.u1 - w.u0, h = w.y1 - w.y0;
     const Vec3 c0 = wall.at(w.u0, w.y0), c1 = wall.at(w.u1, w.y0), top0 = wall.at(w.u0, w.y1);
-    b.rect(revealObj, c0, t, -n, width, d);                      // sill
-    b.rect(revealObj, top0 - n * d, t, n, width, d);             // head
-    b.rect(revealObj, c0, -n, Y, d, h);                          // jamb facing +t
-    b.rect(revealObj, c1 - n * d, n, Y, d, h);                   // jamb facing -t
+    b.rect(revealObj, c0, t, -n, width, d);           // sill
+    b.rect(revealObj, top0 - n * d, t, n, width, d);  // head
+    b.rect(revealObj, c0, -n, Y, d, h);               // jamb facing +t
+    b.rect(revealObj, c1 - n * d, n, Y, d, h);        // jamb facing -t
     b.rect(o.sky, c0 - n * d, t, Y, width, h);
     // Glazing bars just inside the sky picture: they stripe the sunlight.
     const float um = 0.5f * (w.u0 + w.u1), ym = 0.5f * (w.y0 + w.y1), bt = 0.02f;
@@ -85,8 +83,7 @@ const Wall kRightWall{{kHallX1, 0, kHallZ0}, {0, 0, 1}, kHallZ1 - kHallZ0};
 const Wall kFarWall{{kHallX0, 0, kHallZ0}, {1, 0, 0}, kHallX1 - kHallX0};
 const Wall kNearWall{{kHallX1, 0, kHallZ1}, {-1, 0, 0}, kHallX1 - kHallX0};
 
-void Wall::box(Builder& b, int obj, float u0, float u1, float y0, float y1, float d0, float d1,
-               unsigned skip) const {
+void Wall::box(Builder& b, int obj, float u0, float u1, float y0, float y1, float d0, float d1, unsigned skip) const {
     const Vec3 p = at(u0, y0) + normal() * d0, q = at(u1, y1) + normal() * d1;
     const Vec3 mn{std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)};
     const Vec3 mx{std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
@@ -120,8 +117,7 @@ void buildShell(Builder& b, Room& room, const RoomObjects& o) {
 
     // Floor, with the threshold of the doorway in the same chart. (u, v) = (x, -z).
     b.planar(o.floor, {0, 0, 0}, X, -Z,
-             {box2(kHallX0, -kHallZ1, kHallX1, -kHallZ0),
-              box2(kHallX1, -kDoorZ1, kHallX1 + kWallThickness, -kDoorZ0)});
+             {box2(kHallX0, -kHallZ1, kHallX1, -kHallZ0), box2(kHallX1, -kDoorZ1, kHallX1 + kWallThickness, -kDoorZ0)});
 
     // Left wall (faces +x), u = 6 - z, windows low enough to look out of.
     const std::vector<Opening> left = leftWindows();
@@ -160,8 +156,8 @@ void buildShell(Builder& b, Room& room, const RoomObjects& o) {
         for (float x : {-0.67f, 0.67f}) {
             b.beam(o.metal, {x, by, kSkyZ0}, {x, by, kSkyZ1}, 0.05f, 0.06f, false);
         }
-        b.beam(o.metal, {kSkyX0, by - 0.07f, 0.5f * (kSkyZ0 + kSkyZ1)},
-               {kSkyX1, by - 0.07f, 0.5f * (kSkyZ0 + kSkyZ1)}, 0.05f, 0.06f, false);
+        b.beam(o.metal, {kSkyX0, by - 0.07f, 0.5f * (kSkyZ0 + kSkyZ1)}, {kSkyX1, by - 0.07f, 0.5f * (kSkyZ0 + kSkyZ1)},
+               0.05f, 0.06f, false);
         // A stone frame where the well meets the ceiling.
         const float f = 0.08f, fy = H - 0.06f;
         b.box(o.trim, {kSkyX0 - f, fy, kSkyZ0 - f}, {kSkyX1 + f, H, kSkyZ0}, kNegY | kPosZ);

@@ -13,17 +13,17 @@ constexpr float kEyeHeight = 0.5f;                 // the viewer's centre above 
 constexpr float kHallX0 = -8.0f, kHallX1 = 8.0f;   // side walls
 constexpr float kHallZ0 = -18.0f, kHallZ1 = 6.0f;  // far and near walls
 constexpr float kHallHeight = 3.0f;
-constexpr float kWallThickness = 0.2f;             // between the hall and the side room
-constexpr float kRevealDepth = 0.3f;               // depth of window openings
+constexpr float kWallThickness = 0.2f;  // between the hall and the side room
+constexpr float kRevealDepth = 0.3f;    // depth of window openings
 
 // The gallery along the far wall, reached by the stairs on the left.
 constexpr float kGalleryHeight = 1.4f;
-constexpr float kGallerySlab = 0.15f;              // 1.25 m clear below it
-constexpr float kGalleryFront = -14.5f;            // open edge of the gallery, z
-constexpr float kGalleryOpenX = 1.5f;              // railing gap |x| < this
-constexpr float kRailHeight = 0.45f;               // below the eye, above its centre
+constexpr float kGallerySlab = 0.15f;    // 1.25 m clear below it
+constexpr float kGalleryFront = -14.5f;  // open edge of the gallery, z
+constexpr float kGalleryOpenX = 1.5f;    // railing gap |x| < this
+constexpr float kRailHeight = 0.45f;     // below the eye, above its centre
 constexpr float kStepRise = 0.2f, kStepRun = 0.3f;
-constexpr int kStepCount = 7;                      // 7 x 0.2 m = the gallery's 1.4 m
+constexpr int kStepCount = 7;  // 7 x 0.2 m = the gallery's 1.4 m
 constexpr float kStairX0 = -8.0f, kStairX1 = -6.4f;
 constexpr float kStairFootZ = kGalleryFront + kStepCount * kStepRun;  // -12.4
 
@@ -31,12 +31,12 @@ constexpr float kStairFootZ = kGalleryFront + kStepCount * kStepRun;  // -12.4
 // towards -z) and a 45 degree ramp behind (rising towards +z).
 constexpr float kPlatformX0 = 5.5f, kPlatformZ0 = -9.0f, kPlatformZ1 = -5.0f;
 constexpr float kPlatformHeight = 0.8f;
-constexpr float kRamp30FootZ = kPlatformZ1 + 1.3856406f;   // 0.8 / tan 30 degrees
+constexpr float kRamp30FootZ = kPlatformZ1 + 1.3856406f;  // 0.8 / tan 30 degrees
 constexpr float kRamp45FootZ = kPlatformZ0 - kPlatformHeight;
 
 // 70 degree slab leaning on the right wall: too steep to stand on.
 constexpr float kSlabZ0 = -13.5f, kSlabZ1 = -11.5f, kSlabTop = 1.5f;
-constexpr float kSlabFootX = kHallX1 - 0.5459553f;         // 1.5 / tan 70 degrees
+constexpr float kSlabFootX = kHallX1 - 0.5459553f;  // 1.5 / tan 70 degrees
 
 // The block against the left wall, between two pillars: a jump at walking
 // speed that clears its front edge flies into the wall and drops onto it.
@@ -46,9 +46,9 @@ constexpr float kBlockHeight = 0.6f;
 // Pillars in two rows; the beams across the hall rest on them.
 constexpr float kPillarX = 4.0f;
 constexpr float kPillarZ[4] = {2.0f, -2.5f, -7.0f, -11.5f};
-constexpr float kPillarRadius = 0.2f;              // shaft
+constexpr float kPillarRadius = 0.2f;  // shaft
 constexpr float kPlinthHalf = 0.28f, kPlinthHeight = 0.15f;
-constexpr float kBeamDepth = 0.22f;                // below the ceiling
+constexpr float kBeamDepth = 0.22f;  // below the ceiling
 
 // The doorway in the right wall and the side room behind it.
 constexpr float kDoorZ0 = 2.6f, kDoorZ1 = 3.9f, kDoorHeight = 1.4f;
@@ -65,8 +65,8 @@ constexpr float kWedgeHeight = 1.1f;
 // room) or on the gallery (far wall).
 constexpr float kLowSill = 0.35f, kLowHead = 1.35f;
 constexpr float kHighSill = 1.8f, kHighHead = 2.65f;
-constexpr float kLeftWindowZ[2] = {4.0f, -9.25f};           // centres; 1.4 m wide
-constexpr float kFarWindowX[3] = {-5.0f, 0.0f, 5.0f};      // centres; 1.4 m wide
+constexpr float kLeftWindowZ[2] = {4.0f, -9.25f};      // centres; 1.4 m wide
+constexpr float kFarWindowX[3] = {-5.0f, 0.0f, 5.0f};  // centres; 1.4 m wide
 constexpr float kWindowWidth = 1.4f;
 constexpr float kSideWindowX0 = 10.5f, kSideWindowX1 = 12.0f;
 

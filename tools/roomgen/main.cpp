@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     const std::vector<BaseTexture> textures = makeTextures();
     const std::vector<Atlas> atlases = lightbake::packCharts(room).atlases;
     const SceneTriangles scene = lightbake::flattenScene(room);
-    std::printf("room: %zu objects, %zu triangles, %zu lamps, %zu sky openings\n",
-                room.objects.size(), scene.corners.size(), room.lamps.size(), room.portals.size());
+    std::printf("room: %zu objects, %zu triangles, %zu lamps, %zu sky openings\n", room.objects.size(),
+                scene.corners.size(), room.lamps.size(), room.portals.size());
     for (size_t i = 0; i < room.objects.size(); ++i) {
         size_t verts = 0, tris = 0;
         for (const Patch& p : room.patches)
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     const std::vector<LightmapFile> files = lightmapFiles(room);
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string path = outDir + "/" + files[i].fileName;
-        const bool bmp = files[i].fileName.size() > 4 &&
-                         files[i].fileName.compare(files[i].fileName.size() - 4, 4, ".bmp") == 0;
+        const bool bmp =
+            files[i].fileName.size() > 4 && files[i].fileName.compare(files[i].fileName.size() - 4, 4, ".bmp") == 0;
         ok = (bmp ? writeBmp24(path, lightmaps[i]) : writeTga(path, lightmaps[i], false)) && ok;
     }
     ok = writeAse(outDir + "/room.ase", room, atlases, textures, files, lightObjects) && ok;
@@ -161,13 +161,13 @@ int main(int argc, char** argv) {
     }
 
     if (!previewDir.empty()) {
-        const struct { PreviewMode mode; const char* suffix; } modes[] = {
-            {PreviewMode::Both, ""}, {PreviewMode::BaseOnly, "_base"},
-            {PreviewMode::LightmapOnly, "_light"}};
+        const struct {
+            PreviewMode mode;
+            const char* suffix;
+        } modes[] = {{PreviewMode::Both, ""}, {PreviewMode::BaseOnly, "_base"}, {PreviewMode::LightmapOnly, "_light"}};
         for (const PreviewView& v : previewViews())
             for (const auto& m : modes) {
-                const Picture pic = renderPreview(room, scene, textures, lightmaps, v, m.mode,
-                                                  640, 400);
+                const Picture pic = renderPreview(room, scene, textures, lightmaps, v, m.mode, 640, 400);
                 writeBmp24(previewDir + "/" + v.name + m.suffix + ".bmp", pic);
             }
         for (size_t i = 0; i < lightmaps.size(); ++i)

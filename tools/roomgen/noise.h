@@ -46,8 +46,8 @@ inline float fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
     float sum = 0.0f, amp = 0.5f, norm = 0.0f;
     int period = basePeriod;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * valueNoise(u * static_cast<float>(period), v * static_cast<float>(period),
-                                period, period, seed + static_cast<uint32_t>(o) * 101U);
+        sum += amp * valueNoise(u * static_cast<float>(period), v * static_cast<float>(period), period, period,
+                                seed + static_cast<uint32_t>(o) * 101U);
         norm += amp;
         amp *= 0.5f;
         period *= 2;
@@ -62,8 +62,7 @@ inline float fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
 inline float turnedNoise(float u, float v, int period, int a, int b, uint32_t seed) {
     const float p = static_cast<float>(period);
     return valueNoise(p * (static_cast<float>(a) * u - static_cast<float>(b) * v),
-                      p * (static_cast<float>(b) * u + static_cast<float>(a) * v), period,
-                      period, seed);
+                      p * (static_cast<float>(b) * u + static_cast<float>(a) * v), period, period, seed);
 }
 
 // Fractal sum whose octaves are each turned a different way, so no octave's
@@ -152,10 +151,9 @@ inline float stripeCover(float x, float w, float duty) {
 // [0, 1] (its rim smoothed over about a texel; a pit smaller than a texel
 // fades to its share of the texel) and `depth`, 1 at a pit's centre falling
 // to 0 at its rim in a bowl.
-inline float scatter(float u, float v, int cells, float density, float rMin, float rMax,
-                     float pixel, uint32_t seed, float* depth = nullptr) {
-    const CellHit c =
-        cellular(u * static_cast<float>(cells), v * static_cast<float>(cells), cells, cells, seed);
+inline float scatter(float u, float v, int cells, float density, float rMin, float rMax, float pixel, uint32_t seed,
+                     float* depth = nullptr) {
+    const CellHit c = cellular(u * static_cast<float>(cells), v * static_cast<float>(cells), cells, cells, seed);
     if (depth) *depth = 0.0f;
     if (static_cast<float>(c.id >> 8) * (1.0f / 16777216.0f) >= density) return 0.0f;
     const float r = rMin + (rMax - rMin) * static_cast<float>(c.id & 0xFFU) * (1.0f / 255.0f);

@@ -41,10 +41,9 @@ Vec3 sampleClamp(const Picture& p, V2 texel) {
 
 }  // namespace
 
-Picture renderPreview(const Room& room, const SceneTriangles& scene,
-                      const std::vector<BaseTexture>& textures,
-                      const std::vector<Picture>& lightmaps, const PreviewView& view,
-                      PreviewMode mode, int width, int height) {
+Picture renderPreview(const Room& room, const SceneTriangles& scene, const std::vector<BaseTexture>& textures,
+                      const std::vector<Picture>& lightmaps, const PreviewView& view, PreviewMode mode, int width,
+                      int height) {
     Picture pic(width, height);
     const float cy = std::cos(view.yaw), sy = std::sin(view.yaw);
     const float cp = std::cos(view.pitch), sp = std::sin(view.pitch);
@@ -73,12 +72,11 @@ Picture renderPreview(const Room& room, const SceneTriangles& scene,
             if (!found) continue;
             const int obj = scene.object[hit.triangle];
             const Vec3 base = sampleRepeat(textures[static_cast<size_t>(room.looks[obj].tex)].pic,
-                                         SceneTriangles::at(scene.uv[hit.triangle], hit.u, hit.v));
-            const Vec3 light = sampleClamp(lightmaps[obj],
-                                         SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v));
-            Vec3 c = mode == PreviewMode::BaseOnly ? base
-                 : mode == PreviewMode::LightmapOnly ? light
-                 : mul(base, light);
+                                           SceneTriangles::at(scene.uv[hit.triangle], hit.u, hit.v));
+            const Vec3 light = sampleClamp(lightmaps[obj], SceneTriangles::at(scene.lm[hit.triangle], hit.u, hit.v));
+            Vec3 c = mode == PreviewMode::BaseOnly       ? base
+                     : mode == PreviewMode::LightmapOnly ? light
+                                                         : mul(base, light);
             uint8_t* out = pic.at(x, y);
             out[0] = static_cast<uint8_t>(std::lround(std::clamp(c.x, 0.0f, 1.0f) * 255));
             out[1] = static_cast<uint8_t>(std::lround(std::clamp(c.y, 0.0f, 1.0f) * 255));

@@ -25,10 +25,9 @@ struct PreviewView {
     float pitch = 0.0f;  // radians; positive looks up
 };
 
-Picture renderPreview(const Room& room, const SceneTriangles& scene,
-                      const std::vector<BaseTexture>& textures,
-                      const std::vector<Picture>& lightmaps, const PreviewView& view,
-                      PreviewMode mode, int width, int height);
+Picture renderPreview(const Room& room, const SceneTriangles& scene, const std::vector<BaseTexture>& textures,
+                      const std::vector<Picture>& lightmaps, const PreviewView& view, PreviewMode mode, int width,
+                      int height);
 
 // The viewpoints the tool renders with --preview.
 std::vector<PreviewView> previewViews();

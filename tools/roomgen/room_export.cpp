@@ -179,8 +179,8 @@ std::vector<scenefile::SceneLight> roomLights(const Room& room) {
         }
         // The exporter's cone: full angles in degrees.
         auto degrees = [](float cosHalf) { return 2.0f * std::acos(std::clamp(cosHalf, -1.0f, 1.0f)) * 180.0f / kPi; };
-        scenefile::SceneLight l = light(name, "Free", Kind::Spot, lamp.centre, lamp.spotDirection, lamp.intensity,
-                                        lamp.castsShadows);
+        scenefile::SceneLight l =
+            light(name, "Free", Kind::Spot, lamp.centre, lamp.spotDirection, lamp.intensity, lamp.castsShadows);
         l.hotspotDegrees = degrees(lamp.cosHotspot);
         l.falloffDegrees = degrees(lamp.cosFalloff);
         lights.push_back(l);
@@ -194,8 +194,7 @@ std::vector<scenefile::SceneLight> roomLights(const Room& room) {
 }
 
 bool writeAse(const std::string& path, const Room& room, const std::vector<Atlas>& atlases,
-              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps,
-              bool lightObjects) {
+              const std::vector<BaseTexture>& textures, const std::vector<LightmapFile>& lightmaps, bool lightObjects) {
     Model model;
     if (!roomModel(room, atlases, textures, lightmaps, model)) {
         std::fprintf(stderr, "lumivar-roomgen: an object has more vertices than its faces can address\n");

@@ -94,8 +94,7 @@ Surface floorTiles(float u, float v, float texel) {
             const float p = phase(px, py, freq, seed);
             const float gx = phase(px + t, py, freq, seed) - p;
             const float gy = phase(px, py + t, freq, seed) - p;
-            const float dist = std::fabs(p - kPi * std::round(p / kPi)) /
-                               std::max(std::sqrt(gx * gx + gy * gy), 1e-4f);
+            const float dist = std::fabs(p - kPi * std::round(p / kPi)) / std::max(std::sqrt(gx * gx + gy * gy), 1e-4f);
             // A sharp core in a soft halo, as veins bleed into the stone.
             return 0.75f * lineCover(dist, 0.5f * widthTexels, 1.0f) +
                    0.25f * (1.0f - smoothstep(0.0f, 6.0f * widthTexels, dist));
@@ -149,8 +148,8 @@ Surface oak(float u, float v, float texel) {
         // The saw drifts steadily through the log along the board: the
         // rings it crosses turn into nested arches opening along u.
         const float drift = (r2 < 0.5f ? 1.0f : -1.0f) * (40.0f + 20.0f * r0);
-        const float depth = 40.0f + 30.0f * r1 + drift * (a - 0.5f) +
-                            4.0f * freeFbm(a * 3.0f + 9.0f * r2, b * 0.7f, 3, id + 3);
+        const float depth =
+            40.0f + 30.0f * r1 + drift * (a - 0.5f) + 4.0f * freeFbm(a * 3.0f + 9.0f * r2, b * 0.7f, 3, id + 3);
         const float rad = std::sqrt(y * y + depth * depth);
         return rad / ringMm + 0.6f * freeNoise(a * 30.0f, b * 3.0f, id + 5);
     };

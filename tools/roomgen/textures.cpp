@@ -41,7 +41,7 @@ Picture render(int w, int h, const Shader& shade) {
     forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x) {
             const Vec3 c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                               (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
+                                 (static_cast<float>(y) + 0.5f) / static_cast<float>(h));
             uint8_t* px = p.at(x, y);
             px[0] = toByte(c.x);
             px[1] = toByte(c.y);
@@ -74,9 +74,8 @@ Picture renderRelief(const Material& m, const ReliefShader& shade) {
     const float texel = 1.0f / static_cast<float>(w);
     forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x)
-            s[static_cast<size_t>(y) * w + x] =
-                shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                      (static_cast<float>(y) + 0.5f) / static_cast<float>(h), texel);
+            s[static_cast<size_t>(y) * w + x] = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                                      (static_cast<float>(y) + 0.5f) / static_cast<float>(h), texel);
     });
     // Slopes from the neighbours across the repeat's edges, so the shading
     // tiles like the surface does.
@@ -114,8 +113,7 @@ Vec3 meanColour(const Picture& p) {
     for (size_t i = 0; i < p.rgb.size(); i += 3)
         for (int k = 0; k < 3; ++k) s[k] += p.rgb[i + k];
     const double n = 255.0 * static_cast<double>(p.rgb.size() / 3);
-    return {static_cast<float>(s[0] / n), static_cast<float>(s[1] / n),
-            static_cast<float>(s[2] / n)};
+    return {static_cast<float>(s[0] / n), static_cast<float>(s[1] / n), static_cast<float>(s[2] / n)};
 }
 
 // Reflectance for the bounce: the texture's mean, a little under it since
@@ -137,8 +135,7 @@ std::vector<BaseTexture> describeTextures() {
     // the artist's machine, a few bare names.
     set(Tex::Plaster, "plaster.bmp", "C:\\3dsmax\\maps\\lumivar\\plaster.bmp", FileForm::Bmp24);
     set(Tex::Tiles, "floortiles.tga", "C:\\3dsmax\\maps\\lumivar\\floortiles.tga", FileForm::TgaRle);
-    set(Tex::Wood, "oak.jpg", "C:\\Documents and Settings\\artist\\My Documents\\maps\\oak.jpg",
-        FileForm::Jpeg);
+    set(Tex::Wood, "oak.jpg", "C:\\Documents and Settings\\artist\\My Documents\\maps\\oak.jpg", FileForm::Jpeg);
     set(Tex::Stone, "sandstone.tga", "E:\\textures\\stone\\sandstone.tga", FileForm::TgaRaw);
     set(Tex::Metal, "iron.bmp", "iron.bmp", FileForm::Bmp8);
     set(Tex::Concrete, "concrete.bmp", "C:\\3dsmax\\maps\\lumivar\\concrete.bmp", FileForm::Bmp24);

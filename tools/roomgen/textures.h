@@ -19,10 +19,10 @@ struct BaseTexture {
     std::string fileName;    // as written into the model's folder
     std::string bitmapPath;  // as the exporter wrote it into the scene file
     FileForm form;
-    Picture pic;             // what the file holds (8-bit: the palette colours)
+    Picture pic;                   // what the file holds (8-bit: the palette colours)
     std::vector<uint8_t> indices;  // Bmp8 only
     std::vector<uint8_t> palette;  // Bmp8 only
-    Vec3 albedo;               // mean reflectance, for the bake's bounce light
+    Vec3 albedo;                   // mean reflectance, for the bake's bounce light
 };
 
 // Names, bitmap paths and file forms of all textures, indexed by Tex,

@@ -76,21 +76,6 @@ std::vector<std::string> pinned(std::vector<std::string> argv) {
     return argv;
 }
 
-// The mean of an image's colour, 0 to 1, as the baker takes a texture's.
-bool meanColour(const char* path, double mean[3]) {
-    Image image = readImage(path);
-    if (!image.pixels) return false;
-    double s[3] = {0, 0, 0};
-    const size_t n = static_cast<size_t>(image.width) * image.height;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char* p = image.pixels + i * image.bytesPerPixel;
-        for (int k = 0; k < 3; ++k) s[k] += p[image.bytesPerPixel >= 3 ? (image.bgrOrder ? 2 - k : k) : 0];
-    }
-    std::free(image.pixels);
-    for (int k = 0; k < 3; ++k) mean[k] = s[k] / (255.0 * static_cast<double>(n));
-    return true;
-}
-
 // The script's LIGHTS.txt: the scene's lights as the baker takes them, and
 // each object's reflectance as a factor on its base texture (the baker's
 // albedo over the texture's mean) with its self-illumination.
@@ -131,10 +116,11 @@ bool writeLights(const std::string& scene, const std::string& path, std::string&
     const std::vector<Vec3> albedo = bake::objectAlbedo(model);
     for (size_t i = 0; i < model.objects.size(); ++i) {
         const Material* m = bake::baseMaterial(model, model.objects[i]);
-        double mean[3] = {1, 1, 1};
+        Vec3 texture(1, 1, 1);
         const bool textured = m && m->textureIndex >= 0 &&
                               m->textureIndex < static_cast<int>(model.textureNames.size()) &&
-                              meanColour(model.textureNames[m->textureIndex], mean);
+                              bake::meanOfImage(model.textureNames[m->textureIndex], texture);
+        double mean[3] = {texture.x, texture.y, texture.z};
         if (!textured && m)
             for (int k = 0; k < 3; ++k) mean[k] = m->diffuse[k];
         const double a[3] = {albedo[i].x, albedo[i].y, albedo[i].z};

@@ -178,6 +178,9 @@ std::vector<lightbake::AlbedoPicture> albedoPictures(const Model& model);
 void setBaseCoordinates(const Model& model, const std::vector<ObjectCharts>& charts, const lightbake::BakeScene& scene,
                         lightbake::SceneTriangles& triangles);
 
+// The mean colour of an image file, 0 to 1 a channel; false when it cannot be read.
+bool meanOfImage(const char* path, Vec3& mean);
+
 // Mean colour of every object's base texture (its material's diffuse colour
 // when it has none), as the bake's reflectance.
 std::vector<Vec3> objectAlbedo(const Model& model);

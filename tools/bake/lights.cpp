@@ -38,6 +38,8 @@ float bakeUnits(const scenefile::SceneInfo& info) {
     return photometric ? 1.0f / kLuxPerBakeUnit : 1.0f;
 }
 
+}  // namespace
+
 bool meanOfImage(const char* path, Vec3& mean) {
     Image image = readImage(path);
     if (!image.pixels) return false;
@@ -52,8 +54,6 @@ bool meanOfImage(const char* path, Vec3& mean) {
     mean = {static_cast<float>(s[0] / d), static_cast<float>(s[1] / d), static_cast<float>(s[2] / d)};
     return true;
 }
-
-}  // namespace
 
 std::vector<Vec3> objectAlbedo(const Model& model) {
     std::vector<Vec3> albedo;

@@ -94,8 +94,23 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopA
     if (wait4(pid, &status, 0, &usage) != pid) return run;
     if (!stopped) run.seconds = now() - t0;
     run.peakKilobytes = usage.ru_maxrss;
+    const size_t peak = run.output.rfind("peak_kb: ");
+    if (peak != std::string::npos && (peak == 0 || run.output[peak - 1] == '\n'))
+        run.peakKilobytes = std::strtol(run.output.c_str() + peak + 9, nullptr, 10);
     run.ok = stopped || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return run;
+}
+
+void printPeakMemory() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return;
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kilobytes = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    if (kilobytes >= 0) std::printf("peak_kb: %ld\n", kilobytes);
+    std::fflush(stdout);
 }
 
 std::string selfPath() {

@@ -44,12 +44,19 @@ struct ChildRun {
 };
 
 // Runs a program (argv[0] is its path) with standard output captured and
-// standard error passed through; its peak memory from wait4. With `stopAfter`,
+// standard error passed through; its peak memory from the line
+// printPeakMemory wrote, else from wait4. With `stopAfter`,
 // the child is ended as soon as it has printed a whole line that starts
 // with it (ok then means it printed that line). With `errorLog`, standard
 // error goes to that file instead, replacing what it held.
 ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopAfter = "",
                   const std::string& errorLog = "");
+
+// A child's own peak resident set (VmHWM), as one line `peak_kb: N` on
+// standard output. wait4's figure is no measure: Linux carries the
+// parent's peak over into the child through fork and exec, so once the
+// benchmarks have held a large scene every child reports at least that.
+void printPeakMemory();
 
 // The path of this executable, for running parts of it as children.
 std::string selfPath();

@@ -44,7 +44,8 @@ bool generateScenes(const std::string& directory, bench::Scenes& scenes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// One part of the benchmarks run as a child: -1 when argv names none.
+int runAsChild(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child-load") == 0)
         return bench::childLoad(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
     if (argc == 4 && std::strcmp(argv[1], "--child-obj-load") == 0) return bench::childObjLoad(argv[2], argv[3]);
@@ -52,6 +53,17 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child-dense-counts") == 0)
         return bench::childDenseCounts(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--child-gltf") == 0) return bench::childGltfLoad(argv[2], argv[3]);
+    return -1;
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strncmp(argv[1], "--child-", 8) == 0) {
+        const int status = runAsChild(argc, argv);
+        if (status >= 0) {
+            if (status == 0) bench::printPeakMemory();
+            return status;
+        }
+    }
 
     std::set<std::string> wanted;
     for (int i = 1; i < argc; ++i) wanted.insert(argv[i]);

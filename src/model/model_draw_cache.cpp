@@ -190,6 +190,20 @@ namespace {
 // exactly the immediate one.
 bool recordable(int applyMaterial) { return !applyMaterial || glIsEnabled(GL_LIGHTING) == GL_TRUE; }
 
+// The key of one drawing call: what it was asked and the state it draws
+// under. `channel` < 0 for the two-unit calls, which take none.
+void drawKey(std::vector<uint32_t>& key, uint32_t tag, int mode, int applyMaterial, int channel, int flatNormals,
+             int wireFrame) {
+    key.clear();
+    put(key, tag);
+    put(key, static_cast<uint32_t>(mode));
+    put(key, static_cast<uint32_t>(applyMaterial != 0));
+    if (channel >= 0) put(key, static_cast<uint32_t>(channel));
+    put(key, static_cast<uint32_t>(flatNormals != 0));
+    put(key, static_cast<uint32_t>(wireFrame != 0));
+    putDrawingState(key, applyMaterial);
+}
+
 }  // namespace
 
 void ModelDrawCache::draw(Model& model, int mode, int applyMaterial, int channel, int flatNormals, int wireFrame) {
@@ -197,14 +211,7 @@ void ModelDrawCache::draw(Model& model, int mode, int applyMaterial, int channel
         model.draw(mode, applyMaterial, channel, flatNormals, wireFrame);
         return;
     }
-    key_.clear();
-    put(key_, kDrawTag);
-    put(key_, static_cast<uint32_t>(mode));
-    put(key_, static_cast<uint32_t>(applyMaterial != 0));
-    put(key_, static_cast<uint32_t>(channel));
-    put(key_, static_cast<uint32_t>(flatNormals != 0));
-    put(key_, static_cast<uint32_t>(wireFrame != 0));
-    putDrawingState(key_, applyMaterial);
+    drawKey(key_, kDrawTag, mode, applyMaterial, channel, flatNormals, wireFrame);
     replay(model, key_,
            [&](const int32_t*, size_t) { model.draw(mode, applyMaterial, channel, flatNormals, wireFrame); });
 }
@@ -214,13 +221,7 @@ void ModelDrawCache::drawMultitextured(Model& model, int mode, int applyMaterial
         model.drawMultitextured(mode, applyMaterial, flatNormals, wireFrame);
         return;
     }
-    key_.clear();
-    put(key_, kMultitexturedTag);
-    put(key_, static_cast<uint32_t>(mode));
-    put(key_, static_cast<uint32_t>(applyMaterial != 0));
-    put(key_, static_cast<uint32_t>(flatNormals != 0));
-    put(key_, static_cast<uint32_t>(wireFrame != 0));
-    putDrawingState(key_, applyMaterial);
+    drawKey(key_, kMultitexturedTag, mode, applyMaterial, -1, flatNormals, wireFrame);
     replay(model, key_,
            [&](const int32_t*, size_t) { model.drawMultitextured(mode, applyMaterial, flatNormals, wireFrame); });
 }
@@ -231,14 +232,7 @@ void ModelDrawCache::drawObjects(Model& model, int mode, int applyMaterial, int 
         model.drawObjects(mode, applyMaterial, channel, flatNormals, wireFrame, order.data(), order.size());
         return;
     }
-    key_.clear();
-    put(key_, kDrawObjectsTag);
-    put(key_, static_cast<uint32_t>(mode));
-    put(key_, static_cast<uint32_t>(applyMaterial != 0));
-    put(key_, static_cast<uint32_t>(channel));
-    put(key_, static_cast<uint32_t>(flatNormals != 0));
-    put(key_, static_cast<uint32_t>(wireFrame != 0));
-    putDrawingState(key_, applyMaterial);
+    drawKey(key_, kDrawObjectsTag, mode, applyMaterial, channel, flatNormals, wireFrame);
     replayObjects(model, order, [&](const int32_t* objects, size_t count) {
         model.drawObjects(mode, applyMaterial, channel, flatNormals, wireFrame, objects, count);
     });
@@ -250,13 +244,7 @@ void ModelDrawCache::drawMultitexturedObjects(Model& model, int mode, int applyM
         model.drawMultitexturedObjects(mode, applyMaterial, flatNormals, wireFrame, order.data(), order.size());
         return;
     }
-    key_.clear();
-    put(key_, kMultitexturedObjectsTag);
-    put(key_, static_cast<uint32_t>(mode));
-    put(key_, static_cast<uint32_t>(applyMaterial != 0));
-    put(key_, static_cast<uint32_t>(flatNormals != 0));
-    put(key_, static_cast<uint32_t>(wireFrame != 0));
-    putDrawingState(key_, applyMaterial);
+    drawKey(key_, kMultitexturedObjectsTag, mode, applyMaterial, -1, flatNormals, wireFrame);
     replayObjects(model, order, [&](const int32_t* objects, size_t count) {
         model.drawMultitexturedObjects(mode, applyMaterial, flatNormals, wireFrame, objects, count);
     });

@@ -42,15 +42,6 @@ namespace {
 const char* const kBakeThreads = "2";
 const char* const kRoomgenThreads = "4";
 
-// The last non-empty line of a file: what a failed child said last.
-std::string lastLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty()) last = line;
-    return last;
-}
-
 // Every this many texels of each atlas gives rays: about 40 000 points.
 constexpr int kTexelStep = 16;
 constexpr int kGatherRays = 32;

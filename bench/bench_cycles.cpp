@@ -50,15 +50,6 @@ namespace bench {
 
 namespace {
 
-// What a failed child said last, in the log its standard error went to.
-std::string lastLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty()) last = line;
-    return last;
-}
-
 const char* const kExample = "data/examples/lit_room/lit_room.ase";
 const char* const kThreads = "2";
 const char* const kCores = "0,1";

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace bench {
@@ -111,6 +112,14 @@ void printPeakMemory() {
     std::fclose(status);
     if (kilobytes >= 0) std::printf("peak_kb: %ld\n", kilobytes);
     std::fflush(stdout);
+}
+
+std::string lastLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last;
 }
 
 std::string selfPath() {

@@ -58,6 +58,10 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::string& stopA
 // benchmarks have held a large scene every child reports at least that.
 void printPeakMemory();
 
+// The last non-empty line of a file: what a failed child said last, in the
+// log its standard error went to.
+std::string lastLine(const std::string& path);
+
 // The path of this executable, for running parts of it as children.
 std::string selfPath();
 

@@ -39,6 +39,9 @@ bool copyTextures(const TexturePlan& plan, const std::string& into, std::string&
 // as the start of file names, a file's bytes written, the error of a write
 // that failed, and the report's text.
 std::string stemOf(const std::string& input);
+// The first of [FOLDER/]NAME_scene.EXT, NAME_scene2.EXT ... not in `taken`
+// (output_textures.cpp).
+std::string freeName(const std::string& name, const std::set<std::string>& taken);
 bool writeText(const std::filesystem::path& path, const std::string& s);
 bool failWrite(std::string& error, const std::string& file);
 // `own`: the pictures the bake writes of its own (kOwnFilesLine).

@@ -77,14 +77,9 @@ std::string safeName(const std::string& path) {
     return name.empty() || name[0] == '.' ? "texture" + name : name;
 }
 
-std::string freeName(const std::string& name, const std::set<std::string>& taken) {
-    if (!taken.count(name)) return name;
-    const fs::path p(name);
-    for (int k = 1;; ++k) {
-        std::string candidate =
-            p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") + p.extension().string();
-        if (!taken.count(candidate)) return candidate;
-    }
+// The name itself where it is free, else the first free NAME_scene.EXT.
+std::string unusedName(const std::string& name, const std::set<std::string>& taken) {
+    return taken.count(name) ? freeName(name, taken) : name;
 }
 
 // The textures the written scene keeps: every base texture, and the
@@ -120,7 +115,7 @@ bool copyTextures(Model& model, const std::set<int32_t>& kept, const fs::path& i
                             "\" is not copied: " + (ec ? ec.message() : std::string("not a file")));
             continue;
         }
-        const std::string name = freeName(safeName(source), taken);
+        const std::string name = unusedName(safeName(source), taken);
         taken.insert(name);
         if (!fs::copy_file(source, into / name, fs::copy_options::overwrite_existing, ec)) {
             error = "cannot copy " + source + " to " + name + ": " + (ec ? ec.message() : "not copied");
@@ -143,7 +138,7 @@ bool writeHeldImages(Model& model, const std::set<int32_t>& kept, const fs::path
             continue;
         const std::vector<unsigned char>& bytes = model.textureData[index];
         const bool jpeg = bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
-        const std::string name = freeName(stem + "_image" + std::to_string(index) + (jpeg ? ".jpg" : ".png"), taken);
+        const std::string name = unusedName(stem + "_image" + std::to_string(index) + (jpeg ? ".jpg" : ".png"), taken);
         taken.insert(name);
         errno = 0;
         if (!writeText(into / name, std::string(bytes.begin(), bytes.end()))) return failWrite(error, name);
@@ -181,7 +176,7 @@ bool writePlainBases(Model& model, const std::vector<ObjectCharts>& charts, bool
             lightbake::Picture pic(kPlainSide, kPlainSide);
             for (size_t p = 0; p < pic.rgb.size(); ++p)
                 pic.rgb[p] = static_cast<uint8_t>(std::lround(c[p % 3] * 255.0f));
-            const std::string name = freeName(stem + "_base" + std::to_string(ref) + (ase ? ".bmp" : ".png"), taken);
+            const std::string name = unusedName(stem + "_base" + std::to_string(ref) + (ase ? ".bmp" : ".png"), taken);
             taken.insert(name);
             written.insert(name);
             errno = 0;

@@ -32,17 +32,6 @@ bool missing(const std::error_code& ec) {
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
-// The first of NAME_scene.EXT, NAME_scene2.EXT ... that is free.
-std::string freeName(const std::string& name, const std::set<std::string>& taken) {
-    const fs::path p(name);
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() + "/" : "";
-    for (int k = 1;; ++k) {
-        std::string candidate =
-            folder + p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") + p.extension().string();
-        if (!taken.count(candidate)) return candidate;
-    }
-}
-
 std::string indentOf(const std::string& line) { return line.substr(0, line.find_first_not_of(" \t")); }
 
 // The block around `line`, as the reader counts braces: a line holding `{`
@@ -63,6 +52,17 @@ Span blockAround(const SceneText& text, int line) {
 }
 
 }  // namespace
+
+// The first of NAME_scene.EXT, NAME_scene2.EXT ... that is free.
+std::string freeName(const std::string& name, const std::set<std::string>& taken) {
+    const fs::path p(name);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() + "/" : "";
+    for (int k = 1;; ++k) {
+        std::string candidate =
+            folder + p.stem().string() + "_scene" + (k > 1 ? std::to_string(k) : "") + p.extension().string();
+        if (!taken.count(candidate)) return candidate;
+    }
+}
 
 bool planTextures(const Options& options, const SceneText& text, const Model& model,
                   const std::vector<ObjectCharts>& charts, const std::set<std::string>& own,
